@@ -1,0 +1,21 @@
+#include "window/korvel.h"
+#include "window_registry.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The windows' own count decides when the program ends (count_window).
+    QApplication::setQuitOnLastWindowClosed(false);
+    korvel::window_count = 0;
+    korvel::WindowRegistry registry;
+
+    korvel::Korvel* first = korvel::WindowRegistry::adopt(std::make_unique<korvel::Korvel>(nullptr, QString()));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        first->open_path(arguments.at(1));
+    registry.set_main_window(first);
+    first->show();
+    return QApplication::exec();
+}

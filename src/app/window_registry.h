@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace korvel {
+
+class Korvel;
+
+// The browser windows that count as open. Raised as each window is built and
+// lowered once when it disappears, whichever way it goes.
+extern int window_count;
+
+// Counts a new window as open until it is hidden: File > Close, its title-bar
+// close or Escape. The program ends when no counted window is left.
+void count_window(Korvel* window);
+
+// Owns the browser windows for the life of the program: a window is hidden,
+// never deleted, while the program runs.
+class WindowRegistry {
+public:
+    WindowRegistry();
+    ~WindowRegistry();
+    WindowRegistry(const WindowRegistry&) = delete;
+    WindowRegistry& operator=(const WindowRegistry&) = delete;
+
+    // Keeps a window in the registry of the running program.
+    static Korvel* adopt(std::unique_ptr<Korvel> window);
+
+    // The first window: closing it through the window system ends the program at once.
+    void set_main_window(Korvel* window);
+
+private:
+    std::vector<std::unique_ptr<Korvel>> windows_;
+    static WindowRegistry* current_;
+};
+
+} // namespace korvel

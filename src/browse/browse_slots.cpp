@@ -1,0 +1,143 @@
+// Listing, navigation, the translation table and file details of a browser window.
+#include "window/korvel.h"
+
+#include "drive_roots.h"
+#include "file_details.h"
+#include "listing.h"
+#include "paths.h"
+#include "platform/drive_probe.h"
+#include "window/list_box.h"
+#include "window/message_box.h"
+#include "window/seams.h"
+#include "window/wait_cursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace korvel {
+
+void Korvel::rescan()
+{
+    const OverrideWaitCursor wait;
+    QString listed = clean_path(current_dir);
+    if (!QFileInfo(listed).isDir())
+        listed = QStringLiteral(".");
+    current_dir = absolute_path(listed, QDir::currentPath());
+
+    read_trans_table();
+    QStringList directories = list_directory(listed, EntryKind::Directories);
+    translate_list(directories);
+    if (!drive_list.isEmpty() && is_root_path(listed))
+        insert_drive_roots(directories, drive_list, current_dir);
+    dir_list->set_entries(directories);
+
+    QStringList files = list_directory(current_dir, EntryKind::Files);
+    translate_list(files);
+    file_list->set_entries(files);
+
+    setWindowTitle(current_dir);
+}
+
+void Korvel::scan_drives()
+{
+    drive_list.clear();
+    for (char letter = 'C'; letter <= 'Z'; ++letter) {
+        if (seams().drive_probe->drive_exists(letter))
+            drive_list.append(drive_root(letter));
+    }
+}
+
+void Korvel::open_path(QString path)
+{
+    current_dir = std::move(path);
+    if (QFileInfo(current_dir).isFile()) {
+        const qsizetype slash = current_dir.lastIndexOf(u'/');
+        if (slash >= 0)
+            current_dir.truncate(slash + 1);
+    }
+    rescan();
+}
+
+void Korvel::open()
+{
+    const QString chosen = seams().file_chooser->open_file_name(current_dir);
+    if (chosen.isNull())
+        return;
+    open_path(with_slashes(chosen));
+}
+
+void Korvel::dir_selected(int index)
+{
+    QString name = dir_list->text(index);
+    const bool is_drive_root = drive_list.contains(name);
+    if (name != u".." && name != u"." && !is_drive_root)
+        disk_name(name);
+    if (is_drive_root) {
+        current_dir = name;
+        rescan();
+    } else if (!name.isEmpty()) {
+        current_dir = sub_directory_path(current_dir, name);
+        rescan();
+    }
+}
+
+void Korvel::read_trans_table()
+{
+    iso_names.clear();
+    long_names.clear();
+    have_trans_table = 0;
+    iso_index = NameIndex();
+    long_index = NameIndex();
+    std::optional<TransTable> table = read_table_file(current_dir);
+    if (!table)
+        return;
+    iso_names = std::move(table->iso_names);
+    long_names = std::move(table->long_names);
+    iso_index = NameIndex(iso_names);
+    long_index = NameIndex(long_names);
+    have_trans_table = 1;
+}
+
+void Korvel::translate_list(QStringList& list) const
+{
+    if (have_trans_table == 1)
+        translate_names(list, long_names, iso_index);
+}
+
+void Korvel::disk_name(QString& name) const
+{
+    if (have_trans_table != 1)
+        return;
+    name = resolve_disk_name(name, current_dir, iso_names, long_index,
+                             [](const QString& path) { return QFileInfo::exists(path); });
+}
+
+void Korvel::file_selected(int index)
+{
+    const QString shown = file_list->text(index);
+    QString name = shown;
+    disk_name(name);
+    const QFileInfo info(entry_path(current_dir, name));
+    // Nothing behind the entry, or the file has gone since the listing.
+    if (name.isEmpty() || !info.exists()) {
+        seams().beeper->beep();
+        return;
+    }
+    show_message(QStringLiteral("Korvel"), details_message(shown, info.size(), info.lastModified()));
+}
+
+void Korvel::select_all()
+{
+    if (file_list->current_item() < 0)
+        file_list->set_current_item(0);
+    file_list->select_every_entry();
+}
+
+void Korvel::invert_select()
+{
+    if (file_list->current_item() < 0)
+        file_list->set_current_item(0);
+    file_list->invert_selection();
+}
+
+} // namespace korvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace korvel {
+
+enum class EntryKind { Directories, Files };
+
+// The bare names of a directory's entries of one kind, hidden and system
+// entries left out. Directories include "." and ".."; files exclude symbolic
+// links. An unreadable directory gives an empty list.
+QStringList list_directory(const QString& dir, EntryKind kind);
+
+// Ascending by the names' code points, which is the byte order of their UTF-8
+// form on disc: never by locale.
+void sort_names(QStringList& names);
+
+} // namespace korvel

@@ -1,0 +1,102 @@
+#include "paths.h"
+
+#include <QStringList>
+
+namespace korvel {
+namespace {
+
+bool is_ascii_letter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool has_drive(const QString& path, PathStyle style)
+{
+    return style == PathStyle::Windows && path.size() >= 2 && is_ascii_letter(path.at(0)) && path.at(1) == u':';
+}
+
+} // namespace
+
+QString with_slashes(const QString& path, PathStyle style)
+{
+    if (style != PathStyle::Windows)
+        return path;
+    QString result = path;
+    result.replace(u'\\', u'/');
+    return result;
+}
+
+PathStyle host_path_style()
+{
+#ifdef _WIN32
+    return PathStyle::Windows;
+#else
+    return PathStyle::Posix;
+#endif
+}
+
+bool is_relative_path(const QString& path, PathStyle style)
+{
+    const QString slashed = with_slashes(path, style);
+    const qsizetype start = has_drive(slashed, style) ? 2 : 0;
+    return !(start < slashed.size() && slashed.at(start) == u'/');
+}
+
+QString clean_path(const QString& path, PathStyle style)
+{
+    const QString slashed = with_slashes(path, style);
+    const QString drive = has_drive(slashed, style) ? slashed.first(2) : QString();
+    QStringView rest = QStringView(slashed).sliced(drive.size());
+    const bool absolute = rest.startsWith(u'/');
+
+    QString root = drive;
+    if (absolute)
+        root += (drive.isEmpty() && rest.startsWith(u"//")) ? QStringLiteral("//") : QStringLiteral("/");
+
+    QStringList parts;
+    for (const QStringView part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u".")
+            continue;
+        if (part == u"..") {
+            if (!parts.isEmpty() && parts.constLast() != u"..")
+                parts.removeLast();
+            else if (!absolute)
+                parts.append(part.toString());
+            continue;
+        }
+        parts.append(part.toString());
+    }
+    if (parts.isEmpty())
+        return absolute ? root : root + u'.';
+    return root + parts.join(u'/');
+}
+
+QString absolute_path(const QString& path, const QString& working_dir, PathStyle style)
+{
+    if (!is_relative_path(path, style))
+        return clean_path(path, style);
+    const QString separator = working_dir.endsWith(u'/') ? QString() : QStringLiteral("/");
+    return clean_path(working_dir + separator + path, style);
+}
+
+bool is_root_path(const QString& path, PathStyle style)
+{
+    if (is_relative_path(path, style))
+        return false;
+    const QString clean = clean_path(path, style);
+    if (clean == u"/" || clean == u"//")
+        return true;
+    return has_drive(clean, style) && clean.size() == 3;
+}
+
+QString sub_directory_path(const QString& dir, const QString& name)
+{
+    return dir == u"/" ? dir + name : entry_path(dir, name);
+}
+
+QString entry_path(const QString& dir, const QString& name)
+{
+    return dir + u'/' + name;
+}
+
+} // namespace korvel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace korvel {
+
+// How a path is spelled: Windows paths have drive letters and take "\" as a
+// separator; POSIX paths have neither, and "\" is an ordinary character there.
+enum class PathStyle { Windows, Posix };
+
+// The style of the system the program runs on.
+PathStyle host_path_style();
+
+// The clean form: "/" separators, no empty or "." components, each ".." taking
+// the component before it, no trailing "/" except at a root. A relative path
+// stays relative and becomes "." when nothing is left.
+QString clean_path(const QString& path, PathStyle style = host_path_style());
+
+// A relative path joined to the working directory, then cleaned.
+QString absolute_path(const QString& path, const QString& working_dir, PathStyle style = host_path_style());
+
+bool is_relative_path(const QString& path, PathStyle style = host_path_style());
+
+// "/", "//" or, in Windows style, a drive letter followed by ":/".
+bool is_root_path(const QString& path, PathStyle style = host_path_style());
+
+// "\" turned into "/" where it is a separator (Windows style); unchanged elsewhere.
+QString with_slashes(const QString& path, PathStyle style = host_path_style());
+
+// The path of a sub-directory entry to move into: dir, "/" and the name, except
+// that the POSIX root "/" gives "/NAME" rather than the network-style "//NAME".
+QString sub_directory_path(const QString& dir, const QString& name);
+
+// Joins a directory and an entry name as they stand, so an entry of "C:/" is "C://NAME".
+QString entry_path(const QString& dir, const QString& name);
+
+} // namespace korvel

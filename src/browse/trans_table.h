@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace korvel {
+
+// One entry line of a translation table.
+struct TransEntry {
+    QString short_name;
+    QString long_name;
+};
+
+// A directory's translation table: parallel lists, in the order of the file's lines.
+struct TransTable {
+    QStringList iso_names;
+    QStringList long_names;
+};
+
+// The table of a directory: TRANS.TBL, else trans.tbl. No value when there is
+// none or it cannot be opened; an unreadable rest ends the table where it broke.
+std::optional<TransTable> read_table_file(const QString& dir);
+
+// The table's text: UTF-8 when the whole file is valid UTF-8, otherwise
+// Windows-1252, which every byte decodes in.
+QString decode_table_text(const QByteArray& bytes);
+
+// A table's entries from its text, lines that are no entry lines skipped.
+TransTable parse_table_text(const QString& text);
+
+// One line without its line end. Kind "F" or "D", a space, the short name up to
+// the next space or tab, a gap of spaces and tabs, and the long name to the end.
+// Lines of any other shape give nothing.
+std::optional<TransEntry> parse_trans_line(QStringView line);
+
+// 0 when the names are equal once their version suffix (";" on) and a lone
+// final dot are dropped, ignoring the case of A to Z only.
+int names_match(const QString& a, const QString& b);
+
+// The form in which names_match compares a name; equal keys, equal names.
+QString name_key(QStringView name);
+
+// Case-blind in A to Z only: whether an entry is the table file itself.
+bool is_table_file_name(const QString& name);
+
+// Finds the first of a list of names that names_match a given one.
+class NameIndex {
+public:
+    NameIndex() = default;
+    explicit NameIndex(const QStringList& names);
+    // The index of the first matching name, or -1.
+    qsizetype find(QStringView name) const;
+
+private:
+    QHash<QString, qsizetype> first_;
+};
+
+// Replaces every listing entry that the table knows by its long name, in place,
+// and drops the table file's own entry, by the rules of the table's lookup
+// loop: that entry goes only when it was compared with a table entry that it
+// does not match (so not when the first entry matches it, and never with an
+// empty table), and of several such entries only the last one goes.
+void translate_names(QStringList& listing, const QStringList& long_names, const NameIndex& iso_index);
+
+// The six forms of an on-disc name that may be what a file system shows for it,
+// in the order they are tried.
+std::array<QString, 6> disk_name_variants(const QString& base);
+
+// The name of the existing entry of dir behind a shown name: the short name of
+// the first long name that matches (or the shown name when none does), in the
+// first of its six variants that exists; empty when none exists.
+QString resolve_disk_name(const QString& shown, const QString& dir, const QStringList& iso_names,
+                          const NameIndex& long_index, const std::function<bool(const QString&)>& exists);
+
+} // namespace korvel

@@ -1,0 +1,94 @@
+// Copy to the clipboard and Paste from it, in a browser window.
+#include "window/korvel.h"
+
+#include "browse/paths.h"
+#include "paste_plan.h"
+#include "platform/command_runner.h"
+#include "progress_dialog.h"
+#include "transfer_list.h"
+#include "window/list_box.h"
+#include "window/message_box.h"
+#include "window/seams.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+
+namespace korvel {
+namespace {
+
+std::string file_system_name(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+void Korvel::copy_selected_files()
+{
+    QList<TransferEntry> entries;
+    for (const int index : file_list->selected_indexes()) {
+        const QString shown = file_list->text(index);
+        QString name = shown;
+        disk_name(name);
+        if (!name.isEmpty())
+            entries.append({entry_path(current_dir, name), shown});
+    }
+    const std::optional<QString> list = build_transfer_list(entries);
+    if (!list) {
+        seams().beeper->beep();
+        return;
+    }
+    clipboard->clear();
+    clipboard->setText(*list);
+}
+
+void Korvel::clip_changed()
+{
+    paste_id->setEnabled(holds_transfer_marker(clipboard->text()));
+}
+
+bool Korvel::copy_entry(const TransferEntry& entry)
+{
+    if (!is_safe_transfer_entry(entry))
+        return false;
+    const QString destination = entry_path(current_dir, entry.name);
+    const platform::CopyCommand command{file_system_name(entry.source), file_system_name(destination),
+                                        copy_command_line(entry.source, destination).toStdString()};
+    return seams().command_runner->run(command) == 0;
+}
+
+void Korvel::paste()
+{
+    const QString text = clipboard->text();
+    if (!holds_transfer_marker(text)) {
+        seams().beeper->beep();
+        return;
+    }
+    if (!ask_yes_no(QStringLiteral("Copy files to ") + current_dir))
+        return;
+
+    TransferListReader reader(text);
+    const int total = static_cast<int>(std::min<qsizetype>(reader.tab_count(), std::numeric_limits<int>::max()));
+    ProgressDialog progress(QStringLiteral("Copying files..."), QStringLiteral("Abort Copy"), total, this,
+                            QStringLiteral("Korvel"));
+    int done = 0;
+    while (!reader.at_end()) {
+        progress.set_progress(done);
+        if (progress.was_cancelled())
+            break;
+        const std::optional<TransferEntry> entry = reader.next();
+        if (!entry)
+            break;
+        if (!copy_entry(*entry)) {
+            progress.reset();
+            show_message(QStringLiteral("Korvel"), QStringLiteral("Error occurred during copy"));
+            break;
+        }
+        ++done;
+    }
+    progress.set_progress(total);
+    rescan();
+}
+
+} // namespace korvel

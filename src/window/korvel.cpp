@@ -1,0 +1,69 @@
+#include "korvel.h"
+
+#include "app/window_registry.h"
+#include "list_box.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace korvel {
+
+Korvel::Korvel(QWidget* parent, const QString& name)
+    : KorvelData(parent, name)
+{
+    init(QStringLiteral("."));
+}
+
+Korvel::Korvel(QString dir)
+    : KorvelData()
+{
+    init(std::move(dir));
+}
+
+void Korvel::init(QString dir)
+{
+    setWindowTitle(QStringLiteral("Korvel"));
+    setFixedSize(size());
+
+    QMenu* file_menu = menu_bar->addMenu(QStringLiteral("File"));
+    file_menu->addAction(QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, &Korvel::new_window);
+    file_menu->addAction(QStringLiteral("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Korvel::open);
+    file_menu->addAction(QStringLiteral("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), this, &Korvel::rescan);
+    file_menu->addSeparator();
+    file_menu->addAction(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &Korvel::close_win);
+    file_menu->addSeparator();
+    file_menu->addAction(QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &Korvel::exit);
+
+    edit_menu = menu_bar->addMenu(QStringLiteral("Edit"));
+    edit_menu->addAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+                         &Korvel::copy_selected_files);
+    paste_id = edit_menu->addAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, &Korvel::paste);
+    edit_menu->addSeparator();
+    edit_menu->addAction(QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), this, &Korvel::select_all);
+    edit_menu->addAction(QStringLiteral("Invert Selection"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
+                         &Korvel::invert_select);
+
+    // Styles that honour a separator in the menu bar put Help at its right-hand end.
+    menu_bar->addSeparator();
+    QMenu* help_menu = menu_bar->addMenu(QStringLiteral("Help"));
+    help_menu->addAction(QStringLiteral("About..."), this, &Korvel::about);
+
+    have_trans_table = 0;
+    current_dir = std::move(dir);
+    rescan();
+
+    clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::dataChanged, this, &Korvel::clip_changed);
+    clip_changed();
+
+    file_list->set_multi_selection();
+    connect(this, &Korvel::quit, qApp, &QCoreApplication::quit);
+    count_window(this);
+    // Last, so the window's first listing never holds drive roots.
+    scan_drives();
+}
+
+} // namespace korvel

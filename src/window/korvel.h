@@ -1,0 +1,78 @@
+#pragma once
+
+#include "browse/trans_table.h"
+#include "korvel_data.h"
+
+#include <QStringList>
+
+class QAction;
+class QClipboard;
+class QMenu;
+
+namespace korvel {
+
+struct TransferEntry;
+
+// A browser window: one directory, its sub-directories on the left and its
+// files on the right, every name the directory's translation table knows shown
+// as its long name.
+class Korvel : public KorvelData {
+    Q_OBJECT
+
+public:
+    explicit Korvel(QWidget* parent = nullptr, const QString& name = QString());
+    explicit Korvel(QString dir);
+
+    void scan_drives();
+    void open_path(QString path);
+
+    void read_trans_table();
+    void translate_list(QStringList& list) const;
+    // In place: the name of the existing entry behind a shown name, or empty.
+    // Unchanged when the directory has no table.
+    void disk_name(QString& name) const;
+
+public Q_SLOTS:
+    void new_window();
+    // Overrides QDialog::open(): this window's open is File > Open...
+    void open() override;
+    void rescan();
+    void close_win();
+    void exit();
+    void about();
+    void copy_selected_files();
+    void paste();
+    void select_all();
+    void invert_select();
+    void dir_selected(int index) override;
+    void file_selected(int index) override;
+    void clip_changed();
+
+Q_SIGNALS:
+    void quit();
+
+public:
+    // The window's state, read by the tests as the slots leave it.
+    QString current_dir;
+    int have_trans_table = 0;
+    QStringList iso_names;
+    QStringList long_names;
+    QMenu* edit_menu = nullptr;
+    QAction* paste_id = nullptr;
+    QClipboard* clipboard = nullptr;
+    QStringList drive_list;
+
+    ListBox* directory_list() const { return dir_list; }
+    ListBox* files() const { return file_list; }
+    QMenuBar* menus() const { return menu_bar; }
+
+private:
+    void init(QString dir);
+    bool copy_entry(const TransferEntry& entry);
+
+    // Lookups over the table's names, rebuilt with every table read.
+    NameIndex iso_index;
+    NameIndex long_index;
+};
+
+} // namespace korvel

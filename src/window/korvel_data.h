@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QMenuBar;
+
+namespace korvel {
+
+class ListBox;
+
+// The form: places the widgets of a browser window and nothing more.
+class KorvelData : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit KorvelData(QWidget* parent = nullptr, const QString& name = QString());
+
+public Q_SLOTS:
+    virtual void dir_selected(int index);
+    virtual void file_selected(int index);
+
+protected:
+    QMenuBar* menu_bar;
+    ListBox* dir_list;
+    ListBox* file_list;
+};
+
+} // namespace korvel

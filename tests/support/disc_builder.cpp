@@ -1,0 +1,59 @@
+#include "disc_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace korvel::test {
+
+QString shown_short_name(const QString& recorded, ShortNameStyle style)
+{
+    if (style == ShortNameStyle::AsRecorded)
+        return recorded;
+    QString name = recorded.section(u';', 0, 0);
+    if (style == ShortNameStyle::NoVersion)
+        return name;
+    if (name.indexOf(u'.') == name.size() - 1)
+        name.chop(1);
+    return name.toLower();
+}
+
+QByteArray fixture_table(const QString& file_name)
+{
+    QFile file(QStringLiteral(KORVEL_FIXTURES_DIR "/tables/") + file_name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture table %s", qPrintable(file_name));
+    return file.readAll();
+}
+
+void write_file(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QStringList build_disc_directory(const QString& dir, const QByteArray& table, ShortNameStyle style,
+                                 const QString& table_name)
+{
+    QDir().mkpath(dir);
+    QStringList created;
+    for (const QByteArray& line : table.split('\n')) {
+        if (line.size() < 3 || (line.at(0) != 'F' && line.at(0) != 'D'))
+            continue;
+        const QByteArray recorded = line.mid(2).split('\t').first().split(' ').first();
+        const QString name = shown_short_name(QString::fromLatin1(recorded), style);
+        const QString path = dir + u'/' + name;
+        if (line.at(0) == 'D')
+            QDir().mkpath(path);
+        else
+            write_file(path, QByteArray("contents of ") + recorded);
+        created.append(name);
+    }
+    write_file(dir + u'/' + table_name, table);
+    return created;
+}
+
+} // namespace korvel::test

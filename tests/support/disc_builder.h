@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace korvel::test {
+
+// How a system shows the short names of a disc read without long-name extensions.
+enum class ShortNameStyle {
+    AsRecorded, // README.TXT;1
+    NoVersion,  // README.TXT
+    LinuxMount, // readme.txt: lower case, no ";1", no lone final dot
+};
+
+QString shown_short_name(const QString& recorded, ShortNameStyle style);
+
+// The bytes of a table file in ../shared/fixtures/tables.
+QByteArray fixture_table(const QString& file_name);
+
+// Builds a directory the way a disc looks when read without long-name
+// extensions: an empty file or directory under each short name of the table
+// (kind letter "D" for directories), and the table beside them as table_name.
+// Returns the short names created, as shown.
+QStringList build_disc_directory(const QString& dir, const QByteArray& table, ShortNameStyle style,
+                                 const QString& table_name = QStringLiteral("TRANS.TBL"));
+
+// Writes a file, creating its directory; fails the calling test if it cannot.
+void write_file(const QString& path, const QByteArray& contents);
+
+} // namespace korvel::test

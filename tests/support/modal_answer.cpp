@@ -1,0 +1,40 @@
+#include "modal_answer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace korvel::test {
+
+ModalAnswer::ModalAnswer(QString button_text)
+    : button_text_(std::move(button_text))
+    , timer_(std::make_unique<QTimer>())
+{
+    QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { poll(); });
+    timer_->start(10);
+}
+
+ModalAnswer::~ModalAnswer() = default;
+
+void ModalAnswer::poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    SeenBox seen{box->windowTitle(), box->text(), {}};
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        seen.buttons.append(button->text());
+        if (button->text() == button_text_)
+            chosen = button;
+    }
+    seen_.append(seen);
+    if (chosen)
+        chosen->click();
+    else
+        box->reject();
+}
+
+} // namespace korvel::test
