@@ -26,13 +26,13 @@ void Korvel::rescan()
 
     read_trans_table();
     QStringList directories = list_directory(listed, EntryKind::Directories);
-    translate_list(directories);
+    translate_list(directories, EntryKind::Directories);
     if (!drive_list.isEmpty() && is_root_path(listed))
         insert_drive_roots(directories, drive_list, current_dir);
     dir_list->set_entries(directories);
 
     QStringList files = list_directory(current_dir, EntryKind::Files);
-    translate_list(files);
+    translate_list(files, EntryKind::Files);
     file_list->set_entries(files);
 
     setWindowTitle(current_dir);
@@ -71,7 +71,7 @@ void Korvel::dir_selected(int index)
     QString name = dir_list->text(index);
     const bool is_drive_root = drive_list.contains(name);
     if (name != u".." && name != u"." && !is_drive_root)
-        disk_name(name);
+        disk_name(name, EntryKind::Directories);
     if (is_drive_root) {
         current_dir = name;
         rescan();
@@ -85,6 +85,7 @@ void Korvel::read_trans_table()
 {
     iso_names.clear();
     long_names.clear();
+    entry_kinds.clear();
     have_trans_table = 0;
     iso_index = NameIndex();
     long_index = NameIndex();
@@ -93,22 +94,23 @@ void Korvel::read_trans_table()
         return;
     iso_names = std::move(table->iso_names);
     long_names = std::move(table->long_names);
-    iso_index = NameIndex(iso_names);
-    long_index = NameIndex(long_names);
+    entry_kinds = std::move(table->kinds);
+    iso_index = NameIndex(iso_names, entry_kinds);
+    long_index = NameIndex(long_names, entry_kinds);
     have_trans_table = 1;
 }
 
-void Korvel::translate_list(QStringList& list) const
+void Korvel::translate_list(QStringList& list, EntryKind kind) const
 {
     if (have_trans_table == 1)
-        translate_names(list, long_names, iso_index);
+        translate_names(list, kind, long_names, iso_index);
 }
 
-void Korvel::disk_name(QString& name) const
+void Korvel::disk_name(QString& name, EntryKind kind) const
 {
     if (have_trans_table != 1)
         return;
-    name = resolve_disk_name(name, current_dir, iso_names, long_index,
+    name = resolve_disk_name(name, kind, current_dir, iso_names, long_index,
                              [](const QString& path) { return QFileInfo::exists(path); });
 }
 
@@ -116,7 +118,7 @@ void Korvel::file_selected(int index)
 {
     const QString shown = file_list->text(index);
     QString name = shown;
-    disk_name(name);
+    disk_name(name, EntryKind::Files);
     const QFileInfo info(entry_path(current_dir, name));
     // Nothing behind the entry, or the file has gone since the listing.
     if (name.isEmpty() || !info.exists()) {

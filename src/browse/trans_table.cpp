@@ -85,6 +85,7 @@ std::optional<TransEntry> parse_trans_line(QStringView line)
 {
     if (line.isEmpty() || (line.front() != u'F' && line.front() != u'D'))
         return std::nullopt;
+    const EntryKind kind = line.front() == u'D' ? EntryKind::Directories : EntryKind::Files;
     const qsizetype first_space = line.indexOf(u' ');
     if (first_space < 0)
         return std::nullopt;
@@ -98,7 +99,8 @@ std::optional<TransEntry> parse_trans_line(QStringView line)
         ++start;
     if (start == line.size())
         return std::nullopt;
-    return TransEntry{line.sliced(first_space + 1, end - first_space - 1).toString(), line.sliced(start).toString()};
+    return TransEntry{kind, line.sliced(first_space + 1, end - first_space - 1).toString(),
+                      line.sliced(start).toString()};
 }
 
 TransTable parse_table_text(const QString& text)
@@ -114,6 +116,7 @@ TransTable parse_table_text(const QString& text)
         if (const qsizetype nul = line.indexOf(QChar(u'\0')); nul >= 0)
             line.truncate(nul);
         if (auto entry = parse_trans_line(line)) {
+            table.kinds.append(entry->kind);
             table.iso_names.append(std::move(entry->short_name));
             table.long_names.append(std::move(entry->long_name));
         }
@@ -162,31 +165,44 @@ bool is_table_file_name(const QString& name)
     return folded(name) == u"trans.tbl";
 }
 
-NameIndex::NameIndex(const QStringList& names)
+NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
 {
-    first_.reserve(names.size());
+    firsts_.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString key = name_key(names.at(i));
-        if (!first_.contains(key))
-            first_.insert(key, i);
+        const bool directory = kinds.value(i, EntryKind::Files) == EntryKind::Directories;
+        qsizetype& seen = directory ? directories_ : files_;
+        Firsts& firsts = firsts_[name_key(names.at(i))];
+        FirstOfKind& first = directory ? firsts.directory : firsts.file;
+        if (first.entry < 0)
+            first = {i, seen};
+        ++seen;
     }
 }
 
-qsizetype NameIndex::find(QStringView name) const
+NameIndex::Match NameIndex::find(QStringView name, EntryKind kind) const
 {
-    return first_.value(name_key(name), -1);
+    const auto found = firsts_.constFind(name_key(name));
+    if (found == firsts_.cend())
+        return {};
+    const bool directories = kind == EntryKind::Directories;
+    const FirstOfKind& own = directories ? found->directory : found->file;
+    if (own.entry >= 0)
+        return {own.entry, own.rank};
+    const FirstOfKind& other = directories ? found->file : found->directory;
+    return {other.entry, (directories ? directories_ : files_) + other.rank};
 }
 
-void translate_names(QStringList& listing, const QStringList& long_names, const NameIndex& iso_index)
+void translate_names(QStringList& listing, EntryKind kind, const QStringList& long_names,
+                     const NameIndex& iso_index)
 {
     const bool has_entries = !long_names.isEmpty();
     qsizetype table_file_entry = -1;
     for (qsizetype i = 0; i < listing.size(); ++i) {
-        const qsizetype match = iso_index.find(listing.at(i));
-        if (has_entries && match != 0 && is_table_file_name(listing.at(i)))
+        const NameIndex::Match match = iso_index.find(listing.at(i), kind);
+        if (has_entries && match.rank != 0 && is_table_file_name(listing.at(i)))
             table_file_entry = i;
-        if (match >= 0)
-            listing[i] = long_names.at(match);
+        if (match.entry >= 0)
+            listing[i] = long_names.at(match.entry);
     }
     if (table_file_entry >= 0)
         listing.removeAt(table_file_entry);
@@ -204,10 +220,10 @@ std::array<QString, 6> disk_name_variants(const QString& base)
             folded(base)};
 }
 
-QString resolve_disk_name(const QString& shown, const QString& dir, const QStringList& iso_names,
+QString resolve_disk_name(const QString& shown, EntryKind kind, const QString& dir, const QStringList& iso_names,
                           const NameIndex& long_index, const std::function<bool(const QString&)>& exists)
 {
-    const qsizetype match = long_index.find(shown);
+    const qsizetype match = long_index.find(shown, kind).entry;
     const QString base = (match >= 0 && match < iso_names.size()) ? iso_names.at(match) : shown;
     for (const QString& variant : disk_name_variants(base)) {
         if (exists(entry_path(dir, variant)))

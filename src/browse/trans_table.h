@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listing.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -12,12 +14,14 @@ namespace korvel {
 
 // One entry line of a translation table.
 struct TransEntry {
+    EntryKind kind;
     QString short_name;
     QString long_name;
 };
 
 // A directory's translation table: parallel lists, in the order of the file's lines.
 struct TransTable {
+    QList<EntryKind> kinds;
     QStringList iso_names;
     QStringList long_names;
 };
@@ -48,33 +52,53 @@ QString name_key(QStringView name);
 // Case-blind in A to Z only: whether an entry is the table file itself.
 bool is_table_file_name(const QString& name);
 
-// Finds the first of a list of names that names_match a given one.
+// Finds the table entry whose name names_match a given one, for a listing of
+// one kind: the first match among the entries of that kind, else the first
+// among the others. Discs hold a file and a directory whose names differ only
+// in a version suffix or a final dot (RELEASE.;1 and RELEASE), so a lookup
+// that ignored the kind would give the file the directory's long name.
 class NameIndex {
 public:
+    struct Match {
+        qsizetype entry = -1; // the table entry, or -1
+        qsizetype rank = -1;  // how many entries a lookup in that order passes before it
+    };
+
     NameIndex() = default;
-    explicit NameIndex(const QStringList& names);
-    // The index of the first matching name, or -1.
-    qsizetype find(QStringView name) const;
+    NameIndex(const QStringList& names, const QList<EntryKind>& kinds);
+    Match find(QStringView name, EntryKind kind) const;
 
 private:
-    QHash<QString, qsizetype> first_;
+    struct FirstOfKind {
+        qsizetype entry = -1;
+        qsizetype rank = -1;
+    };
+    struct Firsts {
+        FirstOfKind directory;
+        FirstOfKind file;
+    };
+    QHash<QString, Firsts> firsts_;
+    qsizetype directories_ = 0;
+    qsizetype files_ = 0;
 };
 
-// Replaces every listing entry that the table knows by its long name, in place,
-// and drops the table file's own entry, by the rules of the table's lookup
-// loop: that entry goes only when it was compared with a table entry that it
-// does not match (so not when the first entry matches it, and never with an
-// empty table), and of several such entries only the last one goes.
-void translate_names(QStringList& listing, const QStringList& long_names, const NameIndex& iso_index);
+// Replaces every entry of a listing of one kind that the table knows by its
+// long name, in place, and drops the table file's own entry by the rules of
+// the table's lookup loop: that entry goes only when it was compared with a
+// table entry that it does not match (so not when the first entry looked at
+// matches it, and never with an empty table), and of several such entries
+// only the last one goes.
+void translate_names(QStringList& listing, EntryKind kind, const QStringList& long_names,
+                     const NameIndex& iso_index);
 
 // The six forms of an on-disc name that may be what a file system shows for it,
 // in the order they are tried.
 std::array<QString, 6> disk_name_variants(const QString& base);
 
-// The name of the existing entry of dir behind a shown name: the short name of
-// the first long name that matches (or the shown name when none does), in the
-// first of its six variants that exists; empty when none exists.
-QString resolve_disk_name(const QString& shown, const QString& dir, const QStringList& iso_names,
+// The name of the existing entry of dir behind a name shown in a listing of one
+// kind: the short name of the long name that matches (or the shown name when
+// none does), in the first of its six variants that exists; empty when none exists.
+QString resolve_disk_name(const QString& shown, EntryKind kind, const QString& dir, const QStringList& iso_names,
                           const NameIndex& long_index, const std::function<bool(const QString&)>& exists);
 
 } // namespace korvel

@@ -30,7 +30,7 @@ void Korvel::copy_selected_files()
     for (const int index : file_list->selected_indexes()) {
         const QString shown = file_list->text(index);
         QString name = shown;
-        disk_name(name);
+        disk_name(name, EntryKind::Files);
         if (!name.isEmpty())
             entries.append({entry_path(current_dir, name), shown});
     }

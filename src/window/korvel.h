@@ -27,10 +27,12 @@ public:
     void open_path(QString path);
 
     void read_trans_table();
-    void translate_list(QStringList& list) const;
-    // In place: the name of the existing entry behind a shown name, or empty.
-    // Unchanged when the directory has no table.
-    void disk_name(QString& name) const;
+    // A listing of sub-directories or of files, each looked up among the
+    // table's entries of its own kind first.
+    void translate_list(QStringList& list, EntryKind kind) const;
+    // In place: the name of the existing entry behind a name shown in the list
+    // of that kind, or empty. Unchanged when the directory has no table.
+    void disk_name(QString& name, EntryKind kind) const;
 
 public Q_SLOTS:
     void new_window();
@@ -57,6 +59,7 @@ public:
     int have_trans_table = 0;
     QStringList iso_names;
     QStringList long_names;
+    QList<EntryKind> entry_kinds;
     QMenu* edit_menu = nullptr;
     QAction* paste_id = nullptr;
     QClipboard* clipboard = nullptr;

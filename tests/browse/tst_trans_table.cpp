@@ -1,0 +1,500 @@
+#include "browse/trans_table.h"
+#include "support/disc_builder.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using korvel::EntryKind;
+using korvel::NameIndex;
+using korvel::TransTable;
+
+namespace {
+
+// The table's entries of one kind first, then the others, each group in table order.
+TransTable in_lookup_order(const TransTable& table, EntryKind kind)
+{
+    TransTable ordered;
+    for (const bool own : {true, false}) {
+        for (qsizetype j = 0; j < table.iso_names.size(); ++j) {
+            if ((table.kinds.at(j) == kind) == own) {
+                ordered.kinds.append(table.kinds.at(j));
+                ordered.iso_names.append(table.iso_names.at(j));
+                ordered.long_names.append(table.long_names.at(j));
+            }
+        }
+    }
+    return ordered;
+}
+
+// The table lookup as its loops are written out: every listing entry against
+// every table entry in lookup order, each comparison normalising afresh. The
+// indexed translation must give exactly what this gives.
+void translate_by_loops(QStringList& listing, EntryKind kind, const TransTable& unordered)
+{
+    const TransTable table = in_lookup_order(unordered, kind);
+    qsizetype remembered = -1;
+    for (qsizetype i = 0; i < listing.size(); ++i) {
+        for (qsizetype j = 0; j < table.iso_names.size(); ++j) {
+            if (korvel::names_match(listing.at(i), table.iso_names.at(j)) == 0) {
+                listing.removeAt(i);
+                listing.insert(i, table.long_names.at(j));
+                break;
+            }
+            if (listing.at(i).compare(QStringLiteral("TRANS.TBL"), Qt::CaseInsensitive) == 0)
+                remembered = i;
+        }
+    }
+    if (remembered >= 0)
+        listing.removeAt(remembered);
+}
+
+QStringList translated(QStringList listing, EntryKind kind, const TransTable& table)
+{
+    korvel::translate_names(listing, kind, table.long_names, NameIndex(table.iso_names, table.kinds));
+    return listing;
+}
+
+// A table of files only, unless kinds ("F" and "D" letters) are given.
+TransTable table_of(const QStringList& iso, const QStringList& long_names, const QString& kinds = QString())
+{
+    TransTable table{{}, iso, long_names};
+    for (qsizetype i = 0; i < iso.size(); ++i)
+        table.kinds.append(i < kinds.size() && kinds.at(i) == u'D' ? EntryKind::Directories : EntryKind::Files);
+    return table;
+}
+
+} // namespace
+
+class TestTransTable : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void entry_lines_data();
+    void entry_lines();
+    void line_ends_data();
+    void line_ends();
+    void decoding_data();
+    void decoding();
+    void names_match_data();
+    void names_match();
+    void fixture_tables_translate_every_entry_data();
+    void fixture_tables_translate_every_entry();
+    void translation_rules_data();
+    void translation_rules();
+    void indexed_translation_equals_the_loops();
+    void reading_finds_upper_then_lower_case_table();
+    void reading_skips_what_is_no_table_data();
+    void reading_skips_what_is_no_table();
+    void unreadable_table_is_no_table();
+    void variants_in_order();
+    void resolution_data();
+    void resolution();
+    void resolution_tests_at_most_six_paths();
+    void resolution_takes_the_entry_of_its_own_kind();
+};
+
+void TestTransTable::entry_lines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<QString>("short_name");
+    QTest::addColumn<QString>("long_name");
+    QTest::newRow("padded") << "F README.TXT;1    Read Me First.txt" << true << "README.TXT;1" << "Read Me First.txt";
+    QTest::newRow("spaces then tab") << "D DATA    \tData Files" << true << "DATA" << "Data Files";
+    QTest::newRow("trailing spaces kept") << "F A;1   notes  " << true << "A;1" << "notes  ";
+    QTest::newRow("empty short name") << "F   x.txt" << true << "" << "x.txt";
+    QTest::newRow("two spaces") << "F A;1  X" << true << "A;1" << "X";
+    QTest::newRow("inner spaces and tabs kept") << "F B;1  a b\tc" << true << "B;1" << "a b\tc";
+    QTest::newRow("link kind skipped") << "L LINK;1  target" << false << "" << "";
+    QTest::newRow("lower-case kind skipped") << "f readme;1  x" << false << "" << "";
+    QTest::newRow("empty line skipped") << "" << false << "" << "";
+    QTest::newRow("leading space skipped") << " F A;1  X" << false << "" << "";
+    // Mended: a single space before the long name no longer costs its first letter.
+    QTest::newRow("single space") << "F README.TXT;1 Read Me.txt" << true << "README.TXT;1" << "Read Me.txt";
+    // Mended: a TAB right after the short name ends it, as a space does.
+    QTest::newRow("tab after short name") << "F README.TXT;1\tRead Me First.txt" << true << "README.TXT;1"
+                                          << "Read Me First.txt";
+    // Mended: lines that leave no long name give no entry, so the lists stay parallel.
+    QTest::newRow("no delimiter after short name") << "F README.TXT;1" << false << "" << "";
+    QTest::newRow("nothing after the gap") << "F README.TXT;1  \t " << false << "" << "";
+    QTest::newRow("no space at all") << "FREADME" << false << "" << "";
+}
+
+void TestTransTable::entry_lines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, entry);
+    QFETCH(QString, short_name);
+    QFETCH(QString, long_name);
+    const auto parsed = korvel::parse_trans_line(line);
+    QCOMPARE(parsed.has_value(), entry);
+    if (entry) {
+        QCOMPARE(parsed->short_name, short_name);
+        QCOMPARE(parsed->long_name, long_name);
+    }
+}
+
+void TestTransTable::line_ends_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("iso");
+    QTest::addColumn<QStringList>("long_names");
+    QTest::newRow("LF") << QByteArray("F A;1  Alpha\nF B;1  Beta\n") << QStringList{"A;1", "B;1"}
+                        << QStringList{"Alpha", "Beta"};
+    QTest::newRow("CR LF") << QByteArray("F A;1  Alpha\r\nF B;1  Beta\r\n") << QStringList{"A;1", "B;1"}
+                           << QStringList{"Alpha", "Beta"};
+    QTest::newRow("only one CR dropped") << QByteArray("F A;1  Alpha\r\r\n") << QStringList{"A;1"}
+                                         << QStringList{"Alpha\r"};
+    QTest::newRow("CR only is one line") << QByteArray("F A;1  Alpha\rF B;1  Beta\r") << QStringList{"A;1"}
+                                         << QStringList{"Alpha\rF B;1  Beta"};
+    QTest::newRow("no final LF") << QByteArray("F A;1  Alpha\nF B;1  Beta") << QStringList{"A;1", "B;1"}
+                                 << QStringList{"Alpha", "Beta"};
+    QTest::newRow("NUL ends the line's text") << QByteArray("F A;1  Al\0pha\nF B;1  Beta\n", 26)
+                                              << QStringList{"A;1", "B;1"} << QStringList{"Al", "Beta"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{};
+    QTest::newRow("only skipped lines") << QByteArray("\n# comment\nL X;1  y\n") << QStringList{} << QStringList{};
+}
+
+void TestTransTable::line_ends()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, iso);
+    QFETCH(QStringList, long_names);
+    const TransTable table = korvel::parse_table_text(korvel::decode_table_text(bytes));
+    QCOMPARE(table.iso_names, iso);
+    QCOMPARE(table.long_names, long_names);
+}
+
+void TestTransTable::decoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("utf-8") << QByteArray("Caf\xc3\xa9 \xe2\x80\x93 \xe6\x97\xa5") << QString::fromUtf8("Café – 日");
+    QTest::newRow("latin letters, not utf-8") << QByteArray("Caf\xe9 \xfc") << QString::fromUtf8("Café ü");
+    QTest::newRow("windows-1252 punctuation") << QByteArray("\x93quoted\x94 \x96 \x80")
+                                              << QString::fromUtf8("“quoted” – €");
+    QTest::newRow("undefined bytes keep their value") << QByteArray("a\x81\x8d\x8f\x90\x9d\xff")
+                                                      << QString::fromUtf8("a\u0081\u008d\u008f\u0090\u009dÿ");
+    QTest::newRow("one bad byte makes the whole file single-byte") << QByteArray("\xc3\xa9 \xe9")
+                                                                   << QString::fromUtf8("Ã© é");
+}
+
+void TestTransTable::decoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString decoded = korvel::decode_table_text(bytes);
+    QCOMPARE(decoded, text);
+    QVERIFY(!decoded.contains(QChar::ReplacementCharacter));
+}
+
+void TestTransTable::names_match_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("version and case") << "README.TXT;1" << "readme.txt" << true;
+    QTest::newRow("lone final dot after version") << "FOO.;1" << "FOO" << true;
+    QTest::newRow("dot that is not the only one") << "A.B.;1" << "A.B" << false;
+    QTest::newRow("single dot is empty") << "." << "" << true;
+    QTest::newRow("two dots stay") << ".." << "" << false;
+    QTest::newRow("only A to Z fold") << QString::fromUtf8("É") << QString::fromUtf8("é") << false;
+    QTest::newRow("long s is no s") << QString::fromUtf8("ſ") << "s" << false;
+    QTest::newRow("only the first semicolon counts") << "A;1;2" << "a" << true;
+    QTest::newRow("different names") << "POPULATE.;1" << "POPULATE.000;1" << false;
+}
+
+void TestTransTable::names_match()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, equal);
+    QCOMPARE(korvel::names_match(a, b) == 0, equal);
+    QCOMPARE(korvel::names_match(b, a) == 0, equal);
+    QCOMPARE(korvel::name_key(a) == korvel::name_key(b), equal);
+}
+
+void TestTransTable::fixture_tables_translate_every_entry_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("some_pairs");
+    QTest::newRow("bsd") << "bsd-os-2.0-source-cd.TRANS.TBL" << QStringList{"USR.SBI", "usr.sbin"};
+    QTest::newRow("sunos") << "sunos-4.1.4-source-cd.TRANS.TBL"
+                           << QStringList{"POPULATE.;1", "populate", "POPULATE.000;1", "POPULATED"};
+    QTest::newRow("gnu") << "gnu-source-archive.TRANS.TBL"
+                         << QStringList{"CONFIGUR.;1", "configure", "CONFIGUR.IN;1", "configure.in", "INSTALL-.;1",
+                                        "install-sh"};
+}
+
+void TestTransTable::fixture_tables_translate_every_entry()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, some_pairs);
+    const QByteArray bytes = korvel::test::fixture_table(table);
+    const TransTable parsed = korvel::parse_table_text(korvel::decode_table_text(bytes));
+    const QList<QByteArray> lines = bytes.split('\n');
+    const qsizetype entry_lines = std::count_if(lines.cbegin(), lines.cend(), [](const QByteArray& line) {
+        return line.startsWith('F') || line.startsWith('D');
+    });
+    QCOMPARE(parsed.iso_names.size(), entry_lines);
+    QCOMPARE(parsed.long_names.size(), entry_lines);
+    for (qsizetype i = 0; i + 1 < some_pairs.size(); i += 2) {
+        const qsizetype at = parsed.iso_names.indexOf(some_pairs.at(i));
+        QVERIFY2(at >= 0, qPrintable(some_pairs.at(i)));
+        QCOMPARE(parsed.long_names.at(at), some_pairs.at(i + 1));
+    }
+    // A disc's listing, with the table file among the entries, comes out as the long names.
+    // Each listing of a disc, the table file among the files, comes out as the long names of its kind.
+    for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+        QStringList listing;
+        QStringList expected;
+        for (qsizetype i = 0; i < parsed.iso_names.size(); ++i) {
+            if (parsed.kinds.at(i) == kind) {
+                listing.append(parsed.iso_names.at(i));
+                expected.append(parsed.long_names.at(i));
+            }
+        }
+        if (kind == EntryKind::Files)
+            listing.append(QStringLiteral("TRANS.TBL"));
+        QCOMPARE(translated(listing, kind, parsed), expected);
+    }
+    for (const QString& name : parsed.long_names) {
+        QVERIFY(!name.isEmpty());
+        QVERIFY(!name.contains(u'\t') && !name.endsWith(u' '));
+    }
+}
+
+void TestTransTable::translation_rules_data()
+{
+    QTest::addColumn<QStringList>("iso");
+    QTest::addColumn<QStringList>("long_names");
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<int>("listing_kind");
+    QTest::addColumn<QStringList>("listing");
+    QTest::addColumn<QStringList>("expected");
+    const int files = int(EntryKind::Files);
+    const int dirs = int(EntryKind::Directories);
+    QTest::newRow("file and directory that differ in version and dot, as files")
+        << QStringList{"RELEASE", "RELEASE.;1"} << QStringList{"release", "RELEASE"} << "DF" << files
+        << QStringList{"RELEASE.;1", "TRANS.TBL"} << QStringList{"RELEASE"};
+    QTest::newRow("the same, as directories") << QStringList{"RELEASE", "RELEASE.;1"}
+                                              << QStringList{"release", "RELEASE"} << "DF" << dirs
+                                              << QStringList{".", "..", "RELEASE"}
+                                              << QStringList{".", "..", "release"};
+    QTest::newRow("the same, as a linux mount shows both") << QStringList{"RELEASE", "RELEASE.;1"}
+                                                           << QStringList{"release", "RELEASE"} << "DF" << files
+                                                           << QStringList{"release"} << QStringList{"RELEASE"};
+    QTest::newRow("an entry of the other kind serves when none of its own matches")
+        << QStringList{"DOC", "A;1"} << QStringList{"doc", "Alpha"} << "DF" << files << QStringList{"DOC", "A"}
+        << QStringList{"doc", "Alpha"};
+    QTest::newRow("table file matched first among files stays")
+        << QStringList{"SUB", "TRANS.TBL;1"} << QStringList{"sub", "table"} << "DF" << files
+        << QStringList{"TRANS.TBL"} << QStringList{"table"};
+    QTest::newRow("empty table keeps table file") << QStringList{} << QStringList{}
+                                                  << "" << files << QStringList{"A", "TRANS.TBL"} << QStringList{"A", "TRANS.TBL"};
+    QTest::newRow("order kept, not sorted again") << QStringList{"A;1", "B;1"} << QStringList{"zeta", "alpha"}
+                                                  << "" << files << QStringList{"A", "B", "C"}
+                                                  << QStringList{"zeta", "alpha", "C"};
+    QTest::newRow("first duplicate wins") << QStringList{"A;1", "A;2"} << QStringList{"first", "second"}
+                                          << "" << files << QStringList{"A"} << QStringList{"first"};
+    QTest::newRow("lower-case table file removed") << QStringList{"A;1"} << QStringList{"Alpha"}
+                                                   << "" << files << QStringList{"A", "trans.tbl"} << QStringList{"Alpha"};
+    QTest::newRow("table file matched by first entry stays")
+        << QStringList{"TRANS.TBL", "A;1"} << QStringList{"table", "Alpha"} << "" << files << QStringList{"A", "TRANS.TBL"}
+        << QStringList{"Alpha", "table"};
+    QTest::newRow("table file matched by later entry goes")
+        << QStringList{"A;1", "TRANS.TBL"} << QStringList{"Alpha", "table"} << "" << files << QStringList{"A", "TRANS.TBL"}
+        << QStringList{"Alpha"};
+    QTest::newRow("only the last table file goes") << QStringList{"A;1"} << QStringList{"Alpha"}
+                                                   << "" << files << QStringList{"TRANS.TBL", "trans.tbl", "A"}
+                                                   << QStringList{"TRANS.TBL", "Alpha"};
+    QTest::newRow("a long name is not translated again") << QStringList{"A;1", "B;1"} << QStringList{"B", "Beta"}
+                                                          << "" << files << QStringList{"A"} << QStringList{"B"};
+    QTest::newRow("several entries share one long name") << QStringList{"A;1"} << QStringList{"Alpha"}
+                                                          << "" << files << QStringList{"A", "a", "A."}
+                                                          << QStringList{"Alpha", "Alpha", "Alpha"};
+    QTest::newRow("A.B does not match A.B.;1") << QStringList{"A.B.;1"} << QStringList{"x"} << "" << files << QStringList{"A.B"}
+                                                << QStringList{"A.B"};
+    QTest::newRow("dot matches only an empty short name") << QStringList{"X;1", ";1"} << QStringList{"x", "empty"}
+                                                           << "" << files << QStringList{".", ".."}
+                                                           << QStringList{"empty", ".."};
+}
+
+void TestTransTable::translation_rules()
+{
+    QFETCH(QStringList, iso);
+    QFETCH(QStringList, long_names);
+    QFETCH(QString, kinds);
+    QFETCH(int, listing_kind);
+    QFETCH(QStringList, listing);
+    QFETCH(QStringList, expected);
+    const TransTable table = table_of(iso, long_names, kinds);
+    QCOMPARE(translated(listing, EntryKind(listing_kind), table), expected);
+    QStringList by_loops = listing;
+    translate_by_loops(by_loops, EntryKind(listing_kind), table);
+    QCOMPARE(by_loops, expected);
+}
+
+void TestTransTable::indexed_translation_equals_the_loops()
+{
+    // Names drawn from a small alphabet so that collisions are common: case
+    // variants, version suffixes, lone and double dots, the table file itself.
+    const QStringList stems{"A", "a", "B", "TRANS", "trans", "", "X.Y", "x.y"};
+    const QStringList tails{"", ".", "..", ";1", ".;1", ";2", ".TBL", ".tbl", ".TBL;1", ".;"};
+    QRandomGenerator random(20261216);
+    auto any_name = [&] {
+        return stems.at(random.bounded(int(stems.size()))) + tails.at(random.bounded(int(tails.size())));
+    };
+    for (int round = 0; round < 3000; ++round) {
+        TransTable table;
+        const int entries = random.bounded(6);
+        for (int j = 0; j < entries; ++j) {
+            table.kinds.append(random.bounded(3) == 0 ? EntryKind::Directories : EntryKind::Files);
+            table.iso_names.append(any_name());
+            table.long_names.append(QStringLiteral("long%1").arg(j));
+        }
+        QStringList listing;
+        const int size = random.bounded(7);
+        for (int i = 0; i < size; ++i)
+            listing.append(random.bounded(4) == 0 ? QStringLiteral("TRANS.TBL") : any_name());
+        for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+            QStringList expected = listing;
+            translate_by_loops(expected, kind, table);
+            QCOMPARE(translated(listing, kind, table), expected);
+        }
+    }
+}
+
+void TestTransTable::reading_finds_upper_then_lower_case_table()
+{
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath(QStringLiteral("trans.tbl")), "F A;1  lower\n");
+    auto table = korvel::read_table_file(dir.path());
+    QVERIFY(table);
+    QCOMPARE(table->long_names, QStringList{QStringLiteral("lower")});
+    korvel::test::write_file(dir.filePath(QStringLiteral("TRANS.TBL")), "F A;1  upper\n");
+    table = korvel::read_table_file(dir.path());
+    QVERIFY(table);
+    QCOMPARE(table->long_names, QStringList{QStringLiteral("upper")});
+}
+
+void TestTransTable::reading_skips_what_is_no_table_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("source code") << QByteArray("#include <stdio.h>\nint main() { return 0; }\n") << 0;
+    QTest::newRow("binary") << QByteArray("\x7f""ELF\x02\x01\x01\0\0\0\xff\xfe\n\x00\x01", 16) << 0;
+    QTest::newRow("megabyte line") << QByteArray("F A;1  ") + QByteArray(1 << 20, 'x') + "\nF B;1  b\n" << 2;
+    QTest::newRow("thousands of duplicates") << QByteArray("F SAME;1  name\n").repeated(5000) << 5000;
+}
+
+void TestTransTable::reading_skips_what_is_no_table()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, entries);
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath(QStringLiteral("TRANS.TBL")), contents);
+    const auto table = korvel::read_table_file(dir.path());
+    QVERIFY(table);
+    QCOMPARE(table->iso_names.size(), entries);
+    QCOMPARE(table->long_names.size(), entries);
+}
+
+void TestTransTable::unreadable_table_is_no_table()
+{
+    QTemporaryDir dir;
+    QVERIFY(!korvel::read_table_file(dir.path()));
+    // A directory of that name, or a FIFO that would block the read, is no table.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("TRANS.TBL")));
+    QVERIFY(!korvel::read_table_file(dir.path()));
+    QTemporaryDir fifo_dir;
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo_dir.filePath(QStringLiteral("TRANS.TBL"))).constData(), 0600), 0);
+    QVERIFY(!korvel::read_table_file(fifo_dir.path()));
+    if (::geteuid() != 0) {
+        QTemporaryDir locked;
+        korvel::test::write_file(locked.filePath(QStringLiteral("TRANS.TBL")), "F A;1  x\n");
+        QFile::setPermissions(locked.filePath(QStringLiteral("TRANS.TBL")), QFileDevice::WriteOwner);
+        QVERIFY(!korvel::read_table_file(locked.path()));
+    }
+}
+
+void TestTransTable::variants_in_order()
+{
+    using Variants = std::array<QString, 6>;
+    QCOMPARE(korvel::disk_name_variants(QStringLiteral("README.TXT;1")),
+             (Variants{"README.TXT;1", "README.TXT", "readme.txt", "readme.txt", "README.TXT", "readme.txt;1"}));
+    QCOMPARE(korvel::disk_name_variants(QStringLiteral("FOO.;1")),
+             (Variants{"FOO.;1", "FOO.", "foo.", "foo", "FOO", "foo.;1"}));
+}
+
+void TestTransTable::resolution_data()
+{
+    QTest::addColumn<QStringList>("on_disc");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("resolved");
+    const QStringList every{"README.TXT;1", "README.TXT", "readme.txt", "FOO", "Read Me.txt"};
+    QTest::newRow("exact short name first") << every << "Read Me.txt" << "README.TXT;1";
+    QTest::newRow("then without version") << QStringList{"README.TXT", "readme.txt"} << "Read Me.txt"
+                                          << "README.TXT";
+    QTest::newRow("then lower case") << QStringList{"readme.txt"} << "Read Me.txt" << "readme.txt";
+    QTest::newRow("linux mount style") << QStringList{"foo"} << "Foo Bar" << "foo";
+    QTest::newRow("lone dot dropped, case kept") << QStringList{"FOO"} << "Foo Bar" << "FOO";
+    QTest::newRow("lower case with version") << QStringList{"foo.;1"} << "Foo Bar" << "foo.;1";
+    QTest::newRow("matched long name never falls back to itself") << QStringList{"Read Me.txt"} << "Read Me.txt"
+                                                                  << "";
+    QTest::newRow("unknown name found as shown") << QStringList{"OTHER"} << "OTHER" << "OTHER";
+    QTest::newRow("unknown name through its variants") << QStringList{"other"} << "OTHER;1" << "other";
+    QTest::newRow("nothing exists") << QStringList{} << "Read Me.txt" << "";
+    QTest::newRow("long-name lookup ignores case and version") << QStringList{"README.TXT;1"} << "READ ME.TXT;7"
+                                                               << "README.TXT;1";
+}
+
+void TestTransTable::resolution()
+{
+    QFETCH(QStringList, on_disc);
+    QFETCH(QString, shown);
+    QFETCH(QString, resolved);
+    const TransTable table = table_of({"README.TXT;1", "FOO.;1", "SECOND.;1"}, {"Read Me.txt", "Foo Bar", "read me.txt"});
+    const QString dir = QStringLiteral("/disc");
+    const auto exists = [&](const QString& path) {
+        return path.startsWith(dir + u'/') && on_disc.contains(path.sliced(dir.size() + 1));
+    };
+    QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::Files, dir, table.iso_names,
+                                       NameIndex(table.long_names, table.kinds), exists),
+             resolved);
+}
+
+void TestTransTable::resolution_tests_at_most_six_paths()
+{
+    QStringList tested;
+    const auto exists = [&](const QString& path) {
+        tested.append(path);
+        return false;
+    };
+    const TransTable table = table_of({"FOO.;1"}, {"Foo Bar"});
+    const QString result = korvel::resolve_disk_name(QStringLiteral("Foo Bar"), EntryKind::Files, QStringLiteral("C:/"),
+                                                     table.iso_names, NameIndex(table.long_names, table.kinds), exists);
+    QVERIFY(result.isEmpty());
+    QCOMPARE(tested, (QStringList{"C://FOO.;1", "C://FOO.", "C://foo.", "C://foo", "C://FOO", "C://foo.;1"}));
+}
+
+void TestTransTable::resolution_takes_the_entry_of_its_own_kind()
+{
+    // Long names "release" and "RELEASE" match each other; the file list's one is the file.
+    const TransTable table = table_of({"RELEASE", "RELEASE.;1"}, {"release", "RELEASE"}, "DF");
+    const NameIndex index(table.long_names, table.kinds);
+    const auto exists = [](const QString& path) {
+        return path == u"/disc/RELEASE" || path == u"/disc/RELEASE.;1";
+    };
+    QCOMPARE(korvel::resolve_disk_name("RELEASE", EntryKind::Files, "/disc", table.iso_names, index, exists),
+             QStringLiteral("RELEASE.;1"));
+    QCOMPARE(korvel::resolve_disk_name("release", EntryKind::Directories, "/disc", table.iso_names, index, exists),
+             QStringLiteral("RELEASE"));
+}
+
+QTEST_APPLESS_MAIN(TestTransTable)
+#include "tst_trans_table.moc"
