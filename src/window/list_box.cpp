@@ -6,12 +6,6 @@
 namespace korvel {
 namespace {
 
-// Keys the window's menus own: the view's own Select All and Copy must not take them.
-bool is_menu_key(const QKeyEvent* event)
-{
-    return event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy);
-}
-
 bool is_choose_key(const QKeyEvent* event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -103,26 +97,12 @@ void ListBox::invert_selection()
                                  QItemSelectionModel::Toggle);
 }
 
-bool ListBox::event(QEvent* event)
-{
-    // Leaving the override unaccepted lets the window's shortcuts have these keys.
-    if (event->type() == QEvent::ShortcutOverride && is_menu_key(static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QListView::event(event);
-}
-
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
     if (is_choose_key(event)) {
         if (const int current = current_item(); current >= 0)
             Q_EMIT selected(current);
         event->accept();
-        return;
-    }
-    if (is_menu_key(event)) {
-        event->ignore();
         return;
     }
     QListView::keyPressEvent(event);

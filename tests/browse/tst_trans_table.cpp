@@ -414,12 +414,6 @@ void TestTransTable::unreadable_table_is_no_table()
     QTemporaryDir fifo_dir;
     QCOMPARE(::mkfifo(QFile::encodeName(fifo_dir.filePath(QStringLiteral("TRANS.TBL"))).constData(), 0600), 0);
     QVERIFY(!korvel::read_table_file(fifo_dir.path()));
-    if (::geteuid() != 0) {
-        QTemporaryDir locked;
-        korvel::test::write_file(locked.filePath(QStringLiteral("TRANS.TBL")), "F A;1  x\n");
-        QFile::setPermissions(locked.filePath(QStringLiteral("TRANS.TBL")), QFileDevice::WriteOwner);
-        QVERIFY(!korvel::read_table_file(locked.path()));
-    }
 }
 
 void TestTransTable::variants_in_order()

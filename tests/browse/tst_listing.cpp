@@ -1,0 +1,82 @@
+#include "browse/drive_roots.h"
+#include "browse/listing.h"
+#include "support/disc_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using korvel::EntryKind;
+
+class TestListing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listings_split_kinds_and_leave_out_hidden_and_links();
+    void names_sort_by_code_point_not_locale();
+    void an_empty_directory_lists_only_dot_entries();
+    void drive_roots_data();
+    void drive_roots();
+};
+
+void TestListing::listings_split_kinds_and_leave_out_hidden_and_links()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    korvel::test::write_file(root + "/b.txt", "b");
+    korvel::test::write_file(root + "/A.TXT;1", "a");
+    korvel::test::write_file(root + "/.hidden", "h");
+    QVERIFY(QDir(root).mkdir("SUB"));
+    QVERIFY(QDir(root).mkdir(".config"));
+    QVERIFY(QFile::link(root + "/b.txt", root + "/link.txt"));
+    QVERIFY(QFile::link(root + "/SUB", root + "/linkdir"));
+
+    QCOMPARE(korvel::list_directory(root, EntryKind::Files), (QStringList{"A.TXT;1", "b.txt"}));
+    QCOMPARE(korvel::list_directory(root, EntryKind::Directories), (QStringList{".", "..", "SUB", "linkdir"}));
+}
+
+void TestListing::names_sort_by_code_point_not_locale()
+{
+    QStringList names{"b", "B", "a", "_x", "10", "1", "é", "z", "\U0001F600", "\uFFFD", ".."};
+    korvel::sort_names(names);
+    // Byte order of the UTF-8 names: supplementary characters after U+FFFD.
+    QCOMPARE(names, (QStringList{"..", "1", "10", "B", "_x", "a", "b", "z", "é", "\uFFFD", "\U0001F600"}));
+}
+
+void TestListing::an_empty_directory_lists_only_dot_entries()
+{
+    QTemporaryDir dir;
+    QCOMPARE(korvel::list_directory(dir.path(), EntryKind::Directories), (QStringList{".", ".."}));
+    QVERIFY(korvel::list_directory(dir.path(), EntryKind::Files).isEmpty());
+}
+
+void TestListing::drive_roots_data()
+{
+    QTest::addColumn<QStringList>("listing");
+    QTest::addColumn<QString>("current_dir");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList drives{"C:/", "D:/", "E:/"};
+    QTest::newRow("no dot entries") << QStringList{"CD", "WIN"} << "C:/"
+                                    << QStringList{"D:/", "E:/", "CD", "WIN"};
+    QTest::newRow("after dot and dotdot") << QStringList{".", "..", "CD"} << "D:/"
+                                          << QStringList{".", "..", "C:/", "E:/", "CD"};
+    QTest::newRow("after a lone dot") << QStringList{".", "CD"} << "E:/" << QStringList{".", "C:/", "D:/", "CD"};
+    QTest::newRow("dotdot second without dot first") << QStringList{"X", "..", "CD"} << "C:/"
+                                                     << QStringList{"X", "..", "D:/", "E:/", "CD"};
+    QTest::newRow("lower-case drive lists its own root too") << QStringList{".", ".."} << "c:/"
+                                                             << QStringList{".", "..", "C:/", "D:/", "E:/"};
+    QTest::newRow("empty listing") << QStringList{} << "C:/" << QStringList{"D:/", "E:/"};
+}
+
+void TestListing::drive_roots()
+{
+    QFETCH(QStringList, listing);
+    QFETCH(QString, current_dir);
+    QFETCH(QStringList, expected);
+    korvel::insert_drive_roots(listing, {"C:/", "D:/", "E:/"}, current_dir);
+    QCOMPARE(listing, expected);
+}
+
+QTEST_APPLESS_MAIN(TestListing)
+#include "tst_listing.moc"

@@ -1,0 +1,35 @@
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace korvel::test {
+
+Korvel* WindowFixture::open(const QString& dir)
+{
+    return WindowRegistry::adopt(std::make_unique<Korvel>(dir));
+}
+
+Korvel* WindowFixture::open_active(const QString& dir)
+{
+    Korvel* window = open(dir);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("window did not become active");
+    return window;
+}
+
+bool quits_within(int milliseconds, const std::function<void()>& action)
+{
+    constexpr int timed_out = 99;
+    QTimer::singleShot(0, qApp, action);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, qApp, [] { QCoreApplication::exit(timed_out); });
+    deadline.start(milliseconds);
+    return QApplication::exec() != timed_out;
+}
+
+} // namespace korvel::test

@@ -1,0 +1,407 @@
+#include "support/disc_builder.h"
+#include "support/modal_answer.h"
+#include "support/window_fixture.h"
+#include "window/list_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using korvel::Korvel;
+using korvel::test::ModalAnswer;
+using korvel::test::WindowFixture;
+
+namespace {
+
+QAction* menu_action(Korvel* window, const QString& menu_title, const QString& text)
+{
+    for (QAction* menu : window->menus()->actions()) {
+        if (menu->text() != menu_title || !menu->menu())
+            continue;
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->text() == text)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+QPoint entry_centre(korvel::ListBox* list, int index)
+{
+    return list->visualRect(list->model()->index(index, 0)).center();
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void form_has_its_widgets_and_fixed_size();
+    void menus_data();
+    void menus();
+    void menu_bar_order();
+    void accelerators_act_on_the_active_window_only();
+    void list_keys_leave_select_all_and_copy_to_the_menu();
+    void choosing_needs_double_click_or_return();
+    void file_list_selects_many_by_click_dir_list_one();
+    void about_box();
+    void new_window_opens_on_the_same_directory();
+    void one_window_close_and_quit_end_at_once_data();
+    void one_window_close_and_quit_end_at_once();
+    void quit_with_two_windows_asks_data();
+    void quit_with_two_windows_asks();
+    void close_hides_and_uncounts();
+    void every_way_a_window_disappears_uncounts_it_data();
+    void every_way_a_window_disappears_uncounts_it();
+    void last_window_gone_ends_the_program();
+    void closing_the_main_window_ends_the_program();
+
+private:
+    // A fresh directory for every test.
+    std::optional<QTemporaryDir> dir_;
+};
+
+void TestWindow::init()
+{
+    dir_.emplace();
+    QVERIFY(dir_->isValid());
+}
+
+void TestWindow::form_has_its_widgets_and_fixed_size()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir_->path());
+    window->show();
+    QCOMPARE(window->size(), QSize(500, 330));
+    QCOMPARE(window->minimumSize(), QSize(500, 330));
+    QCOMPARE(window->maximumSize(), QSize(500, 330));
+    window->resize(800, 600);
+    QCOMPARE(window->size(), QSize(500, 330));
+
+    QCOMPARE(window->menus()->objectName(), QStringLiteral("MenuBar_1"));
+    QCOMPARE(window->menus()->geometry(), QRect(0, 0, 500, 30));
+    QCOMPARE(window->directory_list()->objectName(), QStringLiteral("ListBox_1"));
+    QCOMPARE(window->directory_list()->geometry(), QRect(40, 70, 170, 230));
+    QCOMPARE(window->files()->objectName(), QStringLiteral("ListBox_2"));
+    QCOMPARE(window->files()->geometry(), QRect(300, 70, 170, 230));
+    QCOMPARE(window->files()->frameStyle(), int(QFrame::WinPanel | QFrame::Sunken));
+    auto* directories = window->findChild<QLabel*>("Label_1");
+    auto* files = window->findChild<QLabel*>("Label_2");
+    QVERIFY(directories && files);
+    QCOMPARE(directories->text(), QStringLiteral("Directories"));
+    QCOMPARE(directories->geometry(), QRect(70, 40, 100, 30));
+    QCOMPARE(files->text(), QStringLiteral("Files"));
+    QCOMPARE(files->geometry(), QRect(330, 40, 100, 30));
+    QCOMPARE(window->windowTitle(), QDir(dir_->path()).absolutePath());
+}
+
+void TestWindow::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("shortcuts");
+    QTest::newRow("File") << "File" << QStringList{"New", "Open...", "Refresh", "", "Close", "", "Quit"}
+                          << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+R", "", "Ctrl+W", "", "Ctrl+Q"};
+    QTest::newRow("Edit") << "Edit" << QStringList{"Copy", "Paste", "", "Select All", "Invert Selection"}
+                          << QStringList{"Ctrl+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I"};
+    QTest::newRow("Help") << "Help" << QStringList{"About..."} << QStringList{""};
+}
+
+void TestWindow::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, shortcuts);
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir_->path());
+    QMenu* popup = nullptr;
+    for (QAction* action : window->menus()->actions()) {
+        if (action->text() == menu)
+            popup = action->menu();
+    }
+    QVERIFY(popup);
+    QStringList texts;
+    QStringList keys;
+    for (QAction* item : popup->actions()) {
+        texts.append(item->isSeparator() ? QString() : item->text());
+        keys.append(item->shortcut().toString(QKeySequence::PortableText));
+    }
+    QCOMPARE(texts, items);
+    QCOMPARE(keys, shortcuts);
+}
+
+void TestWindow::menu_bar_order()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir_->path());
+    QStringList titles;
+    for (QAction* action : window->menus()->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(titles, (QStringList{"File", "Edit", "|", "Help"}));
+}
+
+void TestWindow::accelerators_act_on_the_active_window_only()
+{
+    for (const QString name : {"a", "b", "c"})
+        korvel::test::write_file(dir_->filePath(name), "x");
+    WindowFixture fixture;
+    Korvel* first = fixture.open_active(dir_->path());
+    Korvel* second = fixture.open_active(dir_->path());
+    QVERIFY(QApplication::activeWindow() == second);
+    QTest::keyClick(second->files(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(second->files()->selected_indexes(), (QList<int>{0, 1, 2}));
+    QVERIFY(first->files()->selected_indexes().isEmpty());
+
+    first->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    QTest::keyClick(first->files(), Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(first->files()->selected_indexes(), (QList<int>{0, 1, 2}));
+    QTest::keyClick(first, Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(first->files()->selected_indexes().isEmpty());
+    QCOMPARE(second->files()->selected_indexes(), (QList<int>{0, 1, 2}));
+}
+
+void TestWindow::list_keys_leave_select_all_and_copy_to_the_menu()
+{
+    korvel::test::write_file(dir_->filePath("only"), "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(dir_->path());
+    window->files()->setFocus();
+    QTest::keyClick(window->files(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(window->files()->selected_indexes(), QList<int>{0});
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window->files(), Qt::Key_C, Qt::ControlModifier);
+    // The view's own copy would put the bare entry text there; Copy puts a transfer list.
+    QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Korvel\n")));
+}
+
+void TestWindow::choosing_needs_double_click_or_return()
+{
+    korvel::test::write_file(dir_->filePath("a"), "x");
+    korvel::test::write_file(dir_->filePath("b"), "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(dir_->path());
+    korvel::ListBox* list = window->files();
+    QSignalSpy chosen(list, &korvel::ListBox::selected);
+    ModalAnswer details("Dismiss");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry_centre(list, 1));
+    QCOMPARE(chosen.count(), 0);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry_centre(list, 1));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.takeFirst().at(0).toInt(), 1);
+    list->set_current_item(0);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(list, key);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.takeFirst().at(0).toInt(), 0);
+    }
+    QCOMPARE(details.answered(), 3);
+    QVERIFY(window->isVisible());
+}
+
+void TestWindow::file_list_selects_many_by_click_dir_list_one()
+{
+    for (const QString name : {"a", "b", "c"}) {
+        korvel::test::write_file(dir_->filePath(name), "x");
+        QDir(dir_->path()).mkdir("d" + name);
+    }
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(dir_->path());
+    korvel::ListBox* files = window->files();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, entry_centre(files, 0));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, entry_centre(files, 2));
+    QCOMPARE(files->selected_indexes(), (QList<int>{0, 2}));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, entry_centre(files, 0));
+    QCOMPARE(files->selected_indexes(), QList<int>{2});
+
+    korvel::ListBox* directories = window->directory_list();
+    QTest::mouseClick(directories->viewport(), Qt::LeftButton, {}, entry_centre(directories, 2));
+    QTest::mouseClick(directories->viewport(), Qt::LeftButton, {}, entry_centre(directories, 3));
+    QCOMPARE(directories->selected_indexes(), QList<int>{3});
+}
+
+void TestWindow::about_box()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir_->path());
+    const QString before = window->current_dir;
+    ModalAnswer answer("Dismiss");
+    window->about();
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(answer.seen().at(0).title, QStringLiteral("About"));
+    QCOMPARE(answer.seen().at(0).text, QStringLiteral("Korvel version 0.3.5 by Quendal"));
+    QCOMPARE(answer.seen().at(0).buttons, QStringList{"Dismiss"});
+    QCOMPARE(window->current_dir, before);
+}
+
+void TestWindow::new_window_opens_on_the_same_directory()
+{
+    korvel::test::write_file(dir_->filePath("file"), "x");
+    WindowFixture fixture;
+    Korvel* first = fixture.open(dir_->path());
+    first->show();
+    first->files()->set_selected(0, true);
+    QCOMPARE(korvel::window_count, 1);
+    first->new_window();
+    QCOMPARE(korvel::window_count, 2);
+    const auto windows = QApplication::topLevelWidgets();
+    Korvel* second = nullptr;
+    for (QWidget* widget : windows) {
+        if (auto* window = qobject_cast<Korvel*>(widget); window && window != first)
+            second = window;
+    }
+    QVERIFY(second);
+    QVERIFY(second->isVisible());
+    QCOMPARE(second->current_dir, first->current_dir);
+    QCOMPARE(second->files()->count(), 1);
+    QVERIFY(second->files()->selected_indexes().isEmpty());
+    QCOMPARE(first->files()->selected_indexes(), QList<int>{0});
+}
+
+void TestWindow::one_window_close_and_quit_end_at_once_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Close") << true;
+    QTest::newRow("Quit") << false;
+}
+
+void TestWindow::one_window_close_and_quit_end_at_once()
+{
+    QFETCH(bool, close);
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir_->path());
+    window->show();
+    QSignalSpy quit(window, &Korvel::quit);
+    ModalAnswer answer("No");
+    if (close)
+        window->close_win();
+    else
+        window->exit();
+    QCOMPARE(quit.count(), 1);
+    QCOMPARE(answer.answered(), 0);
+}
+
+void TestWindow::quit_with_two_windows_asks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("quits");
+    QTest::newRow("No keeps both") << "No" << 0;
+    QTest::newRow("Yes quits") << "Yes" << 1;
+}
+
+void TestWindow::quit_with_two_windows_asks()
+{
+    QFETCH(QString, button);
+    QFETCH(int, quits);
+    WindowFixture fixture;
+    Korvel* first = fixture.open(dir_->path());
+    Korvel* second = fixture.open(dir_->path());
+    first->show();
+    second->show();
+    QSignalSpy quit(second, &Korvel::quit);
+    ModalAnswer answer(button);
+    second->exit();
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(answer.seen().at(0).title, QStringLiteral("Korvel"));
+    QCOMPARE(answer.seen().at(0).text, QStringLiteral("Close All Windows and Exit?"));
+    QCOMPARE(answer.seen().at(0).buttons, (QStringList{"Yes", "No"}));
+    QCOMPARE(quit.count(), quits);
+    QVERIFY(first->isVisible() && second->isVisible());
+    QCOMPARE(korvel::window_count, 2);
+}
+
+void TestWindow::close_hides_and_uncounts()
+{
+    WindowFixture fixture;
+    Korvel* first = fixture.open(dir_->path());
+    Korvel* second = fixture.open(dir_->path());
+    first->show();
+    second->show();
+    QSignalSpy first_quit(first, &Korvel::quit);
+    QSignalSpy second_quit(second, &Korvel::quit);
+    first->close_win();
+    QVERIFY(!first->isVisible());
+    QCOMPARE(first->result(), int(QDialog::Rejected));
+    QCOMPARE(korvel::window_count, 1);
+    QCOMPARE(first_quit.count(), 0);
+    // The other window is now the only one: Quit asks nothing, Close ends the program.
+    ModalAnswer answer("No");
+    second->exit();
+    QCOMPARE(answer.answered(), 0);
+    QCOMPARE(second_quit.count(), 1);
+    second->close_win();
+    QCOMPARE(second_quit.count(), 2);
+}
+
+void TestWindow::every_way_a_window_disappears_uncounts_it_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("title-bar close") << 0;
+    QTest::newRow("Escape") << 1;
+}
+
+void TestWindow::every_way_a_window_disappears_uncounts_it()
+{
+    QFETCH(int, way);
+    WindowFixture fixture;
+    Korvel* first = fixture.open_active(dir_->path());
+    Korvel* second = fixture.open_active(dir_->path());
+    if (way == 0)
+        second->close();
+    else
+        QTest::keyClick(second, Qt::Key_Escape);
+    QVERIFY(!second->isVisible());
+    QCOMPARE(korvel::window_count, 1);
+    // Hiding an already hidden window counts nothing twice.
+    second->reject();
+    QCOMPARE(korvel::window_count, 1);
+    QSignalSpy quit(first, &Korvel::quit);
+    ModalAnswer answer("No");
+    first->exit();
+    QCOMPARE(answer.answered(), 0);
+    QCOMPARE(quit.count(), 1);
+}
+
+void TestWindow::last_window_gone_ends_the_program()
+{
+    WindowFixture fixture;
+    Korvel* first = fixture.open(dir_->path());
+    Korvel* second = fixture.open(dir_->path());
+    first->show();
+    second->show();
+    first->close_win();
+    QVERIFY(korvel::test::quits_within(5000, [second] { second->close(); }));
+}
+
+void TestWindow::closing_the_main_window_ends_the_program()
+{
+    WindowFixture fixture;
+    Korvel* main_window = fixture.open(dir_->path());
+    Korvel* other = fixture.open(dir_->path());
+    fixture.registry.set_main_window(main_window);
+    main_window->show();
+    other->show();
+    // File > Close on the main window only hides it...
+    QVERIFY(!korvel::test::quits_within(300, [main_window] { main_window->close_win(); }));
+    QVERIFY(other->isVisible());
+
+    WindowFixture again;
+    Korvel* first = again.open(dir_->path());
+    Korvel* second = again.open(dir_->path());
+    again.registry.set_main_window(first);
+    first->show();
+    second->show();
+    // ...its title-bar close ends the program, with another window open.
+    QVERIFY(korvel::test::quits_within(5000, [first] { first->close(); }));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
