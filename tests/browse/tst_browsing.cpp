@@ -1,0 +1,374 @@
+#include "support/disc_builder.h"
+#include "support/modal_answer.h"
+#include "support/window_fixture.h"
+#include "window/list_box.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using korvel::Korvel;
+using korvel::test::ModalAnswer;
+using korvel::test::ShortNameStyle;
+using korvel::test::WindowFixture;
+
+namespace {
+
+QStringList entries(korvel::ListBox* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->text(i));
+    return texts;
+}
+
+int index_of(korvel::ListBox* list, const QString& text)
+{
+    return static_cast<int>(entries(list).indexOf(text));
+}
+
+} // namespace
+
+class TestBrowsing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void lists_directories_and_files_with_the_caption();
+    void falls_back_to_the_working_directory_data();
+    void falls_back_to_the_working_directory();
+    void a_directory_deleted_between_rescans_falls_back();
+    void open_path_data();
+    void open_path();
+    void open_uses_the_chooser();
+    void navigation();
+    void drive_roots_only_from_the_second_listing_at_a_root();
+    void choosing_a_missing_drive_shows_the_working_directory();
+    void disc_shown_under_long_names_data();
+    void disc_shown_under_long_names();
+    void an_empty_table_keeps_the_table_file_visible();
+    void a_long_name_directory_can_be_entered();
+    void an_unresolvable_directory_does_nothing();
+    void file_details_show_the_long_name();
+    void file_details_beep_when_no_file_is_behind_the_entry();
+    void select_all_and_invert();
+    void select_commands_on_an_empty_list();
+
+private:
+    std::optional<QTemporaryDir> dir_;
+    QString root() const { return QDir(dir_->path()).canonicalPath(); }
+};
+
+void TestBrowsing::init()
+{
+    dir_.emplace();
+    QVERIFY(dir_->isValid());
+}
+
+void TestBrowsing::lists_directories_and_files_with_the_caption()
+{
+    korvel::test::write_file(root() + "/b file", "x");
+    korvel::test::write_file(root() + "/A", "x");
+    korvel::test::write_file(root() + "/.hidden", "x");
+    QDir(root()).mkdir("Sub dir");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root() + "/./Sub dir/../");
+    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->windowTitle(), root());
+    QCOMPARE(entries(window->directory_list()), (QStringList{".", "..", "Sub dir"}));
+    QCOMPARE(entries(window->files()), (QStringList{"A", "b file"}));
+}
+
+void TestBrowsing::falls_back_to_the_working_directory_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("names nothing") << "/no/such/dir";
+    QTest::newRow("names a file") << "FILE";
+    QTest::newRow("empty") << "";
+    QTest::newRow("non-ascii nothing") << "/nowhere/Café ü";
+}
+
+void TestBrowsing::falls_back_to_the_working_directory()
+{
+    QFETCH(QString, path);
+    korvel::test::write_file(root() + "/FILE", "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    window->current_dir = path == "FILE" ? root() + "/FILE" : path;
+    window->rescan();
+    QCOMPARE(window->current_dir, QDir::currentPath());
+    QCOMPARE(window->windowTitle(), QDir::currentPath());
+}
+
+void TestBrowsing::a_directory_deleted_between_rescans_falls_back()
+{
+    QDir(root()).mkdir("gone");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root() + "/gone");
+    QCOMPARE(window->current_dir, root() + "/gone");
+    QVERIFY(QDir(root()).rmdir("gone"));
+    window->rescan();
+    QCOMPARE(window->current_dir, QDir::currentPath());
+}
+
+void TestBrowsing::open_path_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    // ROOT stands for the test's directory, OTHER for a directory in it, relative to the working directory.
+    QTest::newRow("existing file cut at its last slash") << "ROOT/CD/README.TXT" << "ROOT/CD";
+    QTest::newRow("directory with trailing slash") << "ROOT/CD/" << "ROOT/CD";
+    QTest::newRow("directory") << "ROOT/CD" << "ROOT/CD";
+    QTest::newRow("missing") << "ROOT/CD/missing" << "";
+    QTest::newRow("relative with dotdot") << "OTHER/../CD" << "ROOT/CD";
+}
+
+void TestBrowsing::open_path()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    korvel::test::write_file(root() + "/CD/README.TXT", "x");
+    QDir(root()).mkdir("other");
+    const QString relative_other = QDir::current().relativeFilePath(root() + "/other");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(".");
+    window->open_path(QString(path).replace("ROOT", root()).replace("OTHER", relative_other));
+    QCOMPARE(window->current_dir, shown.isEmpty() ? QDir::currentPath() : QString(shown).replace("ROOT", root()));
+}
+
+void TestBrowsing::open_uses_the_chooser()
+{
+    korvel::test::write_file(root() + "/CD/README.TXT", "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    fixture.seams.chooser.answer = QString();
+    window->open();
+    QCOMPARE(window->current_dir, root());
+    fixture.seams.chooser.answer = root() + "/CD/README.TXT";
+    window->open();
+    QCOMPARE(window->current_dir, root() + "/CD");
+    QCOMPARE(fixture.seams.chooser.start_dirs, (QStringList{root(), root()}));
+}
+
+void TestBrowsing::navigation()
+{
+    QDir(root()).mkpath("CD/DOCS");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root() + "/CD");
+    window->dir_selected(index_of(window->directory_list(), "DOCS"));
+    QCOMPARE(window->current_dir, root() + "/CD/DOCS");
+    korvel::test::write_file(root() + "/CD/DOCS/new", "x");
+    window->dir_selected(index_of(window->directory_list(), "."));
+    QCOMPARE(window->current_dir, root() + "/CD/DOCS");
+    QCOMPARE(entries(window->files()), QStringList{"new"});
+    window->dir_selected(index_of(window->directory_list(), ".."));
+    QCOMPARE(window->current_dir, root() + "/CD");
+
+    Korvel* at_root = fixture.open("/");
+    QCOMPARE(at_root->current_dir, QStringLiteral("/"));
+    at_root->dir_selected(index_of(at_root->directory_list(), "tmp"));
+    QCOMPARE(at_root->current_dir, QStringLiteral("/tmp"));
+    at_root->dir_selected(index_of(at_root->directory_list(), ".."));
+    QCOMPARE(at_root->current_dir, QStringLiteral("/"));
+    at_root->dir_selected(index_of(at_root->directory_list(), ".."));
+    QCOMPARE(at_root->current_dir, QStringLiteral("/"));
+}
+
+void TestBrowsing::drive_roots_only_from_the_second_listing_at_a_root()
+{
+    WindowFixture fixture;
+    fixture.seams.drives.letters = {'C', 'E', 'D'};
+    Korvel* window = fixture.open("/");
+    QCOMPARE(window->drive_list, (QStringList{"C:/", "D:/", "E:/"}));
+    QCOMPARE(index_of(window->directory_list(), "C:/"), -1);
+    window->rescan();
+    const QStringList listed = entries(window->directory_list());
+    QCOMPARE(listed.mid(0, 5), (QStringList{".", "..", "C:/", "D:/", "E:/"}));
+
+    Korvel* below = fixture.open(root());
+    below->rescan();
+    QCOMPARE(index_of(below->directory_list(), "C:/"), -1);
+}
+
+void TestBrowsing::choosing_a_missing_drive_shows_the_working_directory()
+{
+    WindowFixture fixture;
+    fixture.seams.drives.letters = {'D'};
+    Korvel* window = fixture.open("/");
+    window->rescan();
+    window->dir_selected(index_of(window->directory_list(), "D:/"));
+    QCOMPARE(window->current_dir, QDir::currentPath());
+}
+
+void TestBrowsing::disc_shown_under_long_names_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("table_name");
+    QTest::addColumn<QStringList>("some_files");
+    QTest::addColumn<QStringList>("some_directories");
+    const QString sunos = "sunos-4.1.4-source-cd.TRANS.TBL";
+    const QStringList sunos_files{"RELEASE", "populate", "POPULATED"};
+    QTest::newRow("as recorded") << sunos << int(ShortNameStyle::AsRecorded) << "TRANS.TBL" << sunos_files
+                                 << QStringList{"release"};
+    QTest::newRow("without version") << sunos << int(ShortNameStyle::NoVersion) << "TRANS.TBL" << sunos_files
+                                     << QStringList{"release"};
+    QTest::newRow("linux mount, lower-case table")
+        << "gnu-source-archive.TRANS.TBL" << int(ShortNameStyle::LinuxMount) << "trans.tbl"
+        << QStringList{"configure", "configure.in", "install-sh", "INSTALL"} << QStringList{"doc", "xshogi"};
+}
+
+void TestBrowsing::disc_shown_under_long_names()
+{
+    QFETCH(QString, table);
+    QFETCH(int, style);
+    QFETCH(QString, table_name);
+    QFETCH(QStringList, some_files);
+    QFETCH(QStringList, some_directories);
+    korvel::test::build_disc_directory(root(), korvel::test::fixture_table(table), ShortNameStyle(style), table_name);
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    QCOMPARE(window->have_trans_table, 1);
+    const QStringList files = entries(window->files());
+    const QStringList directories = entries(window->directory_list());
+    for (const QString& name : some_files)
+        QVERIFY2(files.contains(name), qPrintable(name));
+    for (const QString& name : some_directories)
+        QVERIFY2(directories.contains(name), qPrintable(name));
+    QVERIFY(!files.contains(table_name));
+    // Every shown name resolves to the entry on disc behind it.
+    for (const QString& shown : files) {
+        QString name = shown;
+        window->disk_name(name, korvel::EntryKind::Files);
+        QVERIFY2(QFileInfo(root() + "/" + name).isFile(), qPrintable(shown));
+    }
+    for (const QString& shown : directories.mid(2)) {
+        QString name = shown;
+        window->disk_name(name, korvel::EntryKind::Directories);
+        QVERIFY2(QFileInfo(root() + "/" + name).isDir(), qPrintable(shown));
+    }
+}
+
+void TestBrowsing::an_empty_table_keeps_the_table_file_visible()
+{
+    korvel::test::write_file(root() + "/TRANS.TBL", "");
+    korvel::test::write_file(root() + "/README.;1", "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    QCOMPARE(window->have_trans_table, 1);
+    QCOMPARE(entries(window->files()), (QStringList{"README.;1", "TRANS.TBL"}));
+    QString name = "README.;1";
+    window->disk_name(name, korvel::EntryKind::Files);
+    QCOMPARE(name, QStringLiteral("README.;1"));
+    name = "README";
+    window->disk_name(name, korvel::EntryKind::Files);
+    QCOMPARE(name, QString());
+}
+
+void TestBrowsing::a_long_name_directory_can_be_entered()
+{
+    korvel::test::build_disc_directory(root(), korvel::test::fixture_table("bsd-os-2.0-source-cd.TRANS.TBL"),
+                                       ShortNameStyle::LinuxMount);
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    const int usr_sbin = index_of(window->directory_list(), "usr.sbin");
+    QVERIFY(usr_sbin >= 0);
+    window->dir_selected(usr_sbin);
+    QCOMPARE(window->current_dir, root() + "/usr.sbi");
+}
+
+void TestBrowsing::an_unresolvable_directory_does_nothing()
+{
+    korvel::test::write_file(root() + "/TRANS.TBL", "D SUB  Sub Directory\n");
+    QDir(root()).mkdir("SUB");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    const int sub = index_of(window->directory_list(), "Sub Directory");
+    QVERIFY(QDir(root()).rmdir("SUB"));
+    window->dir_selected(sub);
+    QCOMPARE(window->current_dir, root());
+    QCOMPARE(fixture.seams.beeper.beeps, 0);
+}
+
+void TestBrowsing::file_details_show_the_long_name()
+{
+    korvel::test::write_file(root() + "/TRANS.TBL", "F READ_ME.TXT;1  Read Me First.txt\nF EMPTY.;1  Empty File\n");
+    korvel::test::write_file(root() + "/READ_ME.TXT;1", QByteArray(1234, 'r'));
+    korvel::test::write_file(root() + "/EMPTY.;1", "");
+    const QDateTime when(QDate(1998, 8, 9), QTime(9, 5, 3));
+    for (const QString name : {"READ_ME.TXT;1", "EMPTY.;1"}) {
+        QFile file(root() + "/" + name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    ModalAnswer answer("Dismiss");
+    window->file_selected(index_of(window->files(), "Read Me First.txt"));
+    window->file_selected(index_of(window->files(), "Empty File"));
+    QCOMPARE(answer.answered(), 2);
+    QCOMPARE(answer.seen().at(0).title, QStringLiteral("Korvel"));
+    QCOMPARE(answer.seen().at(0).text,
+             QStringLiteral("Read Me First.txt: 1234 bytes, last modified on Sun Aug 9 09:05:03 1998"));
+    QCOMPARE(answer.seen().at(0).buttons, QStringList{"Dismiss"});
+    QCOMPARE(answer.seen().at(1).text, QStringLiteral("Empty File: 0 bytes, last modified on Sun Aug 9 09:05:03 1998"));
+    QCOMPARE(fixture.seams.beeper.beeps, 0);
+}
+
+void TestBrowsing::file_details_beep_when_no_file_is_behind_the_entry()
+{
+    korvel::test::write_file(root() + "/TRANS.TBL", "F GONE.;1  Gone\n");
+    korvel::test::write_file(root() + "/GONE.;1", "x");
+    QTemporaryDir plain;
+    korvel::test::write_file(plain.path() + "/vanishing", "x");
+    WindowFixture fixture;
+    Korvel* with_table = fixture.open(root());
+    Korvel* without_table = fixture.open(plain.path());
+    QFile::remove(root() + "/GONE.;1");
+    QFile::remove(plain.path() + "/vanishing");
+    ModalAnswer answer("Dismiss");
+    with_table->file_selected(0);
+    without_table->file_selected(0);
+    QCOMPARE(answer.answered(), 0);
+    QCOMPARE(fixture.seams.beeper.beeps, 2);
+}
+
+void TestBrowsing::select_all_and_invert()
+{
+    for (const QString name : {"a", "b", "c", "d"})
+        korvel::test::write_file(root() + "/" + name, "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    korvel::ListBox* files = window->files();
+    QCOMPARE(files->current_item(), -1);
+    window->select_all();
+    QCOMPARE(files->current_item(), 0);
+    QCOMPARE(files->selected_indexes(), (QList<int>{0, 1, 2, 3}));
+    window->invert_select();
+    QVERIFY(files->selected_indexes().isEmpty());
+    window->invert_select();
+    QCOMPARE(files->selected_indexes(), (QList<int>{0, 1, 2, 3}));
+    files->clearSelection();
+    files->set_selected(1, true);
+    files->set_selected(3, true);
+    window->invert_select();
+    QCOMPARE(files->selected_indexes(), (QList<int>{0, 2}));
+    window->invert_select();
+    QCOMPARE(files->selected_indexes(), (QList<int>{1, 3}));
+    QVERIFY(window->directory_list()->selected_indexes().isEmpty());
+}
+
+void TestBrowsing::select_commands_on_an_empty_list()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    window->select_all();
+    window->invert_select();
+    QCOMPARE(window->files()->current_item(), -1);
+    QVERIFY(window->files()->selected_indexes().isEmpty());
+    QCOMPARE(fixture.seams.beeper.beeps, 0);
+}
+
+QTEST_MAIN(TestBrowsing)
+#include "tst_browsing.moc"
