@@ -8,7 +8,7 @@ public:
     int run(const CopyCommand& command) override
     {
 #ifdef _WIN32
-        return run_interpreter(command.command_line);
+        return copy_through_interpreter(command);
 #else
         return copy_file_no_replace(command.source, command.destination);
 #endif

@@ -30,6 +30,10 @@ CommandRunner& system_command_runner();
 // A line that holds "%" is refused unrun, since cmd.exe expands %NAME% even
 // inside double quotes.
 int run_interpreter(const std::string& command_line);
+
+// Runs a copy's command line through the interpreter, refusing a destination
+// that exists already and failing a copy that reports success but made nothing.
+int copy_through_interpreter(const CopyCommand& command);
 #else
 // Copies a regular file to a destination that must not exist yet. The copy
 // keeps the source's modification time, is writable by its owner, and appears

@@ -12,17 +12,8 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFile>
 
 namespace korvel {
-namespace {
-
-std::string file_system_name(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-} // namespace
 
 void Korvel::copy_selected_files()
 {
@@ -53,7 +44,7 @@ bool Korvel::copy_entry(const TransferEntry& entry)
     if (!is_safe_transfer_entry(entry))
         return false;
     const QString destination = entry_path(current_dir, entry.name);
-    const platform::CopyCommand command{file_system_name(entry.source), file_system_name(destination),
+    const platform::CopyCommand command{entry.source.toStdString(), destination.toStdString(),
                                         copy_command_line(entry.source, destination).toStdString()};
     return seams().command_runner->run(command) == 0;
 }

@@ -1,0 +1,567 @@
+// The Windows platform layer against a real cmd.exe and real drives, run under Wine.
+//
+//   tst_windows_platform WORK_DIR DRIVES NO_DISC_DRIVE
+//     WORK_DIR       an empty directory reached through Z:, spelled with "\"
+//     DRIVES         the letters of the drives the Wine prefix has, e.g. CZ
+//     NO_DISC_DRIVE  a letter set up as a CD drive without a disc
+//
+// Started with "/c" as its first argument, the program is a stand-in
+// interpreter: it writes the command line it was given into a file in its
+// current directory and reports success, having run nothing.
+
+#include "platform/command_runner.h"
+#include "platform/drive_probe.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <io.h>
+#include <optional>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+// The import slot through which the drive probe reaches GetFileAttributesW.
+extern "C" decltype(&GetFileAttributesW) __imp_GetFileAttributesW;
+
+namespace {
+
+using namespace std::string_literals;
+using korvel::platform::CopyCommand;
+using korvel::platform::run_interpreter;
+using korvel::platform::system_command_runner;
+using korvel::platform::system_drive_probe;
+
+const wchar_t stand_in_record[] = L"stand-in interpreter ran";
+
+// Bytes a text-mode copy would change: CR LF, NUL, Ctrl-Z and bytes above 0x7F.
+const std::string binary_content = "first line\r\nsecond\0third\x1a"s + "fourth\xff\xfe end\n"s;
+
+// What went wrong, or nothing when the case passed.
+using Failure = std::optional<std::string>;
+
+std::string utf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+bool exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool make_directory(const std::wstring& path)
+{
+    return CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
+
+bool write_file(const std::wstring& path, const std::string& content)
+{
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    return std::fclose(file) == 0 && written;
+}
+
+std::optional<std::string> read_file(const std::wstring& path)
+{
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (!file)
+        return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, count);
+    std::fclose(file);
+    return content;
+}
+
+std::optional<std::wstring> environment_variable(const wchar_t* name)
+{
+    std::wstring value(32768, L'\0');
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+        return std::nullopt;
+    value.resize(length);
+    return value;
+}
+
+// Sets or removes an environment variable for one case and puts it back afterwards.
+class EnvironmentChange {
+public:
+    EnvironmentChange(const wchar_t* name, const std::optional<std::wstring>& value)
+        : name_(name)
+        , old_(environment_variable(name))
+    {
+        SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
+    }
+    ~EnvironmentChange() { SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
+    EnvironmentChange(const EnvironmentChange&) = delete;
+    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
+};
+
+class CurrentDirectoryChange {
+public:
+    explicit CurrentDirectoryChange(const std::wstring& directory)
+    {
+        wchar_t old[MAX_PATH];
+        const DWORD length = GetCurrentDirectoryW(MAX_PATH, old);
+        old_.assign(old, length < MAX_PATH ? length : 0);
+        SetCurrentDirectoryW(directory.c_str());
+    }
+    ~CurrentDirectoryChange() { SetCurrentDirectoryW(old_.c_str()); }
+    CurrentDirectoryChange(const CurrentDirectoryChange&) = delete;
+    CurrentDirectoryChange& operator=(const CurrentDirectoryChange&) = delete;
+
+private:
+    std::wstring old_;
+};
+
+// Hands a copy to the runner as the window does: the paths and the command line,
+// all UTF-8, so every non-ASCII letter must survive the runner's own conversion.
+int run_copy(const std::wstring& command_line, const std::wstring& source, const std::wstring& destination)
+{
+    return system_command_runner().run(CopyCommand{utf8(source), utf8(destination), utf8(command_line)});
+}
+
+int copy_file(const std::wstring& source, const std::wstring& destination)
+{
+    return run_copy(L"copy \"" + source + L"\" \"" + destination + L"\"", source, destination);
+}
+
+Failure expect_copied(int status, const std::wstring& destination, const std::string& content)
+{
+    if (status != 0)
+        return "the runner returned " + std::to_string(status);
+    if (!exists(destination))
+        return "the runner returned 0 but " + utf8(destination) + " does not exist";
+    const std::optional<std::string> copied = read_file(destination);
+    if (!copied)
+        return utf8(destination) + " cannot be read";
+    if (*copied != content)
+        return "the copy's " + std::to_string(copied->size()) + " bytes differ from the source's " +
+               std::to_string(content.size());
+    return std::nullopt;
+}
+
+// A copy of this program named cmd.exe in the directory, to stand in for the interpreter.
+std::optional<std::wstring> plant_stand_in(const std::wstring& directory)
+{
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring planted = directory + L"\\cmd.exe";
+    if (length == 0 || length >= MAX_PATH || !CopyFileW(self, planted.c_str(), TRUE))
+        return std::nullopt;
+    return planted;
+}
+
+// The command line the stand-in interpreter was started with, when it ran.
+std::optional<std::string> stand_in_command_line(const std::wstring& directory)
+{
+    return read_file(directory + L"\\" + stand_in_record);
+}
+
+int act_as_stand_in()
+{
+    const std::string command_line = utf8(GetCommandLineW());
+    return write_file(stand_in_record, command_line) ? 0 : 1;
+}
+
+// Runs a line with COMSPEC naming a stand-in planted in the directory, and
+// checks that the stand-in was given "/c" and the line, whole and unchanged.
+Failure expect_line_handed_over(const std::wstring& directory, const std::wstring& line)
+{
+    const std::optional<std::wstring> stand_in = plant_stand_in(directory);
+    if (!stand_in)
+        return "cannot plant a stand-in interpreter"s;
+    int status = 0;
+    {
+        const EnvironmentChange comspec(L"COMSPEC", *stand_in);
+        const CurrentDirectoryChange current(directory);
+        status = run_interpreter(utf8(line));
+    }
+    const std::optional<std::string> seen = stand_in_command_line(directory);
+    DeleteFileW((directory + L"\\" + stand_in_record).c_str());
+    DeleteFileW(stand_in->c_str());
+    if (!seen)
+        return "the interpreter that COMSPEC names was not started"s;
+    if (status != 0)
+        return "the stand-in returns 0, the runner returned " + std::to_string(status);
+    if (!seen->ends_with(" /c " + utf8(line)))
+        return "the interpreter was given: " + *seen;
+    return std::nullopt;
+}
+
+class Suite {
+public:
+    explicit Suite(std::wstring work)
+        : work_(std::move(work))
+    {
+    }
+
+    // Each case gets a fresh directory of its own under the work directory.
+    void add(const std::string& name, const std::function<Failure(const std::wstring& directory)>& check)
+    {
+        const std::wstring directory = work_ + L"\\case" + std::to_wstring(++cases_);
+        const Failure failure = make_directory(directory) ? check(directory) : "cannot create " + utf8(directory);
+        if (failure) {
+            ++failed_;
+            std::printf("FAIL: %s: %s\n", name.c_str(), failure->c_str());
+        } else {
+            ++passed_;
+            std::printf("PASS: %s\n", name.c_str());
+        }
+        std::fflush(stdout);
+    }
+
+    int finish() const
+    {
+        std::printf("%d passed, %d failed\n", passed_, failed_);
+        return failed_ == 0 && passed_ > 0 ? 0 : 1;
+    }
+
+private:
+    std::wstring work_;
+    int cases_ = 0;
+    int passed_ = 0;
+    int failed_ = 0;
+};
+
+// What the probe did to the drives while it scanned C: to Z:.
+struct DriveScan {
+    std::string found;
+    UINT error_mode_before = 0;
+    UINT error_mode_after = 0;
+    ULONGLONG milliseconds = 0;
+    int roots_touched = 0;
+    int roots_touched_with_boxes_allowed = 0;
+};
+
+DriveScan* current_scan = nullptr;
+decltype(&GetFileAttributesW) real_get_file_attributes = nullptr;
+
+// Every look at a drive root's medium goes through here during the scan: on
+// Windows a look without SEM_FAILCRITICALERRORS at a drive without a disc puts
+// up "There is no disk in the drive", which Wine never shows.
+DWORD WINAPI watched_get_file_attributes(LPCWSTR path)
+{
+    if (current_scan) {
+        ++current_scan->roots_touched;
+        if ((GetThreadErrorMode() & SEM_FAILCRITICALERRORS) == 0)
+            ++current_scan->roots_touched_with_boxes_allowed;
+    }
+    return real_get_file_attributes(path);
+}
+
+bool watch_drive_roots()
+{
+    DWORD protection = 0;
+    if (!VirtualProtect(&__imp_GetFileAttributesW, sizeof __imp_GetFileAttributesW, PAGE_READWRITE, &protection))
+        return false;
+    real_get_file_attributes = __imp_GetFileAttributesW;
+    __imp_GetFileAttributesW = watched_get_file_attributes;
+    return VirtualProtect(&__imp_GetFileAttributesW, sizeof __imp_GetFileAttributesW, protection, &protection) != 0;
+}
+
+// Scans on a thread of its own, so that a probe that hangs on a drive fails a
+// case instead of the whole run.
+DWORD WINAPI scan_drives(void* parameter)
+{
+    DriveScan& scan = *static_cast<DriveScan*>(parameter);
+    // The thread starts with error boxes allowed, so only the probe itself can keep them away.
+    SetThreadErrorMode(0, nullptr);
+    scan.error_mode_before = GetThreadErrorMode();
+    const ULONGLONG start = GetTickCount64();
+    current_scan = &scan;
+    for (char letter = 'C'; letter <= 'Z'; ++letter) {
+        if (system_drive_probe().drive_exists(letter))
+            scan.found += letter;
+    }
+    current_scan = nullptr;
+    scan.milliseconds = GetTickCount64() - start;
+    scan.error_mode_after = GetThreadErrorMode();
+    return 0;
+}
+
+constexpr DWORD scan_deadline_ms = 60000;
+
+BOOL CALLBACK count_own_visible_window(HWND window, LPARAM count)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window))
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+std::string spelled(const std::string& letters)
+{
+    std::string text;
+    for (const char letter : letters)
+        text += (text.empty() ? ""s : " "s) + letter + ':';
+    return text.empty() ? "none" : text;
+}
+
+void add_drive_probe_cases(Suite& suite, const std::string& drives, char no_disc)
+{
+    // Outlives this function, since a scan that hangs still holds it.
+    static DriveScan scan;
+    const bool watched = watch_drive_roots();
+    HANDLE thread = CreateThread(nullptr, 0, scan_drives, &scan, 0, nullptr);
+    const bool returned = thread && WaitForSingleObject(thread, scan_deadline_ms) == WAIT_OBJECT_0;
+    if (thread)
+        CloseHandle(thread);
+
+    suite.add("the drive probe answers for C: to Z: within " + std::to_string(scan_deadline_ms / 1000) + " s" +
+                  (returned ? " (took " + std::to_string(scan.milliseconds) + " ms)" : ""s),
+              [&](const std::wstring&) -> Failure {
+                  if (!returned)
+                      return "no answer"s;
+                  return std::nullopt;
+              });
+    if (!returned)
+        return;
+    suite.add("the drive probe finds exactly the prefix's drives " + spelled(drives),
+              [&](const std::wstring&) -> Failure {
+                  if (drives.empty())
+                      return "the prefix lists no drives, so nothing can be compared"s;
+                  if (scan.found != drives)
+                      return "found " + spelled(scan.found);
+                  return std::nullopt;
+              });
+    suite.add("the drive probe passes over the CD drive without a disc, "s + no_disc + ':',
+              [&](const std::wstring&) -> Failure {
+                  if (scan.found.find(no_disc) != std::string::npos)
+                      return "it was reported as a drive"s;
+                  return std::nullopt;
+              });
+    suite.add("the drive probe keeps error boxes away while it looks at a medium, and restores the error mode",
+              [&](const std::wstring&) -> Failure {
+                  if (!watched)
+                      return "cannot watch GetFileAttributesW"s;
+                  if (scan.roots_touched == 0)
+                      return "the probe looked at no drive root through GetFileAttributesW, so this case sees nothing"s;
+                  if (scan.roots_touched_with_boxes_allowed != 0)
+                      return std::to_string(scan.roots_touched_with_boxes_allowed) + " of " +
+                             std::to_string(scan.roots_touched) + " looks at a drive root allowed error boxes";
+                  if (scan.error_mode_after != scan.error_mode_before)
+                      return "the thread's error mode went from " + std::to_string(scan.error_mode_before) + " to " +
+                             std::to_string(scan.error_mode_after);
+                  int windows = 0;
+                  EnumWindows(count_own_visible_window, reinterpret_cast<LPARAM>(&windows));
+                  if (windows != 0)
+                      return std::to_string(windows) + " window(s) of this program are showing";
+                  return std::nullopt;
+              });
+}
+
+void add_copy_cases(Suite& suite)
+{
+    suite.add("a name with spaces, dots and non-ASCII letters is copied through COMSPEC into a directory on Z:",
+              [](const std::wstring& directory) -> Failure {
+                  const std::optional<std::wstring> comspec = environment_variable(L"COMSPEC");
+                  if (!comspec || !exists(*comspec))
+                      return "COMSPEC (" + utf8(comspec.value_or(L"unset")) + ") names no interpreter to go through";
+                  // Greek, Cyrillic and Japanese share no ANSI code page with the German
+                  // letters, so only a UTF-16 hand-over keeps them all.
+                  const std::wstring source_dir = directory + L"\\Quellen für Ärger";
+                  const std::wstring destination_dir = directory + L"\\Ziel Привет. Ω";
+                  const std::wstring source = source_dir + L"\\Ünïcödé résumé. v1.2.Ωμέγα.txt";
+                  const std::wstring destination = destination_dir + L"\\Grüße aus Köln. Teil 1.final.日本語.txt";
+                  if (!make_directory(source_dir) || !make_directory(destination_dir) ||
+                      !write_file(source, binary_content))
+                      return "cannot set up the files"s;
+                  if (Failure failure = expect_copied(copy_file(source, destination), destination, binary_content))
+                      return failure;
+                  if (read_file(source) != binary_content)
+                      return "the source changed"s;
+                  return std::nullopt;
+              });
+
+    suite.add("a copy of a missing source returns a failure and creates nothing",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring destination = directory + L"\\copy of nothing.txt";
+                  const int status = copy_file(directory + L"\\no such file.txt", destination);
+                  if (status == 0)
+                      return "the runner returned 0"s;
+                  if (exists(destination))
+                      return "a destination file appeared"s;
+                  return std::nullopt;
+              });
+
+    suite.add("a copy onto an existing file returns a failure and leaves that file as it was",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring source = directory + L"\\new notes.txt";
+                  const std::wstring existing = directory + L"\\Old Notes.txt";
+                  if (!write_file(source, binary_content) || !write_file(existing, "precious"))
+                      return "cannot set up the files"s;
+                  if (copy_file(source, existing) == 0)
+                      return "the runner returned 0"s;
+                  if (read_file(existing) != std::optional<std::string>("precious"))
+                      return "the existing file changed"s;
+                  return std::nullopt;
+              });
+
+    suite.add("a copy into a directory that does not exist returns a failure and creates nothing",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring source = directory + L"\\source.txt";
+                  const std::wstring missing_dir = directory + L"\\no such directory";
+                  if (!write_file(source, binary_content))
+                      return "cannot set up the source"s;
+                  const int status = copy_file(source, missing_dir + L"\\source.txt");
+                  if (status == 0)
+                      return "the runner returned 0"s;
+                  if (exists(missing_dir))
+                      return "the directory was created"s;
+                  return std::nullopt;
+              });
+}
+
+void add_interpreter_choice_cases(Suite& suite)
+{
+    suite.add("the program that COMSPEC names is given /c and the line in UTF-16, unchanged",
+              [](const std::wstring& directory) -> Failure {
+                  return expect_line_handed_over(
+                      directory, L"copy \"Z:\\tmp\\Grüße. Ωμέγα.txt\" \"Z:\\tmp\\Привет 日本語. a b.txt\"");
+              });
+
+    struct FallBack {
+        std::string name;
+        std::optional<std::wstring> comspec;
+    };
+    const std::vector<FallBack> fall_backs{
+        {"with COMSPEC unset the runner falls back to cmd.exe", std::nullopt},
+        {"with COMSPEC empty the runner falls back to cmd.exe", L""},
+        {"with COMSPEC naming a program that does not exist the runner falls back to cmd.exe",
+         L"C:\\no such directory\\no such interpreter.exe"},
+        {"with COMSPEC naming a directory the runner falls back to cmd.exe", L"C:\\windows"},
+    };
+    for (const FallBack& fall_back : fall_backs) {
+        suite.add(fall_back.name, [&](const std::wstring& directory) -> Failure {
+            const std::wstring source = directory + L"\\fall back source.txt";
+            const std::wstring destination = directory + L"\\fall back copy.txt";
+            if (!write_file(source, binary_content))
+                return "cannot set up the source"s;
+            const EnvironmentChange comspec(L"COMSPEC", fall_back.comspec);
+            return expect_copied(copy_file(source, destination), destination, binary_content);
+        });
+    }
+
+    suite.add("the fall-back never takes a cmd.exe from the current directory",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring source = directory + L"\\planted source.txt";
+                  const std::wstring destination = directory + L"\\planted copy.txt";
+                  if (!write_file(source, binary_content) || !plant_stand_in(directory))
+                      return "cannot set up the files"s;
+                  const EnvironmentChange comspec(L"COMSPEC", std::nullopt);
+                  const CurrentDirectoryChange current(directory);
+                  const int status = copy_file(source, destination);
+                  if (stand_in_command_line(directory))
+                      return "the cmd.exe of the current directory ran"s;
+                  return expect_copied(status, destination, binary_content);
+              });
+}
+
+void add_command_line_cases(Suite& suite)
+{
+    suite.add("a line of the exact form copy \"SOURCE\" \"DEST\" with backslashes runs and copies",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring source = directory + L"\\a b.c.txt";
+                  const std::wstring destination = directory + L"\\dest\\a b.c.txt";
+                  if (!make_directory(directory + L"\\dest") || !write_file(source, binary_content))
+                      return "cannot set up the files"s;
+                  const std::wstring line =
+                      L"copy \"" + directory + L"\\a b.c.txt\" \"" + directory + L"\\dest\\a b.c.txt\"";
+                  return expect_copied(run_copy(line, source, destination), destination, binary_content);
+              });
+
+    suite.add("a line of exactly 599 characters reaches the interpreter whole, runs and copies",
+              [](const std::wstring& directory) -> Failure {
+                  // cmd.exe's copy takes no path longer than MAX_PATH (Wine's says "File name
+                  // is too long." and still returns 0), and two paths that fit make no 599
+                  // characters. The source's extra length is in "." steps, which the system
+                  // folds away: a source path pasted from elsewhere can hold them.
+                  const std::wstring source_dir = directory + L"\\disc";
+                  const std::wstring destination_dir = directory + L"\\dest";
+                  const std::wstring name_frame = L"\\Read Me First. .txt";
+                  if (destination_dir.size() + name_frame.size() + 10 > MAX_PATH)
+                      return "the work directory's name is too long: " + utf8(directory);
+                  // The destination path stays just under MAX_PATH.
+                  const std::size_t filler = MAX_PATH - 10 - destination_dir.size() - name_frame.size();
+                  std::wstring destination =
+                      destination_dir + L"\\Read Me First. " + std::wstring(filler, L'x') + L".txt";
+                  const auto line_for = [&](const std::wstring& steps) {
+                      return L"copy \"" + source_dir + steps + L"\\READ_ME.TXT\" \"" + destination + L"\"";
+                  };
+                  if (line_for(L"").size() % 2 == 0)
+                      destination.insert(destination.size() - 4, L"x");
+                  std::wstring steps;
+                  while (line_for(steps).size() < 599)
+                      steps += L"\\.";
+                  const std::wstring line = line_for(steps);
+                  if (line.size() != 599)
+                      return "the line has " + std::to_string(line.size()) + " characters";
+                  if (Failure failure = expect_line_handed_over(directory, line))
+                      return failure;
+                  if (!make_directory(source_dir) || !make_directory(destination_dir) ||
+                      !write_file(source_dir + L"\\READ_ME.TXT", binary_content))
+                      return "cannot set up the files"s;
+                  return expect_copied(run_copy(line, source_dir + steps + L"\\READ_ME.TXT", destination), destination,
+                                       binary_content);
+              });
+
+    suite.add("a line that holds % is refused and runs nothing", [](const std::wstring& directory) -> Failure {
+        const std::wstring source = directory + L"\\source.txt";
+        if (!write_file(source, binary_content))
+            return "cannot set up the source"s;
+        // Were the line run, cmd.exe would expand the variable into a plain file name.
+        const EnvironmentChange variable(L"KORVEL_EXPANDED", L"expanded");
+        const std::wstring destination = directory + L"\\%KORVEL_EXPANDED%.txt";
+        const int status = copy_file(source, destination);
+        if (status == 0)
+            return "the runner returned 0"s;
+        if (exists(directory + L"\\expanded.txt") || exists(destination))
+            return "the line was run: its destination appeared"s;
+        const std::optional<std::wstring> stand_in = plant_stand_in(directory);
+        if (!stand_in)
+            return "cannot plant a stand-in interpreter"s;
+        const EnvironmentChange comspec(L"COMSPEC", *stand_in);
+        const CurrentDirectoryChange current(directory);
+        if (copy_file(source, destination) == 0 || stand_in_command_line(directory))
+            return "an interpreter was started for the line"s;
+        return std::nullopt;
+    });
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc >= 2 && std::wstring(argv[1]) == L"/c")
+        return act_as_stand_in();
+    // Plain LF line ends, so the closing line reads the same to any checker.
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (argc != 4 || std::wstring(argv[3]).size() != 1) {
+        std::printf("usage: tst_windows_platform WORK_DIR DRIVES NO_DISC_DRIVE\n0 passed, 1 failed\n");
+        return 2;
+    }
+    Suite suite(argv[1]);
+    add_drive_probe_cases(suite, utf8(argv[2]), utf8(argv[3])[0]);
+    add_copy_cases(suite);
+    add_interpreter_choice_cases(suite);
+    add_command_line_cases(suite);
+    return suite.finish();
+}
