@@ -5,6 +5,11 @@
 #include "window_registry.h"
 
 namespace korvel {
+namespace {
+
+constexpr auto version = u"0.3.5";
+
+} // namespace
 
 void Korvel::new_window()
 {
@@ -30,8 +35,8 @@ void Korvel::exit()
 
 void Korvel::about()
 {
-    show_message(QStringLiteral("About"), QStringLiteral("Korvel version ") + QStringLiteral("0.3.5")
-                                              + QStringLiteral(" by Quendal"));
+    show_message(QStringLiteral("About"),
+                 QStringLiteral("Korvel version ") + QString::fromUtf16(version) + QStringLiteral(" by Quendal"));
 }
 
 } // namespace korvel
