@@ -19,19 +19,6 @@ using korvel::test::WindowFixture;
 
 namespace {
 
-QAction* menu_action(Korvel* window, const QString& menu_title, const QString& text)
-{
-    for (QAction* menu : window->menus()->actions()) {
-        if (menu->text() != menu_title || !menu->menu())
-            continue;
-        for (QAction* item : menu->menu()->actions()) {
-            if (item->text() == text)
-                return item;
-        }
-    }
-    return nullptr;
-}
-
 QPoint entry_centre(korvel::ListBox* list, int index)
 {
     return list->visualRect(list->model()->index(index, 0)).center();
