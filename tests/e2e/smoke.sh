@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The real program on a real X server: the first window's title is the
+# directory it lists, however the path was given, and Ctrl+Q ends the program
+# with status 0.
+#   smoke.sh KORVEL_BINARY
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+use_korvel "${1:-}"
+
+start_x
+
+fixture="$work_dir/Disc Copy ä"
+start="$work_dir/start here"
+mkdir -p "$fixture/sub" "$start"
+echo text >"$fixture/read me.txt"
+
+# shows CWD TITLE [ARG]: Korvel started in CWD with ARG shows TITLE, then quits.
+shows()
+{
+    local cwd=$1 expected=$2
+    shift 2
+    start_korvel "$cwd" "$@"
+    wait_for_window "$korvel_pid"
+    expect_title "$window" "$expected"
+    quit_korvel "$korvel_pid" "$window"
+}
+
+shows "$start" "$fixture" "$fixture"
+shows "$start" "$fixture" "../Disc Copy ä/sub/.."
+shows "$start" "$fixture/sub" "$fixture/sub/"
+shows "$start" "$fixture" "$fixture/read me.txt"
+shows "$start" "$start" "$work_dir/no such directory"
+shows "$start" "$start"
+echo "PASS"
