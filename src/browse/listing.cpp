@@ -1,7 +1,18 @@
 #include "listing.h"
 
-#include <QDirIterator>
 #include <algorithm>
+
+#ifdef _WIN32
+#include <QDirIterator>
+#else
+#include <QFile>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+#endif
 
 namespace korvel {
 namespace {
@@ -34,6 +45,9 @@ void sort_names(QStringList& names)
     std::sort(names.begin(), names.end(), code_point_less);
 }
 
+#ifdef _WIN32
+
+// Hidden and system are attributes here, which only the toolkit reads.
 QStringList list_directory(const QString& dir, EntryKind kind)
 {
     const QDir::Filters filters = kind == EntryKind::Directories ? QDir::Dirs | QDir::Drives
@@ -47,5 +61,78 @@ QStringList list_directory(const QString& dir, EntryKind kind)
     sort_names(names);
     return names;
 }
+
+#else
+
+namespace {
+
+// The directory read gives each entry's type, so only links (and file systems
+// that leave the type unknown) cost a stat: a stat per entry would double the
+// time of a large directory.
+unsigned char entry_type(int dir_fd, const dirent& entry)
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type;
+    struct stat info {};
+    if (::fstatat(dir_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return DT_UNKNOWN;
+    return IFTODT(info.st_mode);
+}
+
+// A link shows among the directories unless it is broken or ends at a regular
+// file (which it would list as a file, were links listed among files).
+bool is_listed_link_as_directory(int dir_fd, const char* name)
+{
+    struct stat target {};
+    return ::fstatat(dir_fd, name, &target, 0) == 0 && !S_ISREG(target.st_mode);
+}
+
+// Hidden entries are those whose name begins with a dot, "." and ".." excepted;
+// sockets, devices, FIFOs and broken links are system entries.
+bool is_listed(int dir_fd, const dirent& entry, EntryKind kind)
+{
+    const char* name = entry.d_name;
+    const bool dot_or_dot_dot = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    if (name[0] == '.' && !dot_or_dot_dot)
+        return false;
+    const unsigned char type = entry_type(dir_fd, entry);
+    if (kind == EntryKind::Files)
+        return type == DT_REG;
+    if (type == DT_DIR)
+        return true;
+    return type == DT_LNK && is_listed_link_as_directory(dir_fd, name);
+}
+
+} // namespace
+
+QStringList list_directory(const QString& dir, EntryKind kind)
+{
+    // The names' bytes, each ended by a NUL, and where each one starts: sorted
+    // there, a large listing costs no string object until it is in order.
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    if (DIR* stream = ::opendir(QFile::encodeName(dir).constData())) {
+        const int dir_fd = ::dirfd(stream);
+        while (const dirent* entry = ::readdir(stream)) {
+            const std::size_t length = std::strlen(entry->d_name);
+            // A name that is not UTF-8 could not be spelled back to open the entry.
+            if (!QByteArrayView(entry->d_name, length).isValidUtf8() || !is_listed(dir_fd, *entry, kind))
+                continue;
+            starts.push_back(bytes.size());
+            bytes.append(entry->d_name, length + 1);
+        }
+        ::closedir(stream);
+    }
+    // UTF-8 in unsigned byte order is code point order, the order sort_names gives.
+    std::sort(starts.begin(), starts.end(),
+              [&bytes](std::size_t a, std::size_t b) { return std::strcmp(&bytes[a], &bytes[b]) < 0; });
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(starts.size()));
+    for (const std::size_t start : starts)
+        names.append(QString::fromUtf8(&bytes[start]));
+    return names;
+}
+
+#endif
 
 } // namespace korvel

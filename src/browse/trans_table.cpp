@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 namespace korvel {
 namespace {
@@ -44,13 +45,33 @@ QStringView without_lone_final_dot(QStringView name)
     return (dot >= 0 && dot == name.size() - 1) ? name.first(dot) : name;
 }
 
+// Writes name.size() units to out.
+void fold_into(QStringView name, QChar* out)
+{
+    for (const QChar c : name)
+        *out++ = QChar(fold(c.unicode()));
+}
+
 QString folded(QStringView name)
 {
     QString result(name.size(), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (const QChar c : name)
-        *out++ = QChar(fold(c.unicode()));
+    fold_into(name, result.data());
     return result;
+}
+
+QStringView key_part(QStringView name)
+{
+    return without_lone_final_dot(without_version(name));
+}
+
+// A name's key in a caller's buffer, for lookups that must not allocate for
+// every entry of a large listing. Valid while the buffer lives unchanged.
+QString key_in(QStringView name, QVarLengthArray<QChar, 256>& buffer)
+{
+    const QStringView part = key_part(name);
+    buffer.resize(part.size());
+    fold_into(part, buffer.data());
+    return QString::fromRawData(buffer.constData(), buffer.size());
 }
 
 bool is_gap(QChar c)
@@ -143,7 +164,7 @@ std::optional<TransTable> read_table_file(const QString& dir)
 
 QString name_key(QStringView name)
 {
-    return folded(without_lone_final_dot(without_version(name)));
+    return folded(key_part(name));
 }
 
 int names_match(const QString& a, const QString& b)
@@ -162,7 +183,10 @@ int names_match(const QString& a, const QString& b)
 
 bool is_table_file_name(const QString& name)
 {
-    return folded(name) == u"trans.tbl";
+    constexpr QStringView table_file = u"trans.tbl";
+    return name.size() == table_file.size()
+        && std::equal(name.cbegin(), name.cend(), table_file.cbegin(),
+                      [](QChar c, QChar lower) { return fold(c.unicode()) == lower.unicode(); });
 }
 
 NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
@@ -181,7 +205,8 @@ NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
 
 NameIndex::Match NameIndex::find(QStringView name, EntryKind kind) const
 {
-    const auto found = firsts_.constFind(name_key(name));
+    QVarLengthArray<QChar, 256> buffer;
+    const auto found = firsts_.constFind(key_in(name, buffer));
     if (found == firsts_.cend())
         return {};
     const bool directories = kind == EntryKind::Directories;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -128,6 +129,72 @@ int place_without_replacing(TemporaryFile& temporary, const std::string& destina
     return ::link(temporary.path().c_str(), destination.c_str()) == 0 ? 0 : last_error();
 }
 
+// The contents, the permissions (made writable by the owner) and the times of the source.
+int write_copy(int in, const struct stat& info, int out)
+{
+    if (const int error = copy_contents(in, out))
+        return error;
+    const mode_t mode = (info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IWUSR;
+    if (::fchmod(out, mode) != 0)
+        return last_error();
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    return ::futimens(out, times) == 0 ? 0 : last_error();
+}
+
+int copy_through_temporary_name(int in, const struct stat& info, const std::string& dir,
+                                const std::string& destination)
+{
+    std::string pattern = dir + "/.korvel-copy-XXXXXX";
+    FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!out.valid())
+        return last_error();
+    TemporaryFile temporary(pattern);
+    if (const int error = write_copy(in, info, out.get()))
+        return error;
+    if (const int error = out.close())
+        return error;
+    return place_without_replacing(temporary, destination);
+}
+
+#if defined(__linux__) && defined(O_TMPFILE)
+
+// An unnamed file gets its name only once it is complete: one change to the
+// directory per copy rather than a create and a rename, which a paste of many
+// small files pays for each of them, and nothing is left behind if the program
+// stops half-way. Naming it goes through /proc.
+bool unnamed_files_usable()
+{
+    static const bool proc_mounted = ::access("/proc/self/fd", X_OK) == 0;
+    return proc_mounted;
+}
+
+// Kernels before unnamed files take the flag for O_DIRECTORY; some file systems refuse it.
+bool unnamed_files_unsupported(int error)
+{
+    return error == EISDIR || error == EOPNOTSUPP || error == EINVAL;
+}
+
+// -1 with errno set when the directory cannot hold an unnamed file.
+int copy_as_unnamed_file(int in, const struct stat& info, const std::string& dir, const std::string& destination)
+{
+    FileDescriptor out(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!out.valid())
+        return -1;
+    if (const int error = write_copy(in, info, out.get()))
+        return error;
+    // Fails on an existing name like the rename does.
+    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return last_error();
+    if (const int error = out.close()) {
+        ::unlink(destination.c_str());
+        return error;
+    }
+    return 0;
+}
+
+#endif
+
 } // namespace
 
 int copy_file_no_replace(const std::string& source, const std::string& destination)
@@ -149,24 +216,17 @@ int copy_file_no_replace(const std::string& source, const std::string& destinati
     if (::lstat(destination.c_str(), &existing) == 0)
         return EEXIST;
 
-    std::string pattern = directory_of(destination) + "/.korvel-copy-XXXXXX";
-    FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!out.valid())
-        return last_error();
-    TemporaryFile temporary(pattern);
-
-    if (const int error = copy_contents(in.get(), out.get()))
-        return error;
-    const mode_t mode = (info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IWUSR;
-    if (::fchmod(out.get(), mode) != 0)
-        return last_error();
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    if (::futimens(out.get(), times) != 0)
-        return last_error();
-    if (const int error = out.close())
-        return error;
-
-    return place_without_replacing(temporary, destination);
+    const std::string dir = directory_of(destination);
+#if defined(__linux__) && defined(O_TMPFILE)
+    if (unnamed_files_usable()) {
+        const int result = copy_as_unnamed_file(in.get(), info, dir, destination);
+        if (result >= 0)
+            return result;
+        if (!unnamed_files_unsupported(errno))
+            return last_error();
+    }
+#endif
+    return copy_through_temporary_name(in.get(), info, dir, destination);
 }
 
 } // namespace korvel::platform

@@ -3,10 +3,14 @@
 #include "support/window_fixture.h"
 #include "window/list_box.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <sys/stat.h>
 
 using korvel::Korvel;
 using korvel::test::ModalAnswer;
@@ -43,6 +47,7 @@ private Q_SLOTS:
     void open_path();
     void open_uses_the_chooser();
     void navigation();
+    void names_that_are_not_utf8_do_no_harm();
     void drive_roots_only_from_the_second_listing_at_a_root();
     void choosing_a_missing_drive_shows_the_working_directory();
     void disc_shown_under_long_names_data();
@@ -173,6 +178,25 @@ void TestBrowsing::navigation()
     QCOMPARE(at_root->current_dir, QStringLiteral("/"));
     at_root->dir_selected(index_of(at_root->directory_list(), ".."));
     QCOMPARE(at_root->current_dir, QStringLiteral("/"));
+}
+
+void TestBrowsing::names_that_are_not_utf8_do_no_harm()
+{
+    const QByteArray base = QFile::encodeName(root());
+    QCOMPARE(::mkdir((base + "/caf\xe9 dir").constData(), 0700), 0);
+    QFile file(QString::fromUtf8(base + "/ok"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(::rename((base + "/ok").constData(), (base + "/na\xefve.txt").constData()) == 0);
+    korvel::test::write_file(root() + "/plain", "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    // A name that cannot be spelled back could not be opened or copied: it is not listed.
+    QCOMPARE(entries(window->directory_list()), (QStringList{".", ".."}));
+    QCOMPARE(entries(window->files()), QStringList{"plain"});
+    window->select_all();
+    window->copy_selected_files();
+    QCOMPARE(QApplication::clipboard()->text(), "Korvel\n" + root() + "/plain\tplain\n");
 }
 
 void TestBrowsing::drive_roots_only_from_the_second_listing_at_a_root()
