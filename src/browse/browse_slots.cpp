@@ -31,9 +31,15 @@ void Korvel::rescan()
         insert_drive_roots(directories, drive_list, current_dir);
     dir_list->set_entries(directories);
 
-    QStringList files = list_directory(current_dir, EntryKind::Files);
-    translate_list(files, EntryKind::Files);
-    file_list->set_entries(files);
+    // Translated as it is read: a large directory's on-disc names never all
+    // stay in memory beside the table's.
+    if (have_trans_table == 1) {
+        ListingTranslation files(EntryKind::Files, long_names, iso_index);
+        list_directory(current_dir, EntryKind::Files, [&files](QString name) { files.append(std::move(name)); });
+        file_list->set_entries(files.take());
+    } else {
+        file_list->set_entries(list_directory(current_dir, EntryKind::Files));
+    }
 
     setWindowTitle(current_dir);
 }
@@ -88,7 +94,7 @@ void Korvel::read_trans_table()
     entry_kinds.clear();
     have_trans_table = 0;
     iso_index = NameIndex();
-    long_index = NameIndex();
+    long_index.reset();
     std::optional<TransTable> table = read_table_file(current_dir);
     if (!table)
         return;
@@ -96,7 +102,6 @@ void Korvel::read_trans_table()
     long_names = std::move(table->long_names);
     entry_kinds = std::move(table->kinds);
     iso_index = NameIndex(iso_names, entry_kinds);
-    long_index = NameIndex(long_names, entry_kinds);
     have_trans_table = 1;
 }
 
@@ -110,7 +115,9 @@ void Korvel::disk_name(QString& name, EntryKind kind) const
 {
     if (have_trans_table != 1)
         return;
-    name = resolve_disk_name(name, kind, current_dir, iso_names, long_index,
+    if (!long_index)
+        long_index.emplace(long_names, entry_kinds);
+    name = resolve_disk_name(name, kind, current_dir, iso_names, *long_index,
                              [](const QString& path) { return QFileInfo::exists(path); });
 }
 

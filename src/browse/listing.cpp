@@ -62,6 +62,12 @@ QStringList list_directory(const QString& dir, EntryKind kind)
     return names;
 }
 
+void list_directory(const QString& dir, EntryKind kind, const std::function<void(QString)>& take)
+{
+    for (QString& name : list_directory(dir, kind))
+        take(std::move(name));
+}
+
 #else
 
 namespace {
@@ -105,7 +111,7 @@ bool is_listed(int dir_fd, const dirent& entry, EntryKind kind)
 
 } // namespace
 
-QStringList list_directory(const QString& dir, EntryKind kind)
+void list_directory(const QString& dir, EntryKind kind, const std::function<void(QString)>& take)
 {
     // The names' bytes, each ended by a NUL, and where each one starts: sorted
     // there, a large listing costs no string object until it is in order.
@@ -126,10 +132,14 @@ QStringList list_directory(const QString& dir, EntryKind kind)
     // UTF-8 in unsigned byte order is code point order, the order sort_names gives.
     std::sort(starts.begin(), starts.end(),
               [&bytes](std::size_t a, std::size_t b) { return std::strcmp(&bytes[a], &bytes[b]) < 0; });
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(starts.size()));
     for (const std::size_t start : starts)
-        names.append(QString::fromUtf8(&bytes[start]));
+        take(QString::fromUtf8(&bytes[start]));
+}
+
+QStringList list_directory(const QString& dir, EntryKind kind)
+{
+    QStringList names;
+    list_directory(dir, kind, [&names](QString name) { names.append(std::move(name)); });
     return names;
 }
 

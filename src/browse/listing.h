@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace korvel {
 
@@ -11,6 +12,11 @@ enum class EntryKind { Directories, Files };
 // entries left out. Directories include "." and ".."; files exclude symbolic
 // links. An unreadable directory gives an empty list.
 QStringList list_directory(const QString& dir, EntryKind kind);
+
+// The same names, handed over one by one in listing order as each is decoded,
+// so that a caller who keeps something else for a name (its long name) never
+// holds the whole listing twice.
+void list_directory(const QString& dir, EntryKind kind, const std::function<void(QString)>& take);
 
 // Ascending by the names' code points, which is the byte order of their UTF-8
 // form on disc: never by locale.

@@ -4,8 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QVarLengthArray>
+#include <bit>
+#include <limits>
 
 namespace korvel {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::array<char16_t, 32> windows_1252_high = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decode_windows_1252(const QByteArray& bytes)
+QString decode_windows_1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
@@ -74,11 +75,6 @@ QString key_in(QStringView name, QVarLengthArray<QChar, 256>& buffer)
     return QString::fromRawData(buffer.constData(), buffer.size());
 }
 
-bool is_gap(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 QByteArray read_all_until_error(QFile& file)
 {
     QByteArray bytes;
@@ -91,23 +87,36 @@ QByteArray read_all_until_error(QFile& file)
     }
 }
 
-} // namespace
-
-QString decode_table_text(const QByteArray& bytes)
+// Whether name's key is key, without building it.
+bool has_key(QStringView name, QStringView key)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decode_windows_1252(bytes);
+    const QStringView part = key_part(name);
+    return part.size() == key.size()
+        && std::equal(part.cbegin(), part.cend(), key.cbegin(),
+                      [](QChar c, QChar folded_c) { return fold(c.unicode()) == folded_c.unicode(); });
 }
 
-std::optional<TransEntry> parse_trans_line(QStringView line)
+bool is_gap(char c)
 {
-    if (line.isEmpty() || (line.front() != u'F' && line.front() != u'D'))
+    return c == ' ' || c == '\t';
+}
+
+// Where the fields of an entry line lie.
+struct LineCut {
+    EntryKind kind;
+    qsizetype short_start;
+    qsizetype short_size;
+    qsizetype long_start;
+};
+
+// Kind "F" or "D", a space, the short name up to the next space or tab, a gap
+// of spaces and tabs, and the long name to the end. Names are ASCII-delimited,
+// so the line is cut on its bytes whatever its encoding.
+std::optional<LineCut> cut_trans_line(QByteArrayView line)
+{
+    if (line.isEmpty() || (line.front() != 'F' && line.front() != 'D'))
         return std::nullopt;
-    const EntryKind kind = line.front() == u'D' ? EntryKind::Directories : EntryKind::Files;
-    const qsizetype first_space = line.indexOf(u' ');
+    const qsizetype first_space = line.indexOf(' ');
     if (first_space < 0)
         return std::nullopt;
     qsizetype end = first_space + 1;
@@ -120,28 +129,58 @@ std::optional<TransEntry> parse_trans_line(QStringView line)
         ++start;
     if (start == line.size())
         return std::nullopt;
-    return TransEntry{kind, line.sliced(first_space + 1, end - first_space - 1).toString(),
-                      line.sliced(start).toString()};
+    return LineCut{line.front() == 'D' ? EntryKind::Directories : EntryKind::Files, first_space + 1,
+                   end - first_space - 1, start};
 }
 
-TransTable parse_table_text(const QString& text)
+// Each line without its line end: LF ends a line, one CR before it is
+// dropped, a NUL ends the usable text, a final LF gives no empty line.
+template <typename Each>
+void for_each_line(QByteArrayView text, Each each)
 {
-    TransTable table;
-    QStringView rest(text);
-    while (!rest.isEmpty()) {
-        const qsizetype newline = rest.indexOf(u'\n');
-        QStringView line = newline < 0 ? rest : rest.first(newline);
-        rest = newline < 0 ? QStringView() : rest.sliced(newline + 1);
-        if (line.endsWith(u'\r'))
+    while (!text.isEmpty()) {
+        const qsizetype newline = text.indexOf('\n');
+        QByteArrayView line = newline < 0 ? text : text.first(newline);
+        text = newline < 0 ? QByteArrayView() : text.sliced(newline + 1);
+        if (line.endsWith('\r'))
             line.chop(1);
-        if (const qsizetype nul = line.indexOf(QChar(u'\0')); nul >= 0)
+        if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
             line.truncate(nul);
-        if (auto entry = parse_trans_line(line)) {
-            table.kinds.append(entry->kind);
-            table.iso_names.append(std::move(entry->short_name));
-            table.long_names.append(std::move(entry->long_name));
-        }
+        each(line);
     }
+}
+
+qsizetype count_lines(QByteArrayView bytes)
+{
+    return std::count(bytes.cbegin(), bytes.cend(), '\n') + (bytes.endsWith('\n') ? 0 : 1);
+}
+
+} // namespace
+
+// Lines and fields are cut on the bytes and only the names are decoded: the
+// text of a large table never exists whole beside its lists.
+TransTable parse_table(const QByteArray& bytes)
+{
+    QByteArrayView rest(bytes);
+    const bool utf8 = rest.isValidUtf8();
+    // The decoder drops a byte order mark at the start.
+    if (utf8 && rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    const auto decode = [utf8](QByteArrayView field) {
+        return utf8 ? QString::fromUtf8(field) : decode_windows_1252(field);
+    };
+    TransTable table;
+    const qsizetype lines = count_lines(rest);
+    table.kinds.reserve(lines);
+    table.iso_names.reserve(lines);
+    table.long_names.reserve(lines);
+    for_each_line(rest, [&](QByteArrayView line) {
+        if (const std::optional<LineCut> cut = cut_trans_line(line)) {
+            table.kinds.append(cut->kind);
+            table.iso_names.append(decode(line.sliced(cut->short_start, cut->short_size)));
+            table.long_names.append(decode(line.sliced(cut->long_start)));
+        }
+    });
     return table;
 }
 
@@ -159,7 +198,7 @@ std::optional<TransTable> read_table_file(const QString& dir)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return parse_table_text(decode_table_text(read_all_until_error(file)));
+    return parse_table(read_all_until_error(file));
 }
 
 QString name_key(QStringView name)
@@ -190,47 +229,95 @@ bool is_table_file_name(const QString& name)
 }
 
 NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
+    : names_(names)
 {
-    firsts_.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    const qsizetype count = std::min<qsizetype>(names.size(), std::numeric_limits<qint32>::max() / 2);
+    slots_.assign(std::bit_ceil(static_cast<std::size_t>(2 * count + 1)), -1);
+    firsts_.reserve(static_cast<std::size_t>(count));
+    QVarLengthArray<QChar, 256> buffer;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString key = key_in(names.at(i), buffer);
+        const auto hash = static_cast<quint32>(qHash(key));
+        const qsizetype slot = slot_of(key, hash);
+        if (slots_[slot] < 0) {
+            slots_[slot] = static_cast<qint32>(firsts_.size());
+            firsts_.push_back({hash});
+        }
+        Firsts& firsts = firsts_[slots_[slot]];
         const bool directory = kinds.value(i, EntryKind::Files) == EntryKind::Directories;
         qsizetype& seen = directory ? directories_ : files_;
-        Firsts& firsts = firsts_[name_key(names.at(i))];
-        FirstOfKind& first = directory ? firsts.directory : firsts.file;
-        if (first.entry < 0)
-            first = {i, seen};
+        qint32& first = directory ? firsts.directory : firsts.file;
+        if (first < 0) {
+            first = static_cast<qint32>(i);
+            (directory ? firsts.directory_rank : firsts.file_rank) = static_cast<qint32>(seen);
+        }
         ++seen;
+    }
+}
+
+// The slot that holds the key, or the free slot where it would go.
+qsizetype NameIndex::slot_of(QStringView key, quint32 hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qint32 held = slots_[slot];
+        if (held < 0)
+            return static_cast<qsizetype>(slot);
+        const Firsts& firsts = firsts_[held];
+        if (firsts.hash == hash && has_key(names_.at(firsts.directory >= 0 ? firsts.directory : firsts.file), key))
+            return static_cast<qsizetype>(slot);
     }
 }
 
 NameIndex::Match NameIndex::find(QStringView name, EntryKind kind) const
 {
-    QVarLengthArray<QChar, 256> buffer;
-    const auto found = firsts_.constFind(key_in(name, buffer));
-    if (found == firsts_.cend())
+    if (slots_.empty())
         return {};
+    QVarLengthArray<QChar, 256> buffer;
+    const QString key = key_in(name, buffer);
+    const qint32 held = slots_[slot_of(key, static_cast<quint32>(qHash(key)))];
+    if (held < 0)
+        return {};
+    const Firsts& found = firsts_[held];
     const bool directories = kind == EntryKind::Directories;
-    const FirstOfKind& own = directories ? found->directory : found->file;
-    if (own.entry >= 0)
-        return {own.entry, own.rank};
-    const FirstOfKind& other = directories ? found->file : found->directory;
-    return {other.entry, (directories ? directories_ : files_) + other.rank};
+    const qint32 own = directories ? found.directory : found.file;
+    if (own >= 0)
+        return {own, directories ? found.directory_rank : found.file_rank};
+    const qint32 other = directories ? found.file : found.directory;
+    const qint32 other_rank = directories ? found.file_rank : found.directory_rank;
+    return {other, (directories ? directories_ : files_) + other_rank};
+}
+
+ListingTranslation::ListingTranslation(EntryKind kind, const QStringList& long_names, const NameIndex& iso_index)
+    : kind_(kind)
+    , long_names_(long_names)
+    , iso_index_(iso_index)
+{
+}
+
+void ListingTranslation::append(QString name)
+{
+    const NameIndex::Match match = iso_index_.find(name, kind_);
+    if (!long_names_.isEmpty() && match.rank != 0 && is_table_file_name(name))
+        table_file_entry_ = listing_.size();
+    listing_.append(match.entry >= 0 ? long_names_.at(match.entry) : std::move(name));
+}
+
+QStringList ListingTranslation::take()
+{
+    if (table_file_entry_ >= 0)
+        listing_.removeAt(table_file_entry_);
+    table_file_entry_ = -1;
+    return std::exchange(listing_, QStringList());
 }
 
 void translate_names(QStringList& listing, EntryKind kind, const QStringList& long_names,
                      const NameIndex& iso_index)
 {
-    const bool has_entries = !long_names.isEmpty();
-    qsizetype table_file_entry = -1;
-    for (qsizetype i = 0; i < listing.size(); ++i) {
-        const NameIndex::Match match = iso_index.find(listing.at(i), kind);
-        if (has_entries && match.rank != 0 && is_table_file_name(listing.at(i)))
-            table_file_entry = i;
-        if (match.entry >= 0)
-            listing[i] = long_names.at(match.entry);
-    }
-    if (table_file_entry >= 0)
-        listing.removeAt(table_file_entry);
+    ListingTranslation translation(kind, long_names, iso_index);
+    for (QString& name : listing)
+        translation.append(std::move(name));
+    listing = translation.take();
 }
 
 std::array<QString, 6> disk_name_variants(const QString& base)

@@ -3,21 +3,14 @@
 #include "listing.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace korvel {
-
-// One entry line of a translation table.
-struct TransEntry {
-    EntryKind kind;
-    QString short_name;
-    QString long_name;
-};
 
 // A directory's translation table: parallel lists, in the order of the file's lines.
 struct TransTable {
@@ -30,17 +23,13 @@ struct TransTable {
 // none or it cannot be opened; an unreadable rest ends the table where it broke.
 std::optional<TransTable> read_table_file(const QString& dir);
 
-// The table's text: UTF-8 when the whole file is valid UTF-8, otherwise
-// Windows-1252, which every byte decodes in.
-QString decode_table_text(const QByteArray& bytes);
-
-// A table's entries from its text, lines that are no entry lines skipped.
-TransTable parse_table_text(const QString& text);
-
-// One line without its line end. Kind "F" or "D", a space, the short name up to
-// the next space or tab, a gap of spaces and tabs, and the long name to the end.
-// Lines of any other shape give nothing.
-std::optional<TransEntry> parse_trans_line(QStringView line);
+// A table's entries from the file's bytes. Lines end at LF, one CR before it
+// dropped, a NUL ending the line's text. An entry line is kind "F" or "D", a
+// space, the short name up to the next space or tab, a gap of spaces and tabs,
+// and the long name to the end; lines of any other shape give nothing. Names
+// are UTF-8 when the whole file is valid UTF-8, otherwise Windows-1252, which
+// every byte decodes in.
+TransTable parse_table(const QByteArray& bytes);
 
 // 0 when the names are equal once their version suffix (";" on) and a lone
 // final dot are dropped, ignoring the case of A to Z only.
@@ -69,15 +58,22 @@ public:
     Match find(QStringView name, EntryKind kind) const;
 
 private:
-    struct FirstOfKind {
-        qsizetype entry = -1;
-        qsizetype rank = -1;
-    };
+    // The first entry of each kind under one key, and its rank among its kind.
     struct Firsts {
-        FirstOfKind directory;
-        FirstOfKind file;
+        quint32 hash = 0;
+        qint32 directory = -1;
+        qint32 directory_rank = -1;
+        qint32 file = -1;
+        qint32 file_rank = -1;
     };
-    QHash<QString, Firsts> firsts_;
+    qsizetype slot_of(QStringView key, quint32 hash) const;
+
+    // The names themselves, shared with the table: keys are compared against
+    // them, so that the index holds no string of its own.
+    QStringList names_;
+    std::vector<Firsts> firsts_;
+    // Open addressing into firsts_, -1 where free; a power of two at most half full.
+    std::vector<qint32> slots_;
     qsizetype directories_ = 0;
     qsizetype files_ = 0;
 };
@@ -90,6 +86,22 @@ private:
 // only the last one goes.
 void translate_names(QStringList& listing, EntryKind kind, const QStringList& long_names,
                      const NameIndex& iso_index);
+
+// The same, entry by entry as a listing is read.
+class ListingTranslation {
+public:
+    ListingTranslation(EntryKind kind, const QStringList& long_names, const NameIndex& iso_index);
+    void append(QString name);
+    // The translated listing, the table file's own entry dropped.
+    QStringList take();
+
+private:
+    EntryKind kind_;
+    const QStringList& long_names_;
+    const NameIndex& iso_index_;
+    QStringList listing_;
+    qsizetype table_file_entry_ = -1;
+};
 
 // The six forms of an on-disc name that may be what a file system shows for it,
 // in the order they are tried.

@@ -4,6 +4,7 @@
 #include "korvel_data.h"
 
 #include <QStringList>
+#include <optional>
 
 class QAction;
 class QClipboard;
@@ -73,9 +74,11 @@ private:
     void init(QString dir);
     bool copy_entry(const TransferEntry& entry);
 
-    // Lookups over the table's names, rebuilt with every table read.
+    // Lookups over the table's names, rebuilt with every table read. The long
+    // names' one is only needed once an entry is acted on, so a directory that is
+    // only looked at never pays for it.
     NameIndex iso_index;
-    NameIndex long_index;
+    mutable std::optional<NameIndex> long_index;
 };
 
 } // namespace korvel

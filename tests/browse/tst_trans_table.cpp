@@ -130,11 +130,12 @@ void TestTransTable::entry_lines()
     QFETCH(bool, entry);
     QFETCH(QString, short_name);
     QFETCH(QString, long_name);
-    const auto parsed = korvel::parse_trans_line(line);
-    QCOMPARE(parsed.has_value(), entry);
+    const TransTable parsed = korvel::parse_table(line.toUtf8());
+    QCOMPARE(parsed.iso_names.size(), entry ? 1 : 0);
+    QCOMPARE(parsed.long_names.size(), entry ? 1 : 0);
     if (entry) {
-        QCOMPARE(parsed->short_name, short_name);
-        QCOMPARE(parsed->long_name, long_name);
+        QCOMPARE(parsed.iso_names.at(0), short_name);
+        QCOMPARE(parsed.long_names.at(0), long_name);
     }
 }
 
@@ -157,6 +158,8 @@ void TestTransTable::line_ends_data()
                                               << QStringList{"A;1", "B;1"} << QStringList{"Al", "Beta"};
     QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{};
     QTest::newRow("only skipped lines") << QByteArray("\n# comment\nL X;1  y\n") << QStringList{} << QStringList{};
+    QTest::newRow("byte order mark dropped") << QByteArray("\xef\xbb\xbf" "F A;1  Alpha\n") << QStringList{"A;1"}
+                                             << QStringList{"Alpha"};
 }
 
 void TestTransTable::line_ends()
@@ -164,7 +167,7 @@ void TestTransTable::line_ends()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, iso);
     QFETCH(QStringList, long_names);
-    const TransTable table = korvel::parse_table_text(korvel::decode_table_text(bytes));
+    const TransTable table = korvel::parse_table(bytes);
     QCOMPARE(table.iso_names, iso);
     QCOMPARE(table.long_names, long_names);
 }
@@ -187,7 +190,9 @@ void TestTransTable::decoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    const QString decoded = korvel::decode_table_text(bytes);
+    const TransTable table = korvel::parse_table("F A;1  " + bytes + "\n");
+    QCOMPARE(table.long_names.size(), 1);
+    const QString decoded = table.long_names.at(0);
     QCOMPARE(decoded, text);
     QVERIFY(!decoded.contains(QChar::ReplacementCharacter));
 }
@@ -235,7 +240,7 @@ void TestTransTable::fixture_tables_translate_every_entry()
     QFETCH(QString, table);
     QFETCH(QStringList, some_pairs);
     const QByteArray bytes = korvel::test::fixture_table(table);
-    const TransTable parsed = korvel::parse_table_text(korvel::decode_table_text(bytes));
+    const TransTable parsed = korvel::parse_table(bytes);
     const QList<QByteArray> lines = bytes.split('\n');
     const qsizetype entry_lines = std::count_if(lines.cbegin(), lines.cend(), [](const QByteArray& line) {
         return line.startsWith('F') || line.startsWith('D');
