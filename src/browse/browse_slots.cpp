@@ -113,12 +113,21 @@ void Korvel::translate_list(QStringList& list, EntryKind kind) const
 
 void Korvel::disk_name(QString& name, EntryKind kind) const
 {
+    resolve(name, kind, [this](const QString& entry) { return QFileInfo::exists(entry_path(current_dir, entry)); });
+}
+
+void Korvel::disk_name(QString& name, EntryKind kind, const QSet<QString>& existing) const
+{
+    resolve(name, kind, [&existing](const QString& entry) { return existing.contains(entry); });
+}
+
+void Korvel::resolve(QString& name, EntryKind kind, const std::function<bool(const QString&)>& exists) const
+{
     if (have_trans_table != 1)
         return;
     if (!long_index)
         long_index.emplace(long_names, entry_kinds);
-    name = resolve_disk_name(name, kind, current_dir, iso_names, *long_index,
-                             [](const QString& path) { return QFileInfo::exists(path); });
+    name = resolve_disk_name(name, kind, iso_names, *long_index, exists);
 }
 
 void Korvel::file_selected(int index)

@@ -68,6 +68,17 @@ void list_directory(const QString& dir, EntryKind kind, const std::function<void
         take(std::move(name));
 }
 
+QSet<QString> entry_names(const QString& dir)
+{
+    QSet<QString> names;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        names.insert(it.fileName());
+    }
+    return names;
+}
+
 #else
 
 namespace {
@@ -140,6 +151,20 @@ QStringList list_directory(const QString& dir, EntryKind kind)
 {
     QStringList names;
     list_directory(dir, kind, [&names](QString name) { names.append(std::move(name)); });
+    return names;
+}
+
+QSet<QString> entry_names(const QString& dir)
+{
+    QSet<QString> names;
+    if (DIR* stream = ::opendir(QFile::encodeName(dir).constData())) {
+        while (const dirent* entry = ::readdir(stream)) {
+            const QByteArrayView name(entry->d_name);
+            if (name.isValidUtf8())
+                names.insert(QString::fromUtf8(name));
+        }
+        ::closedir(stream);
+    }
     return names;
 }
 

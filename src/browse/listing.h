@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,6 +18,11 @@ QStringList list_directory(const QString& dir, EntryKind kind);
 // so that a caller who keeps something else for a name (its long name) never
 // holds the whole listing twice.
 void list_directory(const QString& dir, EntryKind kind, const std::function<void(QString)>& take);
+
+// The names of every entry of a directory, of any kind, hidden ones too: what
+// an existence test of each would find, for one directory read instead of a
+// test per name.
+QSet<QString> entry_names(const QString& dir);
 
 // Ascending by the names' code points, which is the byte order of their UTF-8
 // form on disc: never by locale.

@@ -232,26 +232,20 @@ NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
     : names_(names)
 {
     const qsizetype count = std::min<qsizetype>(names.size(), std::numeric_limits<qint32>::max() / 2);
-    slots_.assign(std::bit_ceil(static_cast<std::size_t>(2 * count + 1)), -1);
-    firsts_.reserve(static_cast<std::size_t>(count));
+    slots_.resize(std::bit_ceil(static_cast<std::size_t>(2 * count + 1)));
     QVarLengthArray<QChar, 256> buffer;
     for (qsizetype i = 0; i < count; ++i) {
         const QString key = key_in(names.at(i), buffer);
         const auto hash = static_cast<quint32>(qHash(key));
-        const qsizetype slot = slot_of(key, hash);
-        if (slots_[slot] < 0) {
-            slots_[slot] = static_cast<qint32>(firsts_.size());
-            firsts_.push_back({hash});
-        }
-        Firsts& firsts = firsts_[slots_[slot]];
+        Slot& slot = slots_[static_cast<std::size_t>(slot_of(key, hash))];
+        slot.hash = hash;
         const bool directory = kinds.value(i, EntryKind::Files) == EntryKind::Directories;
-        qsizetype& seen = directory ? directories_ : files_;
-        qint32& first = directory ? firsts.directory : firsts.file;
-        if (first < 0) {
+        qint32& first = directory ? slot.directory : slot.file;
+        if (first < 0)
             first = static_cast<qint32>(i);
-            (directory ? firsts.directory_rank : firsts.file_rank) = static_cast<qint32>(seen);
-        }
-        ++seen;
+        qint32& first_of_kind = directory ? first_directory_ : first_file_;
+        if (first_of_kind < 0)
+            first_of_kind = static_cast<qint32>(i);
     }
 }
 
@@ -259,13 +253,11 @@ NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
 qsizetype NameIndex::slot_of(QStringView key, quint32 hash) const
 {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const qint32 held = slots_[slot];
-        if (held < 0)
-            return static_cast<qsizetype>(slot);
-        const Firsts& firsts = firsts_[held];
-        if (firsts.hash == hash && has_key(names_.at(firsts.directory >= 0 ? firsts.directory : firsts.file), key))
-            return static_cast<qsizetype>(slot);
+    for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+        const Slot& slot = slots_[index];
+        const qint32 held = slot.directory >= 0 ? slot.directory : slot.file;
+        if (held < 0 || (slot.hash == hash && has_key(names_.at(held), key)))
+            return static_cast<qsizetype>(index);
     }
 }
 
@@ -275,17 +267,16 @@ NameIndex::Match NameIndex::find(QStringView name, EntryKind kind) const
         return {};
     QVarLengthArray<QChar, 256> buffer;
     const QString key = key_in(name, buffer);
-    const qint32 held = slots_[slot_of(key, static_cast<quint32>(qHash(key)))];
-    if (held < 0)
-        return {};
-    const Firsts& found = firsts_[held];
+    const Slot& slot = slots_[static_cast<std::size_t>(slot_of(key, static_cast<quint32>(qHash(key))))];
     const bool directories = kind == EntryKind::Directories;
-    const qint32 own = directories ? found.directory : found.file;
+    const qint32 own = directories ? slot.directory : slot.file;
+    const qint32 first_own = directories ? first_directory_ : first_file_;
     if (own >= 0)
-        return {own, directories ? found.directory_rank : found.file_rank};
-    const qint32 other = directories ? found.file : found.directory;
-    const qint32 other_rank = directories ? found.file_rank : found.directory_rank;
-    return {other, (directories ? directories_ : files_) + other_rank};
+        return {own, own == first_own};
+    // No entry of its own kind: the lookup goes on among the other kind, after all of its own.
+    const qint32 other = directories ? slot.file : slot.directory;
+    const qint32 first_other = directories ? first_file_ : first_directory_;
+    return {other, other >= 0 && first_own < 0 && other == first_other};
 }
 
 ListingTranslation::ListingTranslation(EntryKind kind, const QStringList& long_names, const NameIndex& iso_index)
@@ -298,7 +289,7 @@ ListingTranslation::ListingTranslation(EntryKind kind, const QStringList& long_n
 void ListingTranslation::append(QString name)
 {
     const NameIndex::Match match = iso_index_.find(name, kind_);
-    if (!long_names_.isEmpty() && match.rank != 0 && is_table_file_name(name))
+    if (!long_names_.isEmpty() && !match.looked_at_first && is_table_file_name(name))
         table_file_entry_ = listing_.size();
     listing_.append(match.entry >= 0 ? long_names_.at(match.entry) : std::move(name));
 }
@@ -320,25 +311,32 @@ void translate_names(QStringList& listing, EntryKind kind, const QStringList& lo
     listing = translation.take();
 }
 
-std::array<QString, 6> disk_name_variants(const QString& base)
+QString disk_name_variant(const QString& base, int k)
 {
-    const QString bare = without_version(base).toString();
-    const QString lower = folded(bare);
-    return {base,
-            bare,
-            lower,
-            without_lone_final_dot(lower).toString(),
-            without_lone_final_dot(bare).toString(),
-            folded(base)};
+    switch (k) {
+    case 0:
+        return base;
+    case 1:
+        return without_version(base).toString();
+    case 2:
+        return folded(without_version(base));
+    case 3:
+        return folded(without_lone_final_dot(without_version(base)));
+    case 4:
+        return without_lone_final_dot(without_version(base)).toString();
+    default:
+        return folded(base);
+    }
 }
 
-QString resolve_disk_name(const QString& shown, EntryKind kind, const QString& dir, const QStringList& iso_names,
+QString resolve_disk_name(const QString& shown, EntryKind kind, const QStringList& iso_names,
                           const NameIndex& long_index, const std::function<bool(const QString&)>& exists)
 {
     const qsizetype match = long_index.find(shown, kind).entry;
     const QString base = (match >= 0 && match < iso_names.size()) ? iso_names.at(match) : shown;
-    for (const QString& variant : disk_name_variants(base)) {
-        if (exists(entry_path(dir, variant)))
+    for (int k = 0; k < disk_name_variant_count; ++k) {
+        QString variant = disk_name_variant(base, k);
+        if (exists(variant))
             return variant;
     }
     return QString();

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -50,7 +49,8 @@ class NameIndex {
 public:
     struct Match {
         qsizetype entry = -1; // the table entry, or -1
-        qsizetype rank = -1;  // how many entries a lookup in that order passes before it
+        // Whether a lookup in that order meets this entry before any other.
+        bool looked_at_first = false;
     };
 
     NameIndex() = default;
@@ -58,24 +58,23 @@ public:
     Match find(QStringView name, EntryKind kind) const;
 
 private:
-    // The first entry of each kind under one key, and its rank among its kind.
-    struct Firsts {
+    // One key: its hash and the first entry of each kind under it. A slot with
+    // neither entry is free.
+    struct Slot {
         quint32 hash = 0;
         qint32 directory = -1;
-        qint32 directory_rank = -1;
         qint32 file = -1;
-        qint32 file_rank = -1;
     };
     qsizetype slot_of(QStringView key, quint32 hash) const;
 
     // The names themselves, shared with the table: keys are compared against
     // them, so that the index holds no string of its own.
     QStringList names_;
-    std::vector<Firsts> firsts_;
-    // Open addressing into firsts_, -1 where free; a power of two at most half full.
-    std::vector<qint32> slots_;
-    qsizetype directories_ = 0;
-    qsizetype files_ = 0;
+    // Open addressing, a power of two at most half full: one probe finds both
+    // the key and its entries.
+    std::vector<Slot> slots_;
+    qint32 first_directory_ = -1;
+    qint32 first_file_ = -1;
 };
 
 // Replaces every entry of a listing of one kind that the table knows by its
@@ -103,14 +102,17 @@ private:
     qsizetype table_file_entry_ = -1;
 };
 
-// The six forms of an on-disc name that may be what a file system shows for it,
-// in the order they are tried.
-std::array<QString, 6> disk_name_variants(const QString& base);
+// The forms of an on-disc name that may be what a file system shows for it,
+// tried in the order of k: as recorded; without its version suffix; that in
+// lower case; that without a lone final dot; without version and lone dot in
+// its own case; lower case with the version kept.
+inline constexpr int disk_name_variant_count = 6;
+QString disk_name_variant(const QString& base, int k);
 
-// The name of the existing entry of dir behind a name shown in a listing of one
-// kind: the short name of the long name that matches (or the shown name when
-// none does), in the first of its six variants that exists; empty when none exists.
-QString resolve_disk_name(const QString& shown, EntryKind kind, const QString& dir, const QStringList& iso_names,
+// The name of the existing entry behind a name shown in a listing of one kind:
+// the short name of the long name that matches (or the shown name when none
+// does), in the first of its variants that exists; empty when none exists.
+QString resolve_disk_name(const QString& shown, EntryKind kind, const QStringList& iso_names,
                           const NameIndex& long_index, const std::function<bool(const QString&)>& exists);
 
 } // namespace korvel

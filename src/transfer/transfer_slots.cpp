@@ -1,6 +1,7 @@
 // Copy to the clipboard and Paste from it, in a browser window.
 #include "window/korvel.h"
 
+#include "browse/listing.h"
 #include "browse/paths.h"
 #include "paste_plan.h"
 #include "platform/command_runner.h"
@@ -18,10 +19,12 @@ namespace korvel {
 void Korvel::copy_selected_files()
 {
     QList<TransferEntry> entries;
+    // One read of the directory answers for every selected name.
+    const QSet<QString> existing = have_trans_table == 1 ? entry_names(current_dir) : QSet<QString>();
     for (const int index : file_list->selected_indexes()) {
         const QString shown = file_list->text(index);
         QString name = shown;
-        disk_name(name, EntryKind::Files);
+        disk_name(name, EntryKind::Files, existing);
         if (!name.isEmpty())
             entries.append({entry_path(current_dir, name), shown});
     }

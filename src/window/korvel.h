@@ -34,6 +34,9 @@ public:
     // In place: the name of the existing entry behind a name shown in the list
     // of that kind, or empty. Unchanged when the directory has no table.
     void disk_name(QString& name, EntryKind kind) const;
+    // The same against the names of current_dir's entries read beforehand, for
+    // many names at once.
+    void disk_name(QString& name, EntryKind kind, const QSet<QString>& existing) const;
 
 public Q_SLOTS:
     void new_window();
@@ -72,6 +75,8 @@ public:
 
 private:
     void init(QString dir);
+    // exists answers for an entry name of current_dir.
+    void resolve(QString& name, EntryKind kind, const std::function<bool(const QString&)>& exists) const;
     bool copy_entry(const TransferEntry& entry);
 
     // Lookups over the table's names, rebuilt with every table read. The long

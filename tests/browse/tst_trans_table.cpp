@@ -93,7 +93,7 @@ private Q_SLOTS:
     void variants_in_order();
     void resolution_data();
     void resolution();
-    void resolution_tests_at_most_six_paths();
+    void resolution_tests_at_most_six_names();
     void resolution_takes_the_entry_of_its_own_kind();
 };
 
@@ -423,11 +423,16 @@ void TestTransTable::unreadable_table_is_no_table()
 
 void TestTransTable::variants_in_order()
 {
-    using Variants = std::array<QString, 6>;
-    QCOMPARE(korvel::disk_name_variants(QStringLiteral("README.TXT;1")),
-             (Variants{"README.TXT;1", "README.TXT", "readme.txt", "readme.txt", "README.TXT", "readme.txt;1"}));
-    QCOMPARE(korvel::disk_name_variants(QStringLiteral("FOO.;1")),
-             (Variants{"FOO.;1", "FOO.", "foo.", "foo", "FOO", "foo.;1"}));
+    const auto variants = [](const QString& base) {
+        QStringList all;
+        for (int k = 0; k < korvel::disk_name_variant_count; ++k)
+            all.append(korvel::disk_name_variant(base, k));
+        return all;
+    };
+    QCOMPARE(variants("README.TXT;1"),
+             (QStringList{"README.TXT;1", "README.TXT", "readme.txt", "readme.txt", "README.TXT", "readme.txt;1"}));
+    QCOMPARE(variants("FOO.;1"), (QStringList{"FOO.;1", "FOO.", "foo.", "foo", "FOO", "foo.;1"}));
+    QCOMPARE(variants("A.B.;1"), (QStringList{"A.B.;1", "A.B.", "a.b.", "a.b.", "A.B.", "a.b.;1"}));
 }
 
 void TestTransTable::resolution_data()
@@ -458,16 +463,13 @@ void TestTransTable::resolution()
     QFETCH(QString, shown);
     QFETCH(QString, resolved);
     const TransTable table = table_of({"README.TXT;1", "FOO.;1", "SECOND.;1"}, {"Read Me.txt", "Foo Bar", "read me.txt"});
-    const QString dir = QStringLiteral("/disc");
-    const auto exists = [&](const QString& path) {
-        return path.startsWith(dir + u'/') && on_disc.contains(path.sliced(dir.size() + 1));
-    };
-    QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::Files, dir, table.iso_names,
+    const auto exists = [&](const QString& name) { return on_disc.contains(name); };
+    QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::Files, table.iso_names,
                                        NameIndex(table.long_names, table.kinds), exists),
              resolved);
 }
 
-void TestTransTable::resolution_tests_at_most_six_paths()
+void TestTransTable::resolution_tests_at_most_six_names()
 {
     QStringList tested;
     const auto exists = [&](const QString& path) {
@@ -475,10 +477,10 @@ void TestTransTable::resolution_tests_at_most_six_paths()
         return false;
     };
     const TransTable table = table_of({"FOO.;1"}, {"Foo Bar"});
-    const QString result = korvel::resolve_disk_name(QStringLiteral("Foo Bar"), EntryKind::Files, QStringLiteral("C:/"),
-                                                     table.iso_names, NameIndex(table.long_names, table.kinds), exists);
+    const QString result = korvel::resolve_disk_name(QStringLiteral("Foo Bar"), EntryKind::Files, table.iso_names,
+                                                     NameIndex(table.long_names, table.kinds), exists);
     QVERIFY(result.isEmpty());
-    QCOMPARE(tested, (QStringList{"C://FOO.;1", "C://FOO.", "C://foo.", "C://foo", "C://FOO", "C://foo.;1"}));
+    QCOMPARE(tested, (QStringList{"FOO.;1", "FOO.", "foo.", "foo", "FOO", "foo.;1"}));
 }
 
 void TestTransTable::resolution_takes_the_entry_of_its_own_kind()
@@ -486,12 +488,10 @@ void TestTransTable::resolution_takes_the_entry_of_its_own_kind()
     // Long names "release" and "RELEASE" match each other; the file list's one is the file.
     const TransTable table = table_of({"RELEASE", "RELEASE.;1"}, {"release", "RELEASE"}, "DF");
     const NameIndex index(table.long_names, table.kinds);
-    const auto exists = [](const QString& path) {
-        return path == u"/disc/RELEASE" || path == u"/disc/RELEASE.;1";
-    };
-    QCOMPARE(korvel::resolve_disk_name("RELEASE", EntryKind::Files, "/disc", table.iso_names, index, exists),
+    const auto exists = [](const QString& name) { return name == u"RELEASE" || name == u"RELEASE.;1"; };
+    QCOMPARE(korvel::resolve_disk_name("RELEASE", EntryKind::Files, table.iso_names, index, exists),
              QStringLiteral("RELEASE.;1"));
-    QCOMPARE(korvel::resolve_disk_name("release", EntryKind::Directories, "/disc", table.iso_names, index, exists),
+    QCOMPARE(korvel::resolve_disk_name("release", EntryKind::Directories, table.iso_names, index, exists),
              QStringLiteral("RELEASE"));
 }
 
