@@ -25,21 +25,11 @@ void Korvel::rescan()
     current_dir = absolute_path(listed, QDir::currentPath());
 
     read_trans_table();
-    QStringList directories = list_directory(listed, EntryKind::Directories);
-    translate_list(directories, EntryKind::Directories);
+    QStringList directories = translate_list(listed, EntryKind::Directories);
     if (!drive_list.isEmpty() && is_root_path(listed))
         insert_drive_roots(directories, drive_list, current_dir);
     dir_list->set_entries(directories);
-
-    // Translated as it is read: a large directory's on-disc names never all
-    // stay in memory beside the table's.
-    if (have_trans_table == 1) {
-        ListingTranslation files(EntryKind::Files, long_names, iso_index);
-        list_directory(current_dir, EntryKind::Files, [&files](QString name) { files.append(std::move(name)); });
-        file_list->set_entries(files.take());
-    } else {
-        file_list->set_entries(list_directory(current_dir, EntryKind::Files));
-    }
+    file_list->set_entries(translate_list(current_dir, EntryKind::Files));
 
     setWindowTitle(current_dir);
 }
@@ -105,10 +95,15 @@ void Korvel::read_trans_table()
     have_trans_table = 1;
 }
 
-void Korvel::translate_list(QStringList& list, EntryKind kind) const
+QStringList Korvel::translate_list(const QString& dir, EntryKind kind) const
 {
-    if (have_trans_table == 1)
-        translate_names(list, kind, long_names, iso_index);
+    if (have_trans_table != 1)
+        return list_directory(dir, kind);
+    // Translated as it is read: a large directory's on-disc names never all
+    // stay in memory beside the table's.
+    ListingTranslation translation(kind, long_names, iso_index);
+    list_directory(dir, kind, [&translation](QString name) { translation.append(std::move(name)); });
+    return translation.take();
 }
 
 void Korvel::disk_name(QString& name, EntryKind kind) const

@@ -28,9 +28,9 @@ public:
     void open_path(QString path);
 
     void read_trans_table();
-    // A listing of sub-directories or of files, each looked up among the
-    // table's entries of its own kind first.
-    void translate_list(QStringList& list, EntryKind kind) const;
+    // The listing of dir's sub-directories or files, every name the table knows
+    // as its long name (looked up among entries of that kind first).
+    QStringList translate_list(const QString& dir, EntryKind kind) const;
     // In place: the name of the existing entry behind a name shown in the list
     // of that kind, or empty. Unchanged when the directory has no table.
     void disk_name(QString& name, EntryKind kind) const;
