@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -120,6 +121,23 @@ bool is_listed(int dir_fd, const dirent& entry, EntryKind kind)
     return type == DT_LNK && is_listed_link_as_directory(dir_fd, name);
 }
 
+// Hands each entry of a directory whose name is UTF-8 to each(dir_fd, entry, name);
+// a name that is not UTF-8 could not be spelled back to open the entry. An
+// unreadable directory has no entries.
+template <typename Each>
+void for_each_entry(const QString& dir, Each each)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(QFile::encodeName(dir).constData()), ::closedir);
+    if (!stream)
+        return;
+    const int dir_fd = ::dirfd(stream.get());
+    while (const dirent* entry = ::readdir(stream.get())) {
+        const QByteArrayView name(entry->d_name);
+        if (name.isValidUtf8())
+            each(dir_fd, *entry, name);
+    }
+}
+
 } // namespace
 
 void list_directory(const QString& dir, EntryKind kind, const std::function<void(QString)>& take)
@@ -128,18 +146,13 @@ void list_directory(const QString& dir, EntryKind kind, const std::function<void
     // there, a large listing costs no string object until it is in order.
     std::string bytes;
     std::vector<std::size_t> starts;
-    if (DIR* stream = ::opendir(QFile::encodeName(dir).constData())) {
-        const int dir_fd = ::dirfd(stream);
-        while (const dirent* entry = ::readdir(stream)) {
-            const std::size_t length = std::strlen(entry->d_name);
-            // A name that is not UTF-8 could not be spelled back to open the entry.
-            if (!QByteArrayView(entry->d_name, length).isValidUtf8() || !is_listed(dir_fd, *entry, kind))
-                continue;
-            starts.push_back(bytes.size());
-            bytes.append(entry->d_name, length + 1);
-        }
-        ::closedir(stream);
-    }
+    for_each_entry(dir, [&](int dir_fd, const dirent& entry, QByteArrayView name) {
+        if (!is_listed(dir_fd, entry, kind))
+            return;
+        starts.push_back(bytes.size());
+        bytes.append(name.data(), static_cast<std::size_t>(name.size()));
+        bytes.push_back('\0');
+    });
     // UTF-8 in unsigned byte order is code point order, the order sort_names gives.
     std::sort(starts.begin(), starts.end(),
               [&bytes](std::size_t a, std::size_t b) { return std::strcmp(&bytes[a], &bytes[b]) < 0; });
@@ -157,14 +170,7 @@ QStringList list_directory(const QString& dir, EntryKind kind)
 QSet<QString> entry_names(const QString& dir)
 {
     QSet<QString> names;
-    if (DIR* stream = ::opendir(QFile::encodeName(dir).constData())) {
-        while (const dirent* entry = ::readdir(stream)) {
-            const QByteArrayView name(entry->d_name);
-            if (name.isValidUtf8())
-                names.insert(QString::fromUtf8(name));
-        }
-        ::closedir(stream);
-    }
+    for_each_entry(dir, [&names](int, const dirent&, QByteArrayView name) { names.insert(QString::fromUtf8(name)); });
     return names;
 }
 

@@ -87,13 +87,18 @@ QByteArray read_all_until_error(QFile& file)
     }
 }
 
+// Whether text, with A to Z folded, is already_folded.
+bool equals_folded(QStringView text, QStringView already_folded)
+{
+    return text.size() == already_folded.size()
+        && std::equal(text.cbegin(), text.cend(), already_folded.cbegin(),
+                      [](QChar c, QChar folded_c) { return fold(c.unicode()) == folded_c.unicode(); });
+}
+
 // Whether name's key is key, without building it.
 bool has_key(QStringView name, QStringView key)
 {
-    const QStringView part = key_part(name);
-    return part.size() == key.size()
-        && std::equal(part.cbegin(), part.cend(), key.cbegin(),
-                      [](QChar c, QChar folded_c) { return fold(c.unicode()) == folded_c.unicode(); });
+    return equals_folded(key_part(name), key);
 }
 
 bool is_gap(char c)
@@ -222,10 +227,7 @@ int names_match(const QString& a, const QString& b)
 
 bool is_table_file_name(const QString& name)
 {
-    constexpr QStringView table_file = u"trans.tbl";
-    return name.size() == table_file.size()
-        && std::equal(name.cbegin(), name.cend(), table_file.cbegin(),
-                      [](QChar c, QChar lower) { return fold(c.unicode()) == lower.unicode(); });
+    return equals_folded(name, u"trans.tbl");
 }
 
 NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
