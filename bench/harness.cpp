@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace korvel::bench {
 namespace {
@@ -28,33 +30,40 @@ std::string format(const char* pattern, double value)
     return text;
 }
 
-} // namespace
-
-double median_seconds(int runs, const std::function<void()>& run, const std::function<void()>& prepare)
+void evict()
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        times.push_back(timed(run));
-    }
-    return median(std::move(times));
+    static std::vector<char> buffer(std::atoi(std::getenv("EVICT")) << 20);
+    for (std::size_t i = 0; i < buffer.size(); i += 64)
+        buffer[i] = static_cast<char>(buffer[i] + 1);
 }
 
-PairedTimes paired_median_seconds(int runs, const std::function<void()>& first, const std::function<void()>& second,
-                                  const std::function<void()>& prepare)
+} // namespace
+
+std::vector<double> interleaved_medians(const std::vector<Trial>& trials)
 {
-    std::vector<double> first_times;
-    std::vector<double> second_times;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        first_times.push_back(timed(first));
-        if (prepare)
-            prepare();
-        second_times.push_back(timed(second));
+    std::vector<std::vector<double>> times(trials.size());
+    int rounds = 0;
+    for (const Trial& trial : trials)
+        rounds = std::max(rounds, trial.runs);
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < trials.size(); ++i) {
+            if (round >= trials[i].runs)
+                continue;
+            if (trials[i].prepare)
+                trials[i].prepare();
+            if (std::getenv("EVICT")) evict();
+            times[i].push_back(timed(trials[i].run));
+        }
     }
-    return {median(std::move(first_times)), median(std::move(second_times))};
+    std::vector<double> medians;
+    for (std::vector<double>& each : times)
+        medians.push_back(median(std::move(each)));
+    return medians;
+}
+
+double median_seconds(const Trial& trial)
+{
+    return interleaved_medians({trial}).front();
 }
 
 std::string format_seconds(double seconds)

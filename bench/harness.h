@@ -6,16 +6,20 @@
 
 namespace korvel::bench {
 
-// The median of several timed runs, in seconds; prepare runs untimed before each.
-double median_seconds(int runs, const std::function<void()>& run, const std::function<void()>& prepare = {});
-
-// Two timings taken in turns, so that a drift of the machine touches both alike.
-struct PairedTimes {
-    double first;
-    double second;
+// One timed operation: prepare runs untimed before each of its runs.
+struct Trial {
+    std::function<void()> run;
+    std::function<void()> prepare = {};
+    int runs = 1;
 };
-PairedTimes paired_median_seconds(int runs, const std::function<void()>& first, const std::function<void()>& second,
-                                  const std::function<void()>& prepare = {});
+
+// The median time of each trial, in seconds. The trials are timed in turns,
+// a run of each per round, so that a drift of the machine touches all of them
+// alike: figures compared with each other are never taken minutes apart.
+std::vector<double> interleaved_medians(const std::vector<Trial>& trials);
+
+// The median of one trial alone.
+double median_seconds(const Trial& trial);
 
 // "12.3 ms", "1.84 s", "850 us".
 std::string format_seconds(double seconds);

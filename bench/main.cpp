@@ -7,7 +7,6 @@
 #include "harness.h"
 #include "reference_translate.h"
 
-#include "app/window_registry.h"
 #include "browse/listing.h"
 #include "browse/trans_table.h"
 #include "platform/command_runner.h"
@@ -69,10 +68,7 @@ std::string count_text(int n)
     return "N=" + std::to_string(n);
 }
 
-int runs_for(int n)
-{
-    return n >= largest_listing ? 7 : 15;
-}
+constexpr int timed_runs = 11;
 
 [[noreturn]] void give_up(const std::string& what)
 {
@@ -94,9 +90,9 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-Korvel* open_window(const QString& dir)
+std::unique_ptr<Korvel> open_window(const QString& dir)
 {
-    Korvel* window = WindowRegistry::adopt(std::make_unique<Korvel>(dir));
+    auto window = std::make_unique<Korvel>(dir);
     window->show();
     settle();
     return window;
@@ -162,119 +158,141 @@ void report_growth(Report& report, const GrowthRecord& growth)
 void bench_rescan(Report& report, GrowthRecord& growth, const std::map<int, QString>& trees)
 {
     report.heading("rescan through the window, against readdir + stat of every entry");
+    std::vector<std::unique_ptr<Korvel>> windows;
+    std::vector<Trial> trials;
     for (const auto& [n, dir] : trees) {
-        Korvel* window = open_window(dir);
+        Korvel* window = windows.emplace_back(open_window(dir)).get();
         if (window->files()->count() != n)
             give_up("the window lists " + std::to_string(window->files()->count()) + " files, not " + std::to_string(n));
-        const std::string path = QFile::encodeName(dir).toStdString();
-        const PairedTimes times = paired_median_seconds(
-            runs_for(n),
-            [window] {
-                window->rescan();
-                settle();
-            },
-            [&path] { bare_read(path); });
-        growth.checked["rescan"][n] = times.first;
-        growth.context["bare read (no target)"][n] = times.second;
+        trials.push_back({[window] {
+                              window->rescan();
+                              settle();
+                          },
+                          {}, timed_runs});
+        trials.push_back({[path = QFile::encodeName(dir).toStdString()] { bare_read(path); }, {}, timed_runs});
+    }
+    const std::vector<double> times = interleaved_medians(trials);
+    std::size_t next = 0;
+    for (const auto& [n, dir] : trees) {
+        const double rescan_time = times[next++];
+        const double bare_time = times[next++];
+        growth.checked["rescan"][n] = rescan_time;
+        growth.context["bare read (no target)"][n] = bare_time;
         const std::string what = "rescan, " + count_text(n);
         if (n == largest_listing)
-            report.limit(what, format_seconds(times.first), format_seconds(times.second), times.first / times.second,
+            report.limit(what, format_seconds(rescan_time), format_seconds(bare_time), rescan_time / bare_time,
                          rescan_limit, "x");
         else
-            report.info(what, format_seconds(times.first), format_seconds(times.second));
-        window->hide();
+            report.info(what, format_seconds(rescan_time), format_seconds(bare_time));
     }
 }
+
+// One directory's table and listing, translated again at every run.
+struct TranslationCase {
+    TransTable table;
+    QStringList listing;
+    QStringList translated;
+};
 
 void bench_translation(Report& report, GrowthRecord& growth, const Options& options, const std::map<int, QString>& trees)
 {
     report.heading("Table translation alone: index, against the plain nested loops");
+    std::map<int, TranslationCase> cases;
+    std::vector<Trial> trials;
     for (const auto& [n, dir] : trees) {
-        const std::optional<TransTable> table = read_table_file(dir);
+        std::optional<TransTable> table = read_table_file(dir);
         if (!table)
             give_up("no table in " + dir.toStdString());
-        const QStringList listing = list_directory(dir, EntryKind::Files);
-
-        QStringList indexed;
-        const double index_time = median_seconds(
-            runs_for(n),
-            [&] {
-                const NameIndex index(table->iso_names, table->kinds);
-                translate_names(indexed, EntryKind::Files, table->long_names, index);
-            },
-            [&] {
-                indexed = listing;
-                indexed.detach();
-            });
+        TranslationCase& each = cases[n];
+        each.table = std::move(*table);
+        each.listing = list_directory(dir, EntryKind::Files);
+        trials.push_back({[&each] {
+                              const NameIndex index(each.table.iso_names, each.table.kinds);
+                              translate_names(each.translated, EntryKind::Files, each.table.long_names, index);
+                          },
+                          [&each] {
+                              each.translated = each.listing;
+                              each.translated.detach();
+                          },
+                          timed_runs});
+    }
+    const std::vector<double> times = interleaved_medians(trials);
+    std::size_t next = 0;
+    for (auto& [n, each] : cases) {
+        const double index_time = times[next++];
         growth.checked["translate_names"][n] = index_time;
-
         if (n > options.reference_up_to()) {
             report.info("translate_names, " + count_text(n), format_seconds(index_time));
             continue;
         }
         QStringList literal;
         const double literal_time = median_seconds(
-            n > 1000 ? 1 : 5, [&] { reference_translate_list(literal, table->iso_names, table->long_names); },
-            [&] {
-                literal = listing;
-                literal.detach();
-            });
+            {[&] { reference_translate_list(literal, each.table.iso_names, each.table.long_names); },
+             [&] {
+                 literal = each.listing;
+                 literal.detach();
+             },
+             n > 1000 ? 1 : 5});
         report.info("translate_names, " + count_text(n), format_seconds(index_time), format_seconds(literal_time));
-        report.require("  same listing as the nested loops, " + count_text(n), indexed == literal);
+        report.require("  same listing as the nested loops, " + count_text(n), each.translated == literal);
     }
+}
+
+// Select All, Invert Selection and Copy once, checking what each leaves.
+void check_selection(Korvel* window, int n)
+{
+    ListBox* files = window->files();
+    window->select_all();
+    if (files->selected_indexes().size() != n)
+        give_up("Select All left " + std::to_string(files->selected_indexes().size()) + " selected");
+    window->invert_select();
+    if (!files->selected_indexes().isEmpty())
+        give_up("Invert Selection left entries selected");
+    window->select_all();
+    window->copy_selected_files();
+    const qsizetype copied = QGuiApplication::clipboard()->text().count(u'\n') - 1;
+    if (copied != n)
+        give_up("Copy put " + std::to_string(copied) + " files on the clipboard");
 }
 
 void bench_selection(Report& report, GrowthRecord& growth, const std::map<int, QString>& trees)
 {
     report.heading("Selection and Copy with N files selected");
+    std::vector<std::unique_ptr<Korvel>> windows;
+    std::vector<Trial> trials;
     for (const auto& [n, dir] : trees) {
-        Korvel* window = open_window(dir);
-        ListBox* files = window->files();
-        const int runs = runs_for(n);
-
-        const double select_time = median_seconds(
-            runs,
-            [window] {
-                window->select_all();
-                settle();
-            },
-            [files] {
-                files->clearSelection();
-                settle();
-            });
-        if (files->selected_indexes().size() != n)
-            give_up("Select All left " + std::to_string(files->selected_indexes().size()) + " selected");
-
-        const double invert_time = median_seconds(
-            runs,
-            [window] {
-                window->invert_select();
-                settle();
-            },
-            [window] {
-                window->select_all();
-                settle();
-            });
-        if (!files->selected_indexes().isEmpty())
-            give_up("Invert Selection left entries selected");
-
-        window->select_all();
-        settle();
-        const double copy_time = median_seconds(runs, [window] {
-            window->copy_selected_files();
+        Korvel* window = windows.emplace_back(open_window(dir)).get();
+        check_selection(window, n);
+        const auto select_all = [window] {
+            window->select_all();
             settle();
-        });
-        const qsizetype copied = QGuiApplication::clipboard()->text().count(u'\n') - 1;
-        if (copied != n)
-            give_up("Copy put " + std::to_string(copied) + " files on the clipboard");
-
-        growth.checked["Select All"][n] = select_time;
-        growth.checked["Invert Selection"][n] = invert_time;
-        growth.checked["Copy"][n] = copy_time;
-        report.info("Select All, " + count_text(n), format_seconds(select_time));
-        report.info("Invert Selection, " + count_text(n), format_seconds(invert_time));
-        report.info("Copy, " + count_text(n), format_seconds(copy_time));
-        window->hide();
+        };
+        trials.push_back({select_all,
+                          [files = window->files()] {
+                              files->clearSelection();
+                              settle();
+                          },
+                          timed_runs});
+        trials.push_back({[window] {
+                              window->invert_select();
+                              settle();
+                          },
+                          select_all, timed_runs});
+        trials.push_back({[window] {
+                              window->copy_selected_files();
+                              settle();
+                          },
+                          select_all, timed_runs});
+    }
+    const std::vector<double> times = interleaved_medians(trials);
+    std::size_t next = 0;
+    for (const auto& [n, dir] : trees) {
+        const char* operations[] = {"Select All", "Invert Selection", "Copy"};
+        for (const char* operation : operations) {
+            const double time = times[next++];
+            growth.checked[operation][n] = time;
+            report.info(std::string(operation) + ", " + count_text(n), format_seconds(time));
+        }
     }
 }
 
@@ -325,11 +343,11 @@ void bench_paste_set(Report& report, const QString& work, const std::string& lab
         sources.push_back(QFile::encodeName(source_dir + u'/' + name).toStdString());
         destinations.push_back(destination + '/' + QFile::encodeName(name).toStdString());
     }
-    const PairedTimes times = paired_median_seconds(
-        runs, [&] { run_copier(sources, destinations); }, [&] { run_cp(sources, destination); },
-        [&] { remove_and_recreate(destination_dir); });
-    report.limit("Paste, " + label, format_seconds(times.first), format_seconds(times.second),
-                 times.first / times.second, paste_limit, "x");
+    const auto empty_destination = [&] { remove_and_recreate(destination_dir); };
+    const std::vector<double> times = interleaved_medians({{[&] { run_copier(sources, destinations); }, empty_destination, runs},
+                                                           {[&] { run_cp(sources, destination); }, empty_destination, runs}});
+    report.limit("Paste, " + label, format_seconds(times[0]), format_seconds(times[1]), times[0] / times[1],
+                 paste_limit, "x");
     QDir(source_dir).removeRecursively();
     QDir(destination_dir).removeRecursively();
 }
@@ -362,7 +380,7 @@ std::pair<qint64, qint64> resident_set()
 // The child's side: a window showing dir, then its resident set on stdout.
 int memory_probe(const QString& dir)
 {
-    open_window(dir);
+    const std::unique_ptr<Korvel> window = open_window(dir);
     const auto [peak, current] = resident_set();
     std::printf("%lld %lld\n", static_cast<long long>(peak), static_cast<long long>(current));
     return peak > 0 ? 0 : 2;
@@ -460,8 +478,6 @@ int main(int argc, char** argv)
     bench::SilentBeeper beeper;
     bench::NoDrives no_drives;
     seams() = Seams{&beeper, seams().file_chooser, &no_drives, seams().command_runner};
-    window_count = 0;
-    WindowRegistry registry;
 
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments.at(1) == u"--memory-probe")
