@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,7 @@ class TestListing : public QObject {
 private Q_SLOTS:
     void listings_split_kinds_and_leave_out_hidden_and_links();
     void names_sort_by_code_point_not_locale();
+    void a_directory_lists_in_the_order_of_sort_names();
     void an_empty_directory_lists_only_dot_entries();
     void drive_roots_data();
     void drive_roots();
@@ -42,6 +44,28 @@ void TestListing::names_sort_by_code_point_not_locale()
     korvel::sort_names(names);
     // Byte order of the UTF-8 names: supplementary characters after U+FFFD.
     QCOMPARE(names, (QStringList{"..", "1", "10", "B", "_x", "a", "b", "z", "é", "\uFFFD", "\U0001F600"}));
+}
+
+void TestListing::a_directory_lists_in_the_order_of_sort_names()
+{
+    // Names that differ before, at and after their eighth byte, end there, or
+    // go on with multi-byte characters; and many that share long beginnings.
+    QStringList names{"abcdefgh", "abcdefghi", "abcdefgg", "abcdefg", "abc", "abcdefgh\u00E9", "abcdefghZ",
+                      "abcdefgha", "b", "\u00E9", "abcdefgh\U0001F600", "ABCDEFGH1", "abcdef\u00E9", "abcdefgh\uFFFD"};
+    QRandomGenerator random(7);
+    const QStringList pieces{"a", "b", "\u00E9", "\U0001F600", "chapter "};
+    while (names.size() < 300) {
+        QString name = QStringLiteral("chapter ");
+        for (int length = random.bounded(1, 8); length > 0; --length)
+            name += pieces.at(random.bounded(pieces.size()));
+        if (!names.contains(name))
+            names.append(name);
+    }
+    QTemporaryDir dir;
+    for (const QString& name : names)
+        korvel::test::write_file(dir.path() + u'/' + name, "x");
+    korvel::sort_names(names);
+    QCOMPARE(korvel::list_directory(dir.path(), EntryKind::Files), names);
 }
 
 void TestListing::an_empty_directory_lists_only_dot_entries()
