@@ -111,7 +111,7 @@ void Korvel::disk_name(QString& name, EntryKind kind) const
     resolve(name, kind, [this](const QString& entry) { return QFileInfo::exists(entry_path(current_dir, entry)); });
 }
 
-void Korvel::disk_name(QString& name, EntryKind kind, const QSet<QString>& existing) const
+void Korvel::disk_name(QString& name, EntryKind kind, const NameSet& existing) const
 {
     resolve(name, kind, [&existing](const QString& entry) { return existing.contains(entry); });
 }

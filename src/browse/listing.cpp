@@ -69,13 +69,13 @@ void list_directory(const QString& dir, EntryKind kind, const std::function<void
         take(std::move(name));
 }
 
-QSet<QString> entry_names(const QString& dir)
+QStringList entry_names(const QString& dir)
 {
-    QSet<QString> names;
+    QStringList names;
     QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
-        names.insert(it.fileName());
+        names.append(it.fileName());
     }
     return names;
 }
@@ -167,10 +167,10 @@ QStringList list_directory(const QString& dir, EntryKind kind)
     return names;
 }
 
-QSet<QString> entry_names(const QString& dir)
+QStringList entry_names(const QString& dir)
 {
-    QSet<QString> names;
-    for_each_entry(dir, [&names](int, const dirent&, QByteArrayView name) { names.insert(QString::fromUtf8(name)); });
+    QStringList names;
+    for_each_entry(dir, [&names](int, const dirent&, QByteArrayView name) { names.append(QString::fromUtf8(name)); });
     return names;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,10 +18,10 @@ QStringList list_directory(const QString& dir, EntryKind kind);
 // holds the whole listing twice.
 void list_directory(const QString& dir, EntryKind kind, const std::function<void(QString)>& take);
 
-// The names of every entry of a directory, of any kind, hidden ones too: what
-// an existence test of each would find, for one directory read instead of a
-// test per name.
-QSet<QString> entry_names(const QString& dir);
+// The names of every entry of a directory, of any kind, hidden ones too, in no
+// particular order: what an existence test of each would find, for one
+// directory read instead of a test per name.
+QStringList entry_names(const QString& dir);
 
 // Ascending by the names' code points, which is the byte order of their UTF-8
 // form on disc: never by locale.

@@ -95,10 +95,14 @@ bool equals_folded(QStringView text, QStringView already_folded)
                       [](QChar c, QChar folded_c) { return fold(c.unicode()) == folded_c.unicode(); });
 }
 
-// Whether name's key is key, without building it.
-bool has_key(QStringView name, QStringView key)
+// Whether two names have the same key, without building either.
+bool same_key(QStringView a, QStringView b)
 {
-    return equals_folded(key_part(name), key);
+    const QStringView left = key_part(a);
+    const QStringView right = key_part(b);
+    return left.size() == right.size()
+        && std::equal(left.cbegin(), left.cend(), right.cbegin(),
+                      [](QChar l, QChar r) { return fold(l.unicode()) == fold(r.unicode()); });
 }
 
 bool is_gap(char c)
@@ -235,41 +239,68 @@ NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
 {
     const qsizetype count = std::min<qsizetype>(names.size(), std::numeric_limits<qint32>::max() / 2);
     slots_.resize(std::bit_ceil(static_cast<std::size_t>(2 * count + 1)));
-    QVarLengthArray<QChar, 256> buffer;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString key = key_in(names.at(i), buffer);
-        const auto hash = static_cast<quint32>(qHash(key));
-        Slot& slot = slots_[static_cast<std::size_t>(slot_of(key, hash))];
-        slot.hash = hash;
-        const bool directory = kinds.value(i, EntryKind::Files) == EntryKind::Directories;
-        qint32& first = directory ? slot.directory : slot.file;
-        if (first < 0)
-            first = static_cast<qint32>(i);
-        qint32& first_of_kind = directory ? first_directory_ : first_file_;
-        if (first_of_kind < 0)
-            first_of_kind = static_cast<qint32>(i);
+    // Each entry's slot is fetched a few entries before it is filled: the slots
+    // of a large table lie far apart, and waiting for each in turn would
+    // dominate the build.
+    std::array<quint32, lookahead> hashes{};
+    for (qsizetype i = 0; i < count + lookahead; ++i) {
+        // The ring's place of entry i - lookahead, taken by entry i once that is added.
+        quint32& ring = hashes[static_cast<std::size_t>(i % lookahead)];
+        if (const qsizetype entry = i - lookahead; entry >= 0)
+            add(entry, ring, kinds.value(entry, EntryKind::Files));
+        if (i < count) {
+            ring = hash_of(names.at(i));
+            prefetch(ring);
+        }
     }
 }
 
-// The slot that holds the key, or the free slot where it would go.
-qsizetype NameIndex::slot_of(QStringView key, quint32 hash) const
+void NameIndex::add(qsizetype entry, quint32 hash, EntryKind kind)
+{
+    Slot& slot = slots_[static_cast<std::size_t>(slot_of(names_.at(entry), hash))];
+    slot.hash = hash;
+    const bool directory = kind == EntryKind::Directories;
+    qint32& first = directory ? slot.directory : slot.file;
+    if (first < 0)
+        first = static_cast<qint32>(entry);
+    qint32& first_of_kind = directory ? first_directory_ : first_file_;
+    if (first_of_kind < 0)
+        first_of_kind = static_cast<qint32>(entry);
+}
+
+quint32 NameIndex::hash_of(QStringView name)
+{
+    QVarLengthArray<QChar, 256> buffer;
+    return static_cast<quint32>(qHash(key_in(name, buffer)));
+}
+
+void NameIndex::prefetch(quint32 hash) const
+{
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+qsizetype NameIndex::slot_of(QStringView name, quint32 hash) const
 {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
         const Slot& slot = slots_[index];
         const qint32 held = slot.directory >= 0 ? slot.directory : slot.file;
-        if (held < 0 || (slot.hash == hash && has_key(names_.at(held), key)))
+        if (held < 0 || (slot.hash == hash && same_key(names_.at(held), name)))
             return static_cast<qsizetype>(index);
     }
 }
 
 NameIndex::Match NameIndex::find(QStringView name, EntryKind kind) const
 {
+    return find(name, hash_of(name), kind);
+}
+
+NameIndex::Match NameIndex::find(QStringView name, quint32 hash, EntryKind kind) const
+{
     if (slots_.empty())
         return {};
-    QVarLengthArray<QChar, 256> buffer;
-    const QString key = key_in(name, buffer);
-    const Slot& slot = slots_[static_cast<std::size_t>(slot_of(key, static_cast<quint32>(qHash(key))))];
+    const Slot& slot = slots_[static_cast<std::size_t>(slot_of(name, hash))];
     const bool directories = kind == EntryKind::Directories;
     const qint32 own = directories ? slot.directory : slot.file;
     const qint32 first_own = directories ? first_directory_ : first_file_;
@@ -281,6 +312,30 @@ NameIndex::Match NameIndex::find(QStringView name, EntryKind kind) const
     return {other, other >= 0 && first_own < 0 && other == first_other};
 }
 
+NameSet::NameSet(QStringList names)
+    : names_(std::move(names))
+    , index_(names_, {})
+    , same_key_(static_cast<std::size_t>(names_.size()), -1)
+{
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        const qsizetype first = index_.find(names_.at(i), EntryKind::Files).entry;
+        if (first >= 0 && first != i) {
+            same_key_[static_cast<std::size_t>(i)] = same_key_[static_cast<std::size_t>(first)];
+            same_key_[static_cast<std::size_t>(first)] = static_cast<qint32>(i);
+        }
+    }
+}
+
+bool NameSet::contains(const QString& name) const
+{
+    for (qsizetype entry = index_.find(name, EntryKind::Files).entry; entry >= 0;
+         entry = same_key_[static_cast<std::size_t>(entry)]) {
+        if (names_.at(entry) == name)
+            return true;
+    }
+    return false;
+}
+
 ListingTranslation::ListingTranslation(EntryKind kind, const QStringList& long_names, const NameIndex& iso_index)
     : kind_(kind)
     , long_names_(long_names)
@@ -290,14 +345,27 @@ ListingTranslation::ListingTranslation(EntryKind kind, const QStringList& long_n
 
 void ListingTranslation::append(QString name)
 {
-    const NameIndex::Match match = iso_index_.find(name, kind_);
-    if (!long_names_.isEmpty() && !match.looked_at_first && is_table_file_name(name))
+    const quint32 hash = NameIndex::hash_of(name);
+    iso_index_.prefetch(hash);
+    pending_.push_back({std::move(name), hash});
+    if (pending_.size() > NameIndex::lookahead)
+        resolve_first_pending();
+}
+
+void ListingTranslation::resolve_first_pending()
+{
+    Pending& first = pending_.front();
+    const NameIndex::Match match = iso_index_.find(first.name, first.hash, kind_);
+    if (!long_names_.isEmpty() && !match.looked_at_first && is_table_file_name(first.name))
         table_file_entry_ = listing_.size();
-    listing_.append(match.entry >= 0 ? long_names_.at(match.entry) : std::move(name));
+    listing_.append(match.entry >= 0 ? long_names_.at(match.entry) : std::move(first.name));
+    pending_.pop_front();
 }
 
 QStringList ListingTranslation::take()
 {
+    while (!pending_.empty())
+        resolve_first_pending();
     if (table_file_entry_ >= 0)
         listing_.removeAt(table_file_entry_);
     table_file_entry_ = -1;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -53,9 +54,17 @@ public:
         bool looked_at_first = false;
     };
 
+    // How many names ahead a pass over many of them fetches their slots.
+    static constexpr qsizetype lookahead = 8;
+
     NameIndex() = default;
     NameIndex(const QStringList& names, const QList<EntryKind>& kinds);
     Match find(QStringView name, EntryKind kind) const;
+    // The same with the name's hash_of already known.
+    Match find(QStringView name, quint32 hash, EntryKind kind) const;
+    static quint32 hash_of(QStringView name);
+    // Starts fetching the slot that a lookup of that hash reads first.
+    void prefetch(quint32 hash) const;
 
 private:
     // One key: its hash and the first entry of each kind under it. A slot with
@@ -65,7 +74,9 @@ private:
         qint32 directory = -1;
         qint32 file = -1;
     };
-    qsizetype slot_of(QStringView key, quint32 hash) const;
+    void add(qsizetype entry, quint32 hash, EntryKind kind);
+    // The slot that holds the name's key, or the free slot where it would go.
+    qsizetype slot_of(QStringView name, quint32 hash) const;
 
     // The names themselves, shared with the table: keys are compared against
     // them, so that the index holds no string of its own.
@@ -75,6 +86,24 @@ private:
     std::vector<Slot> slots_;
     qint32 first_directory_ = -1;
     qint32 first_file_ = -1;
+};
+
+// Names for exact lookups, kept together by key. The variants that
+// resolve_disk_name tries of one name all share that name's key, so after the
+// first the rest are answered from the same few bytes of memory: one trip to
+// memory per selected file of a large directory, not one per variant.
+class NameSet {
+public:
+    NameSet() = default;
+    explicit NameSet(QStringList names);
+    bool contains(const QString& name) const;
+
+private:
+    QStringList names_;
+    // The first name under each key.
+    NameIndex index_;
+    // The next name under the same key, or -1.
+    std::vector<qint32> same_key_;
 };
 
 // Replaces every entry of a listing of one kind that the table knows by its
@@ -90,11 +119,18 @@ void translate_names(QStringList& listing, EntryKind kind, const QStringList& lo
 class ListingTranslation {
 public:
     ListingTranslation(EntryKind kind, const QStringList& long_names, const NameIndex& iso_index);
+    // Looked up a few names later, once the name's slot is on its way.
     void append(QString name);
     // The translated listing, the table file's own entry dropped.
     QStringList take();
 
 private:
+    struct Pending {
+        QString name;
+        quint32 hash;
+    };
+    void resolve_first_pending();
+    std::deque<Pending> pending_;
     EntryKind kind_;
     const QStringList& long_names_;
     const NameIndex& iso_index_;

@@ -1,5 +1,7 @@
 #include "transfer_list.h"
 
+#include <utility>
+
 namespace korvel {
 namespace {
 
@@ -25,19 +27,27 @@ bool fits_transfer_list(const TransferEntry& entry)
     return !holds_field_end(entry.source) && !holds_field_end(entry.name);
 }
 
-std::optional<QString> build_transfer_list(const QList<TransferEntry>& entries)
+TransferListWriter::TransferListWriter()
+    : text_(transfer_marker())
 {
-    QString text = transfer_marker();
-    bool listed = false;
-    for (const TransferEntry& entry : entries) {
-        if (!fits_transfer_list(entry))
-            continue;
-        text += entry.source + u'\t' + entry.name + u'\n';
-        listed = true;
-    }
-    if (!listed)
+}
+
+void TransferListWriter::add(const TransferEntry& entry)
+{
+    if (!fits_transfer_list(entry))
+        return;
+    text_ += entry.source;
+    text_ += u'\t';
+    text_ += entry.name;
+    text_ += u'\n';
+    listed_ = true;
+}
+
+std::optional<QString> TransferListWriter::take()
+{
+    if (!std::exchange(listed_, false))
         return std::nullopt;
-    return text;
+    return std::exchange(text_, transfer_marker());
 }
 
 } // namespace korvel

@@ -21,8 +21,19 @@ struct TransferEntry {
 // field would be read back as the end of a field.
 bool fits_transfer_list(const TransferEntry& entry);
 
-// The marker line, then "SOURCE<TAB>NAME<LF>" per entry, in order. Entries that
-// do not fit are left out; nothing when no entry is left.
-std::optional<QString> build_transfer_list(const QList<TransferEntry>& entries);
+// Writes the marker line, then "SOURCE<TAB>NAME<LF>" per entry, in order, as
+// the entries come: a large selection never holds every path a second time.
+// Entries that do not fit are left out.
+class TransferListWriter {
+public:
+    TransferListWriter();
+    void add(const TransferEntry& entry);
+    // The list; nothing when no entry fitted.
+    std::optional<QString> take();
+
+private:
+    QString text_;
+    bool listed_ = false;
+};
 
 } // namespace korvel

@@ -18,17 +18,17 @@ namespace korvel {
 
 void Korvel::copy_selected_files()
 {
-    QList<TransferEntry> entries;
+    TransferListWriter writer;
     // One read of the directory answers for every selected name.
-    const QSet<QString> existing = have_trans_table == 1 ? entry_names(current_dir) : QSet<QString>();
+    const NameSet existing = have_trans_table == 1 ? NameSet(entry_names(current_dir)) : NameSet();
     for (const int index : file_list->selected_indexes()) {
         const QString shown = file_list->text(index);
         QString name = shown;
         disk_name(name, EntryKind::Files, existing);
         if (!name.isEmpty())
-            entries.append({entry_path(current_dir, name), shown});
+            writer.add({entry_path(current_dir, name), shown});
     }
-    const std::optional<QString> list = build_transfer_list(entries);
+    const std::optional<QString> list = writer.take();
     if (!list) {
         seams().beeper->beep();
         return;

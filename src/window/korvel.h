@@ -36,7 +36,7 @@ public:
     void disk_name(QString& name, EntryKind kind) const;
     // The same against the names of current_dir's entries read beforehand, for
     // many names at once.
-    void disk_name(QString& name, EntryKind kind, const QSet<QString>& existing) const;
+    void disk_name(QString& name, EntryKind kind, const NameSet& existing) const;
 
 public Q_SLOTS:
     void new_window();

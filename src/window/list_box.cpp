@@ -73,12 +73,19 @@ void ListBox::set_selected(int index, bool selected)
 
 QList<int> ListBox::selected_indexes() const
 {
+    const QItemSelection selection = selectionModel()->selection();
     QList<int> rows;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    qsizetype total = 0;
+    for (const QItemSelectionRange& range : selection)
+        total += range.height();
+    rows.reserve(total);
+    for (const QItemSelectionRange& range : selection) {
         for (int row = range.top(); row <= range.bottom(); ++row)
             rows.append(row);
     }
-    std::sort(rows.begin(), rows.end());
+    // The ranges of Select All or a drag already come in order.
+    if (!std::is_sorted(rows.cbegin(), rows.cend()))
+        std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }

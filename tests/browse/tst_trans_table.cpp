@@ -95,6 +95,8 @@ private Q_SLOTS:
     void resolution();
     void resolution_tests_at_most_six_names();
     void resolution_takes_the_entry_of_its_own_kind();
+    void name_set_holds_exact_names_data();
+    void name_set_holds_exact_names();
 };
 
 void TestTransTable::entry_lines_data()
@@ -493,6 +495,33 @@ void TestTransTable::resolution_takes_the_entry_of_its_own_kind()
              QStringLiteral("RELEASE.;1"));
     QCOMPARE(korvel::resolve_disk_name("release", EntryKind::Directories, table.iso_names, index, exists),
              QStringLiteral("RELEASE"));
+}
+
+void TestTransTable::name_set_holds_exact_names_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held");
+    // All of these share the key "a": one group, each member found by its exact spelling.
+    const QStringList one_key = {"a", "A", "a.", "A.", "a;1", "A;1", "a.;2"};
+    for (const QString& name : one_key)
+        QTest::addRow("one key, %s", qPrintable(name)) << one_key << name << true;
+    QTest::newRow("one key, absent spelling") << one_key << "a.;1" << false;
+    QTest::newRow("other case only") << QStringList{"README.TXT"} << "readme.txt" << false;
+    QTest::newRow("version only on disc") << QStringList{"README.TXT;1"} << "README.TXT" << false;
+    QTest::newRow("version only asked") << QStringList{"README.TXT"} << "README.TXT;1" << false;
+    QTest::newRow("among others") << QStringList{"b", "c", "readme.txt", "d"} << "readme.txt" << true;
+    QTest::newRow("no names") << QStringList() << "a" << false;
+    QTest::newRow("empty name") << QStringList{"a"} << "" << false;
+    QTest::newRow("non-ASCII case is exact") << QStringList{"\u00C4RGER"} << "\u00E4RGER" << false;
+}
+
+void TestTransTable::name_set_holds_exact_names()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    QCOMPARE(korvel::NameSet(names).contains(name), held);
 }
 
 QTEST_APPLESS_MAIN(TestTransTable)

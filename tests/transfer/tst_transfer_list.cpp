@@ -5,6 +5,18 @@
 
 using korvel::TransferEntry;
 
+namespace {
+
+std::optional<QString> written(const QList<TransferEntry>& entries)
+{
+    korvel::TransferListWriter writer;
+    for (const TransferEntry& entry : entries)
+        writer.add(entry);
+    return writer.take();
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(QList<TransferEntry>)
 
 class TestTransferList : public QObject {
@@ -45,7 +57,7 @@ void TestTransferList::list_layout()
 {
     QFETCH(QList<TransferEntry>, entries);
     QFETCH(QString, text);
-    const auto list = korvel::build_transfer_list(entries);
+    const auto list = written(entries);
     QVERIFY(list);
     QCOMPARE(*list, text);
     // UTF-8 on the clipboard: the bytes another instance reads back decode to the same names.
@@ -54,8 +66,8 @@ void TestTransferList::list_layout()
 
 void TestTransferList::nothing_that_fits_gives_no_list()
 {
-    QVERIFY(!korvel::build_transfer_list({}));
-    QVERIFY(!korvel::build_transfer_list({{"/d/A", "tab\there"}}));
+    QVERIFY(!written({}));
+    QVERIFY(!written({{"/d/A", "tab\there"}}));
 }
 
 void TestTransferList::marker_data()
@@ -84,7 +96,7 @@ void TestTransferList::reading_back_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("tabs");
     QTest::newRow("written list reads back")
-        << *korvel::build_transfer_list({{"/disc/A;1", "Alpha one"}, {"C://B", "Bé"}})
+        << *written({{"/disc/A;1", "Alpha one"}, {"C://B", "Bé"}})
         << QStringList{"/disc/A;1", "Alpha one", "C://B", "Bé"} << 2;
     QTest::newRow("only the marker") << "Korvel\n" << QStringList{} << 0;
     QTest::newRow("walk starts at seven wherever the marker stands")
