@@ -87,22 +87,18 @@ QByteArray read_all_until_error(QFile& file)
     }
 }
 
-// Whether text, with A to Z folded, is already_folded.
-bool equals_folded(QStringView text, QStringView already_folded)
+// Whether a and b are equal once A to Z are folded in both.
+bool equal_folded(QStringView a, QStringView b)
 {
-    return text.size() == already_folded.size()
-        && std::equal(text.cbegin(), text.cend(), already_folded.cbegin(),
-                      [](QChar c, QChar folded_c) { return fold(c.unicode()) == folded_c.unicode(); });
+    return a.size() == b.size()
+        && std::equal(a.cbegin(), a.cend(), b.cbegin(),
+                      [](QChar l, QChar r) { return fold(l.unicode()) == fold(r.unicode()); });
 }
 
 // Whether two names have the same key, without building either.
 bool same_key(QStringView a, QStringView b)
 {
-    const QStringView left = key_part(a);
-    const QStringView right = key_part(b);
-    return left.size() == right.size()
-        && std::equal(left.cbegin(), left.cend(), right.cbegin(),
-                      [](QChar l, QChar r) { return fold(l.unicode()) == fold(r.unicode()); });
+    return equal_folded(key_part(a), key_part(b));
 }
 
 bool is_gap(char c)
@@ -231,7 +227,7 @@ int names_match(const QString& a, const QString& b)
 
 bool is_table_file_name(const QString& name)
 {
-    return equals_folded(name, u"trans.tbl");
+    return equal_folded(name, u"trans.tbl");
 }
 
 NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
