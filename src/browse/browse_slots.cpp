@@ -108,21 +108,24 @@ QStringList Korvel::translate_list(const QString& dir, EntryKind kind) const
 
 void Korvel::disk_name(QString& name, EntryKind kind) const
 {
-    resolve(name, kind, [this](const QString& entry) { return QFileInfo::exists(entry_path(current_dir, entry)); });
-}
-
-void Korvel::disk_name(QString& name, EntryKind kind, const NameSet& existing) const
-{
-    resolve(name, kind, [&existing](const QString& entry) { return existing.contains(entry); });
-}
-
-void Korvel::resolve(QString& name, EntryKind kind, const std::function<bool(const QString&)>& exists) const
-{
     if (have_trans_table != 1)
         return;
+    name = resolve_disk_name(name, kind, iso_names, long_names_index(), [this](const QString& entry) {
+        return QFileInfo::exists(entry_path(current_dir, entry));
+    });
+}
+
+void Korvel::disk_names(QStringList& names, EntryKind kind, const NameSet& existing) const
+{
+    if (have_trans_table == 1)
+        resolve_disk_names(names, kind, iso_names, long_names_index(), existing);
+}
+
+const NameIndex& Korvel::long_names_index() const
+{
     if (!long_index)
         long_index.emplace(long_names, entry_kinds);
-    name = resolve_disk_name(name, kind, iso_names, *long_index, exists);
+    return *long_index;
 }
 
 void Korvel::file_selected(int index)

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVarLengthArray>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace korvel {
@@ -155,6 +157,26 @@ void for_each_line(QByteArrayView text, Each each)
     }
 }
 
+// Calls add(i, hash_of(i)) for every i below count, each once prefetch of its
+// hash was started a few entries before: the slots of a large table lie far
+// apart, and waiting for each in turn would dominate the build.
+template <typename HashOf, typename Prefetch, typename Add>
+void add_prefetched(qsizetype count, HashOf hash_of, Prefetch prefetch, Add add)
+{
+    constexpr qsizetype ahead = NameIndex::lookahead;
+    std::array<quint32, ahead> hashes{};
+    for (qsizetype i = 0; i < count + ahead; ++i) {
+        // The ring's place of entry i - ahead, taken by entry i once that is added.
+        quint32& ring = hashes[static_cast<std::size_t>(i % ahead)];
+        if (const qsizetype entry = i - ahead; entry >= 0)
+            add(entry, ring);
+        if (i < count) {
+            ring = hash_of(i);
+            prefetch(ring);
+        }
+    }
+}
+
 qsizetype count_lines(QByteArrayView bytes)
 {
     return std::count(bytes.cbegin(), bytes.cend(), '\n') + (bytes.endsWith('\n') ? 0 : 1);
@@ -235,20 +257,9 @@ NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
 {
     const qsizetype count = std::min<qsizetype>(names.size(), std::numeric_limits<qint32>::max() / 2);
     slots_.resize(std::bit_ceil(static_cast<std::size_t>(2 * count + 1)));
-    // Each entry's slot is fetched a few entries before it is filled: the slots
-    // of a large table lie far apart, and waiting for each in turn would
-    // dominate the build.
-    std::array<quint32, lookahead> hashes{};
-    for (qsizetype i = 0; i < count + lookahead; ++i) {
-        // The ring's place of entry i - lookahead, taken by entry i once that is added.
-        quint32& ring = hashes[static_cast<std::size_t>(i % lookahead)];
-        if (const qsizetype entry = i - lookahead; entry >= 0)
-            add(entry, ring, kinds.value(entry, EntryKind::Files));
-        if (i < count) {
-            ring = hash_of(names.at(i));
-            prefetch(ring);
-        }
-    }
+    add_prefetched(
+        count, [&names](qsizetype i) { return hash_of(names.at(i)); }, [this](quint32 hash) { prefetch(hash); },
+        [&](qsizetype i, quint32 hash) { add(i, hash, kinds.value(i, EntryKind::Files)); });
 }
 
 void NameIndex::add(qsizetype entry, quint32 hash, EntryKind kind)
@@ -308,28 +319,76 @@ NameIndex::Match NameIndex::find(QStringView name, quint32 hash, EntryKind kind)
     return {other, other >= 0 && first_own < 0 && other == first_other};
 }
 
-NameSet::NameSet(QStringList names)
-    : names_(std::move(names))
-    , index_(names_, {})
-    , same_key_(static_cast<std::size_t>(names_.size()), -1)
+namespace {
+
+constexpr quint32 used_bit = 0x80000000u;
+constexpr quint32 long_name_bit = 0x40000000u;
+constexpr quint32 hash_bits = 0x3FFFFFFFu;
+
+} // namespace
+
+NameSet::NameSet(const QStringList& names)
 {
-    for (qsizetype i = 0; i < names_.size(); ++i) {
-        const qsizetype first = index_.find(names_.at(i), EntryKind::Files).entry;
-        if (first >= 0 && first != i) {
-            same_key_[static_cast<std::size_t>(i)] = same_key_[static_cast<std::size_t>(first)];
-            same_key_[static_cast<std::size_t>(first)] = static_cast<qint32>(i);
-        }
+    const qsizetype count = std::min<qsizetype>(names.size(), std::numeric_limits<qint32>::max() / 2);
+    slots_.resize(std::bit_ceil(static_cast<std::size_t>(2 * count + 1)));
+    add_prefetched(
+        count, [&names](qsizetype i) { return NameIndex::hash_of(names.at(i)); },
+        [this](quint32 hash) { prefetch(hash); }, [&](qsizetype i, quint32 hash) { add(names.at(i), hash); });
+}
+
+void NameSet::add(QStringView name, quint32 hash)
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t index = hash & mask;
+    while (slots_[index].tag != 0)
+        index = (index + 1) & mask;
+    Slot& slot = slots_[index];
+    // A NUL would read as the end of a name held in the slot.
+    const bool held = name.size() <= inline_size && !name.contains(u'\0');
+    slot.tag = used_bit | (held ? 0 : long_name_bit) | (hash & hash_bits);
+    if (held) {
+        std::copy(name.utf16(), name.utf16() + name.size(), slot.text);
+    } else {
+        const Span span{long_names_.size(), name.size()};
+        long_names_.append(name);
+        std::memcpy(slot.text, &span, sizeof span);
     }
 }
 
-bool NameSet::contains(const QString& name) const
+QStringView NameSet::name_in(const Slot& slot) const
 {
-    for (qsizetype entry = index_.find(name, EntryKind::Files).entry; entry >= 0;
-         entry = same_key_[static_cast<std::size_t>(entry)]) {
-        if (names_.at(entry) == name)
+    if (slot.tag & long_name_bit) {
+        Span span{};
+        std::memcpy(&span, slot.text, sizeof span);
+        return QStringView(long_names_).sliced(span.start, span.size);
+    }
+    const char16_t* end = std::find(std::begin(slot.text), std::end(slot.text), u'\0');
+    return QStringView(slot.text, end - slot.text);
+}
+
+bool NameSet::contains(QStringView name) const
+{
+    return contains(name, NameIndex::hash_of(name));
+}
+
+bool NameSet::contains(QStringView name, quint32 hash) const
+{
+    if (slots_.empty())
+        return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+        const Slot& slot = slots_[index];
+        if (slot.tag == 0)
+            return false;
+        if ((slot.tag & hash_bits) == (hash & hash_bits) && name_in(slot) == name)
             return true;
     }
-    return false;
+}
+
+void NameSet::prefetch(quint32 hash) const
+{
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 ListingTranslation::ListingTranslation(EntryKind kind, const QStringList& long_names, const NameIndex& iso_index)
@@ -395,17 +454,74 @@ QString disk_name_variant(const QString& base, int k)
     }
 }
 
-QString resolve_disk_name(const QString& shown, EntryKind kind, const QStringList& iso_names,
-                          const NameIndex& long_index, const std::function<bool(const QString&)>& exists)
+namespace {
+
+// The short name behind a name shown: the one of the long name it matches, else
+// the shown name itself.
+const QString& base_name(const QString& shown, quint32 hash, EntryKind kind, const QStringList& iso_names,
+                         const NameIndex& long_index)
 {
-    const qsizetype match = long_index.find(shown, kind).entry;
-    const QString base = (match >= 0 && match < iso_names.size()) ? iso_names.at(match) : shown;
+    const qsizetype match = long_index.find(shown, hash, kind).entry;
+    return (match >= 0 && match < iso_names.size()) ? iso_names.at(match) : shown;
+}
+
+template <typename Exists>
+QString first_existing_variant(const QString& base, Exists exists)
+{
     for (int k = 0; k < disk_name_variant_count; ++k) {
         QString variant = disk_name_variant(base, k);
         if (exists(variant))
             return variant;
     }
     return QString();
+}
+
+} // namespace
+
+QString resolve_disk_name(const QString& shown, EntryKind kind, const QStringList& iso_names,
+                          const NameIndex& long_index, const std::function<bool(const QString&)>& exists)
+{
+    return first_existing_variant(base_name(shown, NameIndex::hash_of(shown), kind, iso_names, long_index), exists);
+}
+
+void resolve_disk_names(QStringList& names, EntryKind kind, const QStringList& iso_names,
+                        const NameIndex& long_index, const NameSet& existing)
+{
+    // Three steps per name, each this far ahead of the next: hash the shown name
+    // and fetch its long-name slot; find its short name and fetch that name's
+    // slot among the directory's; try the short name's variants. The variants
+    // all have the short name's key, so its hash serves for each of them.
+    constexpr qsizetype ahead = NameIndex::lookahead;
+    struct InFlight {
+        quint32 shown_hash = 0;
+        QString base;
+        quint32 base_hash = 0;
+    };
+    // Name i and name i + 2 * ahead share a place: the first is done with it
+    // before the second takes it.
+    std::array<InFlight, 2 * ahead> ring;
+    const auto in_flight = [&ring](qsizetype i) -> InFlight& {
+        return ring[static_cast<std::size_t>(i % (2 * ahead))];
+    };
+    const qsizetype count = names.size();
+    for (qsizetype i = -2 * ahead; i < count; ++i) {
+        if (i >= 0) {
+            const InFlight& step = in_flight(i);
+            names[i] = first_existing_variant(
+                step.base, [&](const QString& variant) { return existing.contains(variant, step.base_hash); });
+        }
+        if (const qsizetype next = i + ahead; next >= 0 && next < count) {
+            InFlight& step = in_flight(next);
+            step.base = base_name(names.at(next), step.shown_hash, kind, iso_names, long_index);
+            step.base_hash = NameIndex::hash_of(step.base);
+            existing.prefetch(step.base_hash);
+        }
+        if (const qsizetype next = i + 2 * ahead; next < count) {
+            InFlight& step = in_flight(next);
+            step.shown_hash = NameIndex::hash_of(names.at(next));
+            long_index.prefetch(step.shown_hash);
+        }
+    }
 }
 
 } // namespace korvel

@@ -88,22 +88,41 @@ private:
     qint32 first_file_ = -1;
 };
 
-// Names for exact lookups, kept together by key. The variants that
-// resolve_disk_name tries of one name all share that name's key, so after the
-// first the rest are answered from the same few bytes of memory: one trip to
-// memory per selected file of a large directory, not one per variant.
+// Names for exact lookups, each found by a probe from its key's hash. Every
+// variant that resolve_disk_name tries of one name has that name's key, so all
+// of them are answered from the same slots; and a short name is held in its
+// slot, so that a lookup in a large directory costs one trip to memory.
 class NameSet {
 public:
     NameSet() = default;
-    explicit NameSet(QStringList names);
-    bool contains(const QString& name) const;
+    explicit NameSet(const QStringList& names);
+    bool contains(QStringView name) const;
+    // The same with the name's NameIndex::hash_of already known.
+    bool contains(QStringView name, quint32 hash) const;
+    // Starts fetching the slot that a lookup of that hash reads first.
+    void prefetch(quint32 hash) const;
 
 private:
-    QStringList names_;
-    // The first name under each key.
-    NameIndex index_;
-    // The next name under the same key, or -1.
-    std::vector<qint32> same_key_;
+    // Names up to this many units, without a NUL, are held in their slot.
+    static constexpr qsizetype inline_size = 14;
+    // Where a longer name lies in long_names_.
+    struct Span {
+        qsizetype start;
+        qsizetype size;
+    };
+    // A slot of 32 bytes never straddles two cache lines.
+    struct alignas(32) Slot {
+        // 0 for a free slot; else the used bit, whether the name is in
+        // long_names_, and the hash's low bits.
+        quint32 tag = 0;
+        char16_t text[inline_size] = {};
+    };
+    static_assert(sizeof(Slot) == 32 && sizeof(Span) <= sizeof(Slot::text));
+    void add(QStringView name, quint32 hash);
+    QStringView name_in(const Slot& slot) const;
+
+    std::vector<Slot> slots_;
+    QString long_names_;
 };
 
 // Replaces every entry of a listing of one kind that the table knows by its
@@ -150,5 +169,10 @@ QString disk_name_variant(const QString& base, int k);
 // does), in the first of its variants that exists; empty when none exists.
 QString resolve_disk_name(const QString& shown, EntryKind kind, const QStringList& iso_names,
                           const NameIndex& long_index, const std::function<bool(const QString&)>& exists);
+
+// The same for many shown names, in place, against a directory's names read
+// beforehand. Each name's lookups are fetched a few names before they are made.
+void resolve_disk_names(QStringList& names, EntryKind kind, const QStringList& iso_names,
+                        const NameIndex& long_index, const NameSet& existing);
 
 } // namespace korvel

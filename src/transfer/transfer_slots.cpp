@@ -18,15 +18,19 @@ namespace korvel {
 
 void Korvel::copy_selected_files()
 {
-    TransferListWriter writer;
+    const QList<int> selected = file_list->selected_indexes();
+    QStringList shown;
+    shown.reserve(selected.size());
+    for (const int index : selected)
+        shown.append(file_list->text(index));
+    QStringList names = shown;
     // One read of the directory answers for every selected name.
-    const NameSet existing = have_trans_table == 1 ? NameSet(entry_names(current_dir)) : NameSet();
-    for (const int index : file_list->selected_indexes()) {
-        const QString shown = file_list->text(index);
-        QString name = shown;
-        disk_name(name, EntryKind::Files, existing);
-        if (!name.isEmpty())
-            writer.add({entry_path(current_dir, name), shown});
+    if (have_trans_table == 1)
+        disk_names(names, EntryKind::Files, NameSet(entry_names(current_dir)));
+    TransferListWriter writer;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!names.at(i).isEmpty())
+            writer.add({entry_path(current_dir, names.at(i)), shown.at(i)});
     }
     const std::optional<QString> list = writer.take();
     if (!list) {

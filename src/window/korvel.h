@@ -34,9 +34,9 @@ public:
     // In place: the name of the existing entry behind a name shown in the list
     // of that kind, or empty. Unchanged when the directory has no table.
     void disk_name(QString& name, EntryKind kind) const;
-    // The same against the names of current_dir's entries read beforehand, for
-    // many names at once.
-    void disk_name(QString& name, EntryKind kind, const NameSet& existing) const;
+    // The same for many names at once, against the names of current_dir's
+    // entries read beforehand.
+    void disk_names(QStringList& names, EntryKind kind, const NameSet& existing) const;
 
 public Q_SLOTS:
     void new_window();
@@ -75,8 +75,8 @@ public:
 
 private:
     void init(QString dir);
-    // exists answers for an entry name of current_dir.
-    void resolve(QString& name, EntryKind kind, const std::function<bool(const QString&)>& exists) const;
+    // The long names' lookup, built when it is first needed.
+    const NameIndex& long_names_index() const;
     bool copy_entry(const TransferEntry& entry);
 
     // Lookups over the table's names, rebuilt with every table read. The long

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void resolution_data();
     void resolution();
     void resolution_tests_at_most_six_names();
+    void resolving_many_names_keeps_each_ones_result();
     void resolution_takes_the_entry_of_its_own_kind();
     void name_set_holds_exact_names_data();
     void name_set_holds_exact_names();
@@ -465,10 +466,12 @@ void TestTransTable::resolution()
     QFETCH(QString, shown);
     QFETCH(QString, resolved);
     const TransTable table = table_of({"README.TXT;1", "FOO.;1", "SECOND.;1"}, {"Read Me.txt", "Foo Bar", "read me.txt"});
+    const NameIndex index(table.long_names, table.kinds);
     const auto exists = [&](const QString& name) { return on_disc.contains(name); };
-    QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::Files, table.iso_names,
-                                       NameIndex(table.long_names, table.kinds), exists),
-             resolved);
+    QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::Files, table.iso_names, index, exists), resolved);
+    QStringList names{shown};
+    korvel::resolve_disk_names(names, EntryKind::Files, table.iso_names, index, korvel::NameSet(on_disc));
+    QCOMPARE(names, QStringList{resolved});
 }
 
 void TestTransTable::resolution_tests_at_most_six_names()
@@ -483,6 +486,37 @@ void TestTransTable::resolution_tests_at_most_six_names()
                                                      NameIndex(table.long_names, table.kinds), exists);
     QVERIFY(result.isEmpty());
     QCOMPARE(tested, (QStringList{"FOO.;1", "FOO.", "foo.", "foo", "FOO", "foo.;1"}));
+}
+
+void TestTransTable::resolving_many_names_keeps_each_ones_result()
+{
+    // Far more names than are in flight at once, each resolving its own way:
+    // through a different variant, to nothing, or as an unknown name.
+    QStringList iso;
+    QStringList long_names;
+    QStringList on_disc;
+    QStringList shown;
+    for (int k = 0; k < 100; ++k) {
+        iso.append(QStringLiteral("NAME%1.;1").arg(k));
+        long_names.append(QStringLiteral("Long name %1").arg(k));
+        const QString base = QStringLiteral("NAME%1.;1").arg(k);
+        if (k % 5 != 4)
+            on_disc.append(korvel::disk_name_variant(base, k % 5));
+        shown.append(k % 7 == 3 ? QStringLiteral("unknown %1").arg(k) : long_names.last());
+        if (k % 7 == 3 && k % 2 == 0)
+            on_disc.append(shown.last());
+    }
+    const TransTable table = table_of(iso, long_names);
+    const NameIndex index(table.long_names, table.kinds);
+    QStringList expected;
+    for (const QString& name : shown) {
+        expected.append(korvel::resolve_disk_name(name, EntryKind::Files, table.iso_names, index,
+                                                  [&](const QString& entry) { return on_disc.contains(entry); }));
+    }
+    QVERIFY(expected.count(QString()) > 10 && expected.count(QString()) < 50);
+    QStringList names = shown;
+    korvel::resolve_disk_names(names, EntryKind::Files, table.iso_names, index, korvel::NameSet(on_disc));
+    QCOMPARE(names, expected);
 }
 
 void TestTransTable::resolution_takes_the_entry_of_its_own_kind()
@@ -514,6 +548,22 @@ void TestTransTable::name_set_holds_exact_names_data()
     QTest::newRow("no names") << QStringList() << "a" << false;
     QTest::newRow("empty name") << QStringList{"a"} << "" << false;
     QTest::newRow("non-ASCII case is exact") << QStringList{"\u00C4RGER"} << "\u00E4RGER" << false;
+    // Names of 14 units are held in their slot, longer ones beside it.
+    const QStringList lengths{"FOURTEEN.UN;1", "FOURTEEN.UNI;1", "FIFTEEN.UNIT;1x", "A long name of many units.txt"};
+    for (const QString& name : lengths)
+        QTest::addRow("length %lld", static_cast<long long>(name.size())) << lengths << name << true;
+    QTest::newRow("prefix of a long name") << lengths << "A long name of" << false;
+    QTest::newRow("long name and one more unit") << lengths << "A long name of many units.txt2" << false;
+    QTest::newRow("long name, other case") << lengths << "a long name of many units.txt" << false;
+    QTest::newRow("NUL inside a name") << QStringList{QStringLiteral("ab") + QChar(0) + "c"}
+                                       << QStringLiteral("ab") + QChar(0) + "c" << true;
+    QTest::newRow("NUL-ended name is not its prefix") << QStringList{QStringLiteral("ab") + QChar(0) + "c"} << "ab"
+                                                      << false;
+    QStringList many;
+    for (int k = 0; k < 5000; ++k)
+        many.append(QStringLiteral("n%1.txt").arg(k));
+    QTest::newRow("among thousands") << many << "n4321.txt" << true;
+    QTest::newRow("absent among thousands") << many << "n5000.txt" << false;
 }
 
 void TestTransTable::name_set_holds_exact_names()
