@@ -387,8 +387,13 @@ bool NameSet::contains(QStringView name, quint32 hash) const
 
 void NameSet::prefetch(quint32 hash) const
 {
-    if (!slots_.empty())
-        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    if (slots_.empty())
+        return;
+    // A lookup that finds its first slot taken by another name reads the
+    // next one, which half the time lies in the next cache line.
+    const std::size_t mask = slots_.size() - 1;
+    __builtin_prefetch(&slots_[hash & mask]);
+    __builtin_prefetch(&slots_[(hash + 1) & mask]);
 }
 
 ListingTranslation::ListingTranslation(EntryKind kind, const QStringList& long_names, const NameIndex& iso_index)
@@ -396,6 +401,11 @@ ListingTranslation::ListingTranslation(EntryKind kind, const QStringList& long_n
     , long_names_(long_names)
     , iso_index_(iso_index)
 {
+}
+
+void ListingTranslation::reserve(qsizetype count)
+{
+    listing_.reserve(count);
 }
 
 void ListingTranslation::append(QString name)
@@ -431,6 +441,7 @@ void translate_names(QStringList& listing, EntryKind kind, const QStringList& lo
                      const NameIndex& iso_index)
 {
     ListingTranslation translation(kind, long_names, iso_index);
+    translation.reserve(listing.size());
     for (QString& name : listing)
         translation.append(std::move(name));
     listing = translation.take();

@@ -99,7 +99,7 @@ public:
     bool contains(QStringView name) const;
     // The same with the name's NameIndex::hash_of already known.
     bool contains(QStringView name, quint32 hash) const;
-    // Starts fetching the slot that a lookup of that hash reads first.
+    // Starts fetching the slots that a lookup of that hash reads first.
     void prefetch(quint32 hash) const;
 
 private:
@@ -138,6 +138,8 @@ void translate_names(QStringList& listing, EntryKind kind, const QStringList& lo
 class ListingTranslation {
 public:
     ListingTranslation(EntryKind kind, const QStringList& long_names, const NameIndex& iso_index);
+    // Room for that many names, when their number is known before they come.
+    void reserve(qsizetype count);
     // Looked up a few names later, once the name's slot is on its way.
     void append(QString name);
     // The translated listing, the table file's own entry dropped.
