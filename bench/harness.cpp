@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace korvel::bench {
@@ -30,13 +29,6 @@ std::string format(const char* pattern, double value)
     return text;
 }
 
-void evict()
-{
-    static std::vector<char> buffer(std::atoi(std::getenv("EVICT")) << 20);
-    for (std::size_t i = 0; i < buffer.size(); i += 64)
-        buffer[i] = static_cast<char>(buffer[i] + 1);
-}
-
 } // namespace
 
 std::vector<double> interleaved_medians(const std::vector<Trial>& trials)
@@ -51,7 +43,6 @@ std::vector<double> interleaved_medians(const std::vector<Trial>& trials)
                 continue;
             if (trials[i].prepare)
                 trials[i].prepare();
-            if (std::getenv("EVICT")) evict();
             times[i].push_back(timed(trials[i].run));
         }
     }
