@@ -322,7 +322,7 @@ NameIndex::Match NameIndex::find(QStringView name, quint32 hash, EntryKind kind)
 namespace {
 
 constexpr quint32 used_bit = 0x80000000u;
-constexpr quint32 long_name_bit = 0x40000000u;
+constexpr quint32 spilled_bit = 0x40000000u;
 constexpr quint32 hash_bits = 0x3FFFFFFFu;
 
 } // namespace
@@ -345,22 +345,22 @@ void NameSet::add(QStringView name, quint32 hash)
     Slot& slot = slots_[index];
     // A NUL would read as the end of a name held in the slot.
     const bool held = name.size() <= inline_size && !name.contains(u'\0');
-    slot.tag = used_bit | (held ? 0 : long_name_bit) | (hash & hash_bits);
+    slot.tag = used_bit | (held ? 0 : spilled_bit) | (hash & hash_bits);
     if (held) {
         std::copy(name.utf16(), name.utf16() + name.size(), slot.text);
     } else {
-        const Span span{long_names_.size(), name.size()};
-        long_names_.append(name);
+        const Span span{spilled_.size(), name.size()};
+        spilled_.append(name);
         std::memcpy(slot.text, &span, sizeof span);
     }
 }
 
 QStringView NameSet::name_in(const Slot& slot) const
 {
-    if (slot.tag & long_name_bit) {
+    if (slot.tag & spilled_bit) {
         Span span{};
         std::memcpy(&span, slot.text, sizeof span);
-        return QStringView(long_names_).sliced(span.start, span.size);
+        return QStringView(spilled_).sliced(span.start, span.size);
     }
     const char16_t* end = std::find(std::begin(slot.text), std::end(slot.text), u'\0');
     return QStringView(slot.text, end - slot.text);

@@ -105,7 +105,7 @@ public:
 private:
     // Names up to this many units, without a NUL, are held in their slot.
     static constexpr qsizetype inline_size = 14;
-    // Where a longer name lies in long_names_.
+    // Where a name not held in its slot lies in spilled_.
     struct Span {
         qsizetype start;
         qsizetype size;
@@ -113,7 +113,7 @@ private:
     // A slot of 32 bytes never straddles two cache lines.
     struct alignas(32) Slot {
         // 0 for a free slot; else the used bit, whether the name is in
-        // long_names_, and the hash's low bits.
+        // spilled_, and the hash's low bits.
         quint32 tag = 0;
         char16_t text[inline_size] = {};
     };
@@ -122,7 +122,8 @@ private:
     QStringView name_in(const Slot& slot) const;
 
     std::vector<Slot> slots_;
-    QString long_names_;
+    // The names not held in their slots, one after another.
+    QString spilled_;
 };
 
 // Replaces every entry of a listing of one kind that the table knows by its
