@@ -157,6 +157,19 @@ void for_each_line(QByteArrayView text, Each each)
     }
 }
 
+// How many of that many names a lookup table holds: its entries are 32-bit.
+qsizetype indexed_count(qsizetype names)
+{
+    return std::min<qsizetype>(names, std::numeric_limits<qint32>::max() / 2);
+}
+
+// Open addressing over a power of two of slots, at most half full: a probe
+// rarely goes past the first slot.
+std::size_t slot_count(qsizetype count)
+{
+    return std::bit_ceil(static_cast<std::size_t>(2 * count + 1));
+}
+
 // Calls add(i, hash_of(i)) for every i below count, each once prefetch of its
 // hash was started a few entries before: the slots of a large table lie far
 // apart, and waiting for each in turn would dominate the build.
@@ -255,8 +268,8 @@ bool is_table_file_name(const QString& name)
 NameIndex::NameIndex(const QStringList& names, const QList<EntryKind>& kinds)
     : names_(names)
 {
-    const qsizetype count = std::min<qsizetype>(names.size(), std::numeric_limits<qint32>::max() / 2);
-    slots_.resize(std::bit_ceil(static_cast<std::size_t>(2 * count + 1)));
+    const qsizetype count = indexed_count(names.size());
+    slots_.resize(slot_count(count));
     add_prefetched(
         count, [&names](qsizetype i) { return hash_of(names.at(i)); }, [this](quint32 hash) { prefetch(hash); },
         [&](qsizetype i, quint32 hash) { add(i, hash, kinds.value(i, EntryKind::Files)); });
@@ -329,8 +342,8 @@ constexpr quint32 hash_bits = 0x3FFFFFFFu;
 
 NameSet::NameSet(const QStringList& names)
 {
-    const qsizetype count = std::min<qsizetype>(names.size(), std::numeric_limits<qint32>::max() / 2);
-    slots_.resize(std::bit_ceil(static_cast<std::size_t>(2 * count + 1)));
+    const qsizetype count = indexed_count(names.size());
+    slots_.resize(slot_count(count));
     add_prefetched(
         count, [&names](qsizetype i) { return NameIndex::hash_of(names.at(i)); },
         [this](quint32 hash) { prefetch(hash); }, [&](qsizetype i, quint32 hash) { add(names.at(i), hash); });
