@@ -21,7 +21,7 @@ QString shown_short_name(const QString& recorded, ShortNameStyle style)
 
 QByteArray fixture_table(const QString& file_name)
 {
-    QFile file(QStringLiteral(KORVEL_FIXTURES_DIR "/tables/") + file_name);
+    QFile file(QStringLiteral(KORVEL_TEST_DATA_DIR "/tables/") + file_name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture table %s", qPrintable(file_name));
     return file.readAll();

@@ -15,7 +15,7 @@ enum class ShortNameStyle {
 
 QString shown_short_name(const QString& recorded, ShortNameStyle style);
 
-// The bytes of a table file in ../shared/fixtures/tables.
+// The bytes of a table file in tests/data/tables.
 QByteArray fixture_table(const QString& file_name);
 
 // Builds a directory the way a disc looks when read without long-name
