@@ -1,15 +1,11 @@
 // File > New, Close and Quit, and the about box of a browser window.
 #include "window/korvel.h"
 
+#include "app/version.h"
 #include "window/message_box.h"
 #include "window_registry.h"
 
 namespace korvel {
-namespace {
-
-constexpr auto version = u"0.3.5";
-
-} // namespace
 
 void Korvel::new_window()
 {
@@ -36,7 +32,7 @@ void Korvel::exit()
 void Korvel::about()
 {
     show_message(QStringLiteral("About"),
-                 QStringLiteral("Korvel version ") + QString::fromUtf16(version) + QStringLiteral(" by Quendal"));
+                 QStringLiteral("Korvel version ") + QString::fromUtf16(program_version) + QStringLiteral(" by Quendal"));
 }
 
 } // namespace korvel

@@ -1,3 +1,4 @@
+#include "app/version.h"
 #include "support/disc_builder.h"
 #include "support/modal_answer.h"
 #include "support/window_fixture.h"
@@ -224,7 +225,7 @@ void TestWindow::about_box()
     window->about();
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(answer.seen().at(0).title, QStringLiteral("About"));
-    QCOMPARE(answer.seen().at(0).text, QStringLiteral("Korvel version 0.3.5 by Quendal"));
+    QCOMPARE(answer.seen().at(0).text, "Korvel version " + QString::fromUtf16(korvel::program_version) + " by Quendal");
     QCOMPARE(answer.seen().at(0).buttons, QStringList{"Dismiss"});
     QCOMPARE(window->current_dir, before);
 }
