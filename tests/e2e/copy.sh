@@ -13,13 +13,13 @@ require_tools xclip
 start_x
 discs="$work_dir/Discs ä"
 
-# copies NAME TABLE STYLE: Korvel on a disc built from TABLE puts the expected
-# transfer lists on the clipboard.
+# copies DISC TABLE: Korvel on DISC built with TABLE puts the expected transfer
+# lists on the clipboard.
 copies()
 {
     local dir="$discs/$1"
-    build_disc "$dir" "$2" "$3"
-    list_files "$dir"
+    build_disc "$dir" "$1" "$2"
+    expect_files "$1"
     ((${#shown_files[@]} >= 2)) || fail "$1: too few files to tell a selection from all"
     transfer_list "$dir" 0 >"$work_dir/first"
     transfer_list "$dir" "${!shown_files[@]}" >"$work_dir/all"
@@ -39,9 +39,11 @@ copies()
 
 # The SunOS disc has a file and a directory that differ only in the file's
 # version suffix (RELEASE.;1 and RELEASE), so a mount would show one name twice.
-copies sunos "$tables/sunos-4.1.4-source-cd.TRANS.TBL" recorded
-copies bsd "$tables/bsd-os-2.0-source-cd.TRANS.TBL" mount
-copies gnu "$tables/gnu-source-archive.TRANS.TBL" mount
-write_sample_table "$work_dir/sample.tbl"
-copies sample "$work_dir/sample.tbl" recorded
+copies sunos-recorded "$tables/sunos-4.1.4-source-cd.TRANS.TBL"
+copies bsd-mount "$tables/bsd-os-2.0-source-cd.TRANS.TBL"
+copies gnu-mount "$tables/gnu-source-archive.TRANS.TBL"
+# A table as mastering tools write it, with long names that hold spaces,
+# several dots, letters outside ASCII or no dot, and one line whose long name
+# follows a single space.
+copies sample-recorded "$discs_dir/sample.TRANS.TBL"
 echo "PASS"

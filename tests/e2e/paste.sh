@@ -11,11 +11,10 @@ require_tools xclip
 start_x
 source_dir="$work_dir/Disc ä/sample"
 target_dir="$work_dir/Ziel Ordner é"
-write_sample_table "$work_dir/sample.tbl"
-build_disc "$source_dir" "$work_dir/sample.tbl" mount
+build_disc "$source_dir" sample-mount "$discs_dir/sample.TRANS.TBL"
 mkdir "$target_dir"
 
-list_files "$source_dir"
+expect_files sample-mount
 transfer_list "$source_dir" "${!shown_files[@]}" >"$work_dir/all"
 # Modification times years apart, with fractions of a second, and files
 # read-only as they are on a disc.
@@ -59,10 +58,9 @@ arrived()
 }
 poll "$step_limit" arrived || fail "the copies did not arrive in $target_dir"
 
-for name in "${shown_files[@]}"; do
-    disk_name "$source_dir" "$name"
-    from=$source_dir/$reply
-    to=$target_dir/$name
+for index in "${!shown_files[@]}"; do
+    from=$source_dir/${disc_names[index]}
+    to=$target_dir/${shown_files[index]}
     cmp "$from" "$to" || fail "'$to' differs from '$from'"
     [[ $(stat -c %y "$to") == "$(stat -c %y "$from")" ]] ||
         fail "'$to' was modified at $(stat -c %y "$to"), its source at $(stat -c %y "$from")"
