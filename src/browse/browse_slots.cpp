@@ -25,7 +25,7 @@ void Korvel::rescan()
     current_dir = absolute_path(listed, QDir::currentPath());
 
     read_trans_table();
-    QStringList directories = translate_list(listed, EntryKind::Directories);
+    QStringList directories = translate_list(current_dir, EntryKind::Directories);
     if (!drive_list.isEmpty() && is_root_path(listed))
         insert_drive_roots(directories, drive_list, current_dir);
     dir_list->set_entries(directories);
@@ -45,12 +45,9 @@ void Korvel::scan_drives()
 
 void Korvel::open_path(QString path)
 {
-    current_dir = std::move(path);
-    if (QFileInfo(current_dir).isFile()) {
-        const qsizetype slash = current_dir.lastIndexOf(u'/');
-        if (slash >= 0)
-            current_dir.truncate(slash + 1);
-    }
+    // Every caller's path, the command line's included, is spelled with "/" first.
+    const bool names_a_file = QFileInfo(path).isFile();
+    current_dir = path_to_open(path, names_a_file);
     rescan();
 }
 
@@ -59,7 +56,7 @@ void Korvel::open()
     const QString chosen = seams().file_chooser->open_file_name(current_dir);
     if (chosen.isNull())
         return;
-    open_path(with_slashes(chosen));
+    open_path(chosen);
 }
 
 void Korvel::dir_selected(int index)

@@ -89,6 +89,17 @@ bool is_root_path(const QString& path, PathStyle style)
     return has_drive(clean, style) && clean.size() == 3;
 }
 
+QString path_to_open(const QString& path, bool names_a_file, PathStyle style)
+{
+    QString result = with_slashes(path, style);
+    if (names_a_file) {
+        const qsizetype slash = result.lastIndexOf(u'/');
+        if (slash >= 0)
+            result.truncate(slash + 1);
+    }
+    return result;
+}
+
 QString sub_directory_path(const QString& dir, const QString& name)
 {
     return dir == u"/" ? dir + name : entry_path(dir, name);

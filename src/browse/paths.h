@@ -27,6 +27,10 @@ bool is_root_path(const QString& path, PathStyle style = host_path_style());
 // "\" turned into "/" where it is a separator (Windows style); unchanged elsewhere.
 QString with_slashes(const QString& path, PathStyle style = host_path_style());
 
+// What a path given to open shows: the path with "/" separators, and for a path
+// that names a file, the directory holding it (the path cut after its last "/").
+QString path_to_open(const QString& path, bool names_a_file, PathStyle style = host_path_style());
+
 // The path of a sub-directory entry to move into: dir, "/" and the name, except
 // that the POSIX root "/" gives "/NAME" rather than the network-style "//NAME".
 QString sub_directory_path(const QString& dir, const QString& name);

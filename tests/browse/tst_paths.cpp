@@ -16,6 +16,8 @@ private Q_SLOTS:
     void root_test();
     void sub_directory_of_the_posix_root_has_one_slash();
     void backslashes_become_slashes_only_in_windows_style();
+    void path_to_open_data();
+    void path_to_open();
 };
 
 void TestPaths::clean_form_data()
@@ -122,6 +124,33 @@ void TestPaths::backslashes_become_slashes_only_in_windows_style()
     const QString chosen = QStringLiteral("C:\\CD\\README.TXT");
     QCOMPARE(korvel::with_slashes(chosen, PathStyle::Windows), QStringLiteral("C:/CD/README.TXT"));
     QCOMPARE(korvel::with_slashes(chosen, PathStyle::Posix), chosen);
+}
+
+void TestPaths::path_to_open_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<QString>("shown");
+    const int win = int(PathStyle::Windows);
+    const int posix = int(PathStyle::Posix);
+    // A file named on the Windows command line is cut at its last "\" too.
+    QTest::newRow("windows file, backslashes") << win << "C:\\CD\\README.TXT" << true << "C:/CD/";
+    QTest::newRow("windows file, slashes") << win << "C:/CD/README.TXT" << true << "C:/CD/";
+    QTest::newRow("windows directory") << win << "C:\\CD\\DOCS" << false << "C:/CD/DOCS";
+    QTest::newRow("windows file in the working directory") << win << "README.TXT" << true << "README.TXT";
+    QTest::newRow("posix file") << posix << "/disc/read me.txt" << true << "/disc/";
+    QTest::newRow("posix backslash is part of the name") << posix << "/disc/a\\b" << true << "/disc/";
+    QTest::newRow("posix directory with a backslash") << posix << "/disc/a\\b" << false << "/disc/a\\b";
+}
+
+void TestPaths::path_to_open()
+{
+    QFETCH(int, style);
+    QFETCH(QString, path);
+    QFETCH(bool, file);
+    QFETCH(QString, shown);
+    QCOMPARE(korvel::path_to_open(path, file, PathStyle(style)), shown);
 }
 
 QTEST_APPLESS_MAIN(TestPaths)
