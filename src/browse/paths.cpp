@@ -10,7 +10,7 @@ bool is_ascii_letter(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-bool has_drive(const QString& path, PathStyle style)
+bool has_drive(QStringView path, PathStyle style)
 {
     return style == PathStyle::Windows && path.size() >= 2 && is_ascii_letter(path.at(0)) && path.at(1) == u':';
 }
@@ -68,6 +68,11 @@ QString clean_path(const QString& path, PathStyle style)
     }
     if (parts.isEmpty())
         return absolute ? root : root + u'.';
+    // A relative path whose first component reads as a drive ("b:" left of
+    // "x/../b:") keeps a "./" before it, or cleaning it again would take that
+    // component for a drive and the path would change meaning.
+    if (drive.isEmpty() && !absolute && has_drive(parts.constFirst(), style))
+        root = QStringLiteral("./");
     return root + parts.join(u'/');
 }
 

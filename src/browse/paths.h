@@ -13,7 +13,7 @@ PathStyle host_path_style();
 
 // The clean form: "/" separators, no empty or "." components, each ".." taking
 // the component before it, no trailing "/" except at a root. A relative path
-// stays relative and becomes "." when nothing is left.
+// stays relative and becomes "." when nothing is left. A clean path cleans to itself.
 QString clean_path(const QString& path, PathStyle style = host_path_style());
 
 // A relative path joined to the working directory, then cleaned.

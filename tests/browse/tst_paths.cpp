@@ -38,6 +38,10 @@ void TestPaths::clean_form_data()
     QTest::newRow("windows relative empties to dot") << win << "a/.." << ".";
     QTest::newRow("relative keeps leading dotdots") << win << "../../a/./b/.." << "../../a";
     QTest::newRow("dotdot beyond relative start") << win << "a/../../b" << "../b";
+    QTest::newRow("component like a drive stays relative") << win << "x/../b:" << "./b:";
+    QTest::newRow("dot before a drive-like component kept") << win << "./C:/x" << "./C:/x";
+    QTest::newRow("drive-relative path") << win << "b:." << "b:.";
+    QTest::newRow("drive-like component after dotdot") << win << "../C:" << "../C:";
     QTest::newRow("posix root") << posix << "/" << "/";
     QTest::newRow("posix above root") << posix << "/../.." << "/";
     QTest::newRow("posix trailing slash") << posix << "/home/user/" << "/home/user";
@@ -55,6 +59,9 @@ void TestPaths::clean_form()
     QFETCH(QString, path);
     QFETCH(QString, clean);
     QCOMPARE(korvel::clean_path(path, PathStyle(style)), clean);
+    // The clean form is a fixed point, and cleaning never changes relativity.
+    QCOMPARE(korvel::clean_path(clean, PathStyle(style)), clean);
+    QCOMPARE(korvel::is_relative_path(clean, PathStyle(style)), korvel::is_relative_path(path, PathStyle(style)));
 }
 
 void TestPaths::absolute_form_data()
