@@ -8,7 +8,9 @@
 #include "reference_translate.h"
 
 #include "browse/listing.h"
-#include "browse/trans_table.h"
+#include "browse/listing_translation.h"
+#include "browse/name_index.h"
+#include "browse/table_file.h"
 #include "platform/command_runner.h"
 #include "platform/drive_probe.h"
 #include "window/korvel.h"
@@ -208,7 +210,8 @@ void bench_translation(Report& report, GrowthRecord& growth, const Options& opti
         each.listing = list_directory(dir, EntryKind::Files);
         trials.push_back({[&each] {
                               const NameIndex index(each.table.iso_names, each.table.kinds);
-                              translate_names(each.translated, EntryKind::Files, each.table.long_names, index);
+                              translate_names(each.translated, EntryKind::Files, each.table.kinds,
+                                              each.table.long_names, index);
                           },
                           [&each] {
                               each.translated = each.listing;

@@ -1,6 +1,6 @@
 #include "reference_translate.h"
 
-#include "browse/trans_table.h"
+#include "browse/iso_name.h"
 
 namespace korvel::bench {
 

@@ -1,4 +1,9 @@
-#include "browse/trans_table.h"
+#include "browse/iso_name.h"
+#include "browse/listing_translation.h"
+#include "browse/name_index.h"
+#include "browse/name_resolution.h"
+#include "browse/name_set.h"
+#include "browse/table_file.h"
 #include "support/disc_builder.h"
 
 #include <QFile>
@@ -54,7 +59,7 @@ void translate_by_loops(QStringList& listing, EntryKind kind, const TransTable& 
 
 QStringList translated(QStringList listing, EntryKind kind, const TransTable& table)
 {
-    korvel::translate_names(listing, kind, table.long_names, NameIndex(table.iso_names, table.kinds));
+    korvel::translate_names(listing, kind, table.kinds, table.long_names, NameIndex(table.iso_names, table.kinds));
     return listing;
 }
 
