@@ -5,7 +5,6 @@
 //                          exit status 1 when a target is missed
 #include "disc_tree.h"
 #include "harness.h"
-#include "reference_translate.h"
 
 #include "browse/listing.h"
 #include "browse/listing_translation.h"
@@ -13,6 +12,7 @@
 #include "browse/table_file.h"
 #include "platform/command_runner.h"
 #include "platform/drive_probe.h"
+#include "support/reference_translation.h"
 #include "window/korvel.h"
 #include "window/list_box.h"
 #include "window/seams.h"
@@ -230,7 +230,7 @@ void bench_translation(Report& report, GrowthRecord& growth, const Options& opti
         }
         QStringList literal;
         const double literal_time = median_seconds(
-            {[&] { reference_translate_list(literal, each.table.iso_names, each.table.long_names); },
+            {[&] { reference::translate_list(literal, EntryKind::Files, each.table); },
              [&] {
                  literal = each.listing;
                  literal.detach();
