@@ -5,12 +5,14 @@
 //                          exit status 1 when a target is missed
 #include "disc_tree.h"
 #include "harness.h"
-#include "reference_translate.h"
 
 #include "browse/listing.h"
-#include "browse/trans_table.h"
+#include "browse/listing_translation.h"
+#include "browse/name_index.h"
+#include "browse/table_file.h"
 #include "platform/command_runner.h"
 #include "platform/drive_probe.h"
+#include "support/reference_translation.h"
 #include "window/korvel.h"
 #include "window/list_box.h"
 #include "window/seams.h"
@@ -208,7 +210,8 @@ void bench_translation(Report& report, GrowthRecord& growth, const Options& opti
         each.listing = list_directory(dir, EntryKind::Files);
         trials.push_back({[&each] {
                               const NameIndex index(each.table.iso_names, each.table.kinds);
-                              translate_names(each.translated, EntryKind::Files, each.table.long_names, index);
+                              translate_names(each.translated, EntryKind::Files, each.table.kinds,
+                                              each.table.long_names, index);
                           },
                           [&each] {
                               each.translated = each.listing;
@@ -227,7 +230,7 @@ void bench_translation(Report& report, GrowthRecord& growth, const Options& opti
         }
         QStringList literal;
         const double literal_time = median_seconds(
-            {[&] { reference_translate_list(literal, each.table.iso_names, each.table.long_names); },
+            {[&] { reference::translate_list(literal, EntryKind::Files, each.table); },
              [&] {
                  literal = each.listing;
                  literal.detach();

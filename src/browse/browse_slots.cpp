@@ -4,8 +4,11 @@
 #include "drive_roots.h"
 #include "file_details.h"
 #include "listing.h"
+#include "listing_translation.h"
+#include "name_resolution.h"
 #include "paths.h"
 #include "platform/drive_probe.h"
+#include "table_file.h"
 #include "window/list_box.h"
 #include "window/message_box.h"
 #include "window/seams.h"
@@ -98,7 +101,7 @@ QStringList Korvel::translate_list(const QString& dir, EntryKind kind) const
         return list_directory(dir, kind);
     // Translated as it is read: a large directory's on-disc names never all
     // stay in memory beside the table's.
-    ListingTranslation translation(kind, long_names, iso_index);
+    ListingTranslation translation(kind, entry_kinds, long_names, iso_index);
     list_directory(dir, kind, [&translation](QString name) { translation.append(std::move(name)); });
     return translation.take();
 }

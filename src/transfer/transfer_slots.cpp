@@ -2,6 +2,7 @@
 #include "window/korvel.h"
 
 #include "browse/listing.h"
+#include "browse/name_set.h"
 #include "browse/paths.h"
 #include "paste_plan.h"
 #include "platform/command_runner.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "browse/trans_table.h"
+#include "browse/listing.h"
+#include "browse/name_index.h"
 #include "korvel_data.h"
 
 #include <QStringList>
@@ -12,6 +13,7 @@ class QMenu;
 
 namespace korvel {
 
+class NameSet;
 struct TransferEntry;
 
 // A browser window: one directory, its sub-directories on the left and its

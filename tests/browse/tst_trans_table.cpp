@@ -1,5 +1,11 @@
-#include "browse/trans_table.h"
+#include "browse/iso_name.h"
+#include "browse/listing_translation.h"
+#include "browse/name_index.h"
+#include "browse/name_resolution.h"
+#include "browse/name_set.h"
+#include "browse/table_file.h"
 #include "support/disc_builder.h"
+#include "support/reference_translation.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -14,47 +20,9 @@ using korvel::TransTable;
 
 namespace {
 
-// The table's entries of one kind first, then the others, each group in table order.
-TransTable in_lookup_order(const TransTable& table, EntryKind kind)
-{
-    TransTable ordered;
-    for (const bool own : {true, false}) {
-        for (qsizetype j = 0; j < table.iso_names.size(); ++j) {
-            if ((table.kinds.at(j) == kind) == own) {
-                ordered.kinds.append(table.kinds.at(j));
-                ordered.iso_names.append(table.iso_names.at(j));
-                ordered.long_names.append(table.long_names.at(j));
-            }
-        }
-    }
-    return ordered;
-}
-
-// The table lookup as its loops are written out: every listing entry against
-// every table entry in lookup order, each comparison normalising afresh. The
-// indexed translation must give exactly what this gives.
-void translate_by_loops(QStringList& listing, EntryKind kind, const TransTable& unordered)
-{
-    const TransTable table = in_lookup_order(unordered, kind);
-    qsizetype remembered = -1;
-    for (qsizetype i = 0; i < listing.size(); ++i) {
-        for (qsizetype j = 0; j < table.iso_names.size(); ++j) {
-            if (korvel::names_match(listing.at(i), table.iso_names.at(j)) == 0) {
-                listing.removeAt(i);
-                listing.insert(i, table.long_names.at(j));
-                break;
-            }
-            if (listing.at(i).compare(QStringLiteral("TRANS.TBL"), Qt::CaseInsensitive) == 0)
-                remembered = i;
-        }
-    }
-    if (remembered >= 0)
-        listing.removeAt(remembered);
-}
-
 QStringList translated(QStringList listing, EntryKind kind, const TransTable& table)
 {
-    korvel::translate_names(listing, kind, table.long_names, NameIndex(table.iso_names, table.kinds));
+    korvel::translate_names(listing, kind, table.kinds, table.long_names, NameIndex(table.iso_names, table.kinds));
     return listing;
 }
 
@@ -66,6 +34,39 @@ TransTable table_of(const QStringList& iso, const QStringList& long_names, const
         table.kinds.append(i < kinds.size() && kinds.at(i) == u'D' ? EntryKind::Directories : EntryKind::Files);
     return table;
 }
+
+// Names drawn from a small alphabet so that collisions are common: case
+// variants, version suffixes, lone and double dots, the table file itself.
+class NameDraw {
+public:
+    explicit NameDraw(quint32 seed)
+        : random_(seed)
+    {
+    }
+    int below(int bound) { return random_.bounded(bound); }
+    QString name()
+    {
+        static const QStringList stems{"A", "a", "B", "TRANS", "trans", "", "X.Y", "x.y"};
+        static const QStringList tails{"", ".", "..", ";1", ".;1", ";2", ".TBL", ".tbl", ".TBL;1", ".;"};
+        return stems.at(below(int(stems.size()))) + tails.at(below(int(tails.size())));
+    }
+    // Up to five entries of either kind, a third of them directories; long
+    // names drawn like the short ones, or each one its own.
+    TransTable table(bool drawn_long_names)
+    {
+        TransTable table;
+        const int entries = below(6);
+        for (int j = 0; j < entries; ++j) {
+            table.kinds.append(below(3) == 0 ? EntryKind::Directories : EntryKind::Files);
+            table.iso_names.append(name());
+            table.long_names.append(drawn_long_names ? name() : QStringLiteral("long%1").arg(j));
+        }
+        return table;
+    }
+
+private:
+    QRandomGenerator random_;
+};
 
 } // namespace
 
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void translation_rules_data();
     void translation_rules();
     void indexed_translation_equals_the_loops();
+    void indexed_resolution_equals_the_loops();
     void reading_finds_upper_then_lower_case_table();
     void reading_skips_what_is_no_table_data();
     void reading_skips_what_is_no_table();
@@ -116,12 +118,12 @@ void TestTransTable::entry_lines_data()
     QTest::newRow("lower-case kind skipped") << "f readme;1  x" << false << "" << "";
     QTest::newRow("empty line skipped") << "" << false << "" << "";
     QTest::newRow("leading space skipped") << " F A;1  X" << false << "" << "";
-    // Mended: a single space before the long name no longer costs its first letter.
+    // A single space before the long name is a gap like any other: the long name keeps its first letter.
     QTest::newRow("single space") << "F README.TXT;1 Read Me.txt" << true << "README.TXT;1" << "Read Me.txt";
-    // Mended: a TAB right after the short name ends it, as a space does.
+    // A TAB right after the short name ends it, as a space does.
     QTest::newRow("tab after short name") << "F README.TXT;1\tRead Me First.txt" << true << "README.TXT;1"
                                           << "Read Me First.txt";
-    // Mended: lines that leave no long name give no entry, so the lists stay parallel.
+    // A line that leaves no long name gives no entry, so that the lists stay parallel.
     QTest::newRow("no delimiter after short name") << "F README.TXT;1" << false << "" << "";
     QTest::newRow("nothing after the gap") << "F README.TXT;1  \t " << false << "" << "";
     QTest::newRow("no space at all") << "FREADME" << false << "" << "";
@@ -255,7 +257,6 @@ void TestTransTable::fixture_tables_translate_every_entry()
         QVERIFY2(at >= 0, qPrintable(some_pairs.at(i)));
         QCOMPARE(parsed.long_names.at(at), some_pairs.at(i + 1));
     }
-    // A disc's listing, with the table file among the entries, comes out as the long names.
     // Each listing of a disc, the table file among the files, comes out as the long names of its kind.
     for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
         QStringList listing;
@@ -317,6 +318,9 @@ void TestTransTable::translation_rules_data()
     QTest::newRow("table file matched by later entry goes")
         << QStringList{"A;1", "TRANS.TBL"} << QStringList{"Alpha", "table"} << "" << files << QStringList{"A", "TRANS.TBL"}
         << QStringList{"Alpha"};
+    QTest::newRow("table file name folds A to Z only")
+        << QStringList{"A;1"} << QStringList{"Alpha"} << "" << files << QStringList{"A", "TRAN\u017F.TBL"}
+        << QStringList{"Alpha", "TRAN\u017F.TBL"};
     QTest::newRow("only the last table file goes") << QStringList{"A;1"} << QStringList{"Alpha"}
                                                    << "" << files << QStringList{"TRANS.TBL", "trans.tbl", "A"}
                                                    << QStringList{"TRANS.TBL", "Alpha"};
@@ -342,37 +346,57 @@ void TestTransTable::translation_rules()
     QFETCH(QStringList, expected);
     const TransTable table = table_of(iso, long_names, kinds);
     QCOMPARE(translated(listing, EntryKind(listing_kind), table), expected);
-    QStringList by_loops = listing;
-    translate_by_loops(by_loops, EntryKind(listing_kind), table);
-    QCOMPARE(by_loops, expected);
+    QStringList by_reference = listing;
+    korvel::reference::translate_list(by_reference, EntryKind(listing_kind), table);
+    QCOMPARE(by_reference, expected);
 }
 
 void TestTransTable::indexed_translation_equals_the_loops()
 {
-    // Names drawn from a small alphabet so that collisions are common: case
-    // variants, version suffixes, lone and double dots, the table file itself.
-    const QStringList stems{"A", "a", "B", "TRANS", "trans", "", "X.Y", "x.y"};
-    const QStringList tails{"", ".", "..", ";1", ".;1", ";2", ".TBL", ".tbl", ".TBL;1", ".;"};
-    QRandomGenerator random(20261216);
-    auto any_name = [&] {
-        return stems.at(random.bounded(int(stems.size()))) + tails.at(random.bounded(int(tails.size())));
-    };
+    NameDraw draw(20261216);
     for (int round = 0; round < 3000; ++round) {
-        TransTable table;
-        const int entries = random.bounded(6);
-        for (int j = 0; j < entries; ++j) {
-            table.kinds.append(random.bounded(3) == 0 ? EntryKind::Directories : EntryKind::Files);
-            table.iso_names.append(any_name());
-            table.long_names.append(QStringLiteral("long%1").arg(j));
-        }
+        const TransTable table = draw.table(false);
         QStringList listing;
-        const int size = random.bounded(7);
+        const int size = draw.below(7);
         for (int i = 0; i < size; ++i)
-            listing.append(random.bounded(4) == 0 ? QStringLiteral("TRANS.TBL") : any_name());
+            listing.append(draw.below(4) == 0 ? QStringLiteral("TRANS.TBL") : draw.name());
         for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
             QStringList expected = listing;
-            translate_by_loops(expected, kind, table);
+            korvel::reference::translate_list(expected, kind, table);
             QCOMPARE(translated(listing, kind, table), expected);
+        }
+    }
+}
+
+void TestTransTable::indexed_resolution_equals_the_loops()
+{
+    NameDraw draw(20261217);
+    for (int round = 0; round < 2000; ++round) {
+        // Long names from the same alphabet, so that they match each other too.
+        const TransTable table = draw.table(true);
+        const NameIndex index(table.long_names, table.kinds);
+        QStringList on_disc;
+        const int entries = draw.below(8);
+        for (int i = 0; i < entries; ++i) {
+            const bool a_variant = !table.iso_names.isEmpty() && draw.below(2) == 0;
+            on_disc.append(a_variant ? korvel::reference::disk_name_variant(
+                                           table.iso_names.at(draw.below(int(table.iso_names.size()))), draw.below(6))
+                                     : draw.name());
+        }
+        const auto exists = [&](const QString& name) { return on_disc.contains(name); };
+        QStringList shown;
+        const int size = draw.below(20);
+        for (int i = 0; i < size; ++i)
+            shown.append(draw.name());
+        for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+            QStringList expected;
+            for (const QString& name : shown) {
+                expected.append(korvel::reference::disk_name(name, kind, table, exists));
+                QCOMPARE(korvel::resolve_disk_name(name, kind, table.iso_names, index, exists), expected.last());
+            }
+            QStringList names = shown;
+            korvel::resolve_disk_names(names, kind, table.iso_names, index, korvel::NameSet(on_disc));
+            QCOMPARE(names, expected);
         }
     }
 }
@@ -469,6 +493,7 @@ void TestTransTable::resolution()
     const NameIndex index(table.long_names, table.kinds);
     const auto exists = [&](const QString& name) { return on_disc.contains(name); };
     QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::Files, table.iso_names, index, exists), resolved);
+    QCOMPARE(korvel::reference::disk_name(shown, EntryKind::Files, table, exists), resolved);
     QStringList names{shown};
     korvel::resolve_disk_names(names, EntryKind::Files, table.iso_names, index, korvel::NameSet(on_disc));
     QCOMPARE(names, QStringList{resolved});
@@ -501,19 +526,22 @@ void TestTransTable::resolving_many_names_keeps_each_ones_result()
         long_names.append(QStringLiteral("Long name %1").arg(k));
         const QString base = QStringLiteral("NAME%1.;1").arg(k);
         if (k % 5 != 4)
-            on_disc.append(korvel::disk_name_variant(base, k % 5));
+            on_disc.append(korvel::reference::disk_name_variant(base, k % 5));
         shown.append(k % 7 == 3 ? QStringLiteral("unknown %1").arg(k) : long_names.last());
         if (k % 7 == 3 && k % 2 == 0)
             on_disc.append(shown.last());
     }
     const TransTable table = table_of(iso, long_names);
     const NameIndex index(table.long_names, table.kinds);
+    const auto exists = [&](const QString& entry) { return on_disc.contains(entry); };
     QStringList expected;
-    for (const QString& name : shown) {
-        expected.append(korvel::resolve_disk_name(name, EntryKind::Files, table.iso_names, index,
-                                                  [&](const QString& entry) { return on_disc.contains(entry); }));
-    }
+    for (const QString& name : shown)
+        expected.append(korvel::reference::disk_name(name, EntryKind::Files, table, exists));
     QVERIFY(expected.count(QString()) > 10 && expected.count(QString()) < 50);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QCOMPARE(korvel::resolve_disk_name(shown.at(i), EntryKind::Files, table.iso_names, index, exists),
+                 expected.at(i));
+    }
     QStringList names = shown;
     korvel::resolve_disk_names(names, EntryKind::Files, table.iso_names, index, korvel::NameSet(on_disc));
     QCOMPARE(names, expected);

@@ -1,5 +1,7 @@
 #include "disc_builder.h"
 
+#include "reference_translation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,14 +11,10 @@ namespace korvel::test {
 
 QString shown_short_name(const QString& recorded, ShortNameStyle style)
 {
-    if (style == ShortNameStyle::AsRecorded)
-        return recorded;
-    QString name = recorded.section(u';', 0, 0);
-    if (style == ShortNameStyle::NoVersion)
-        return name;
-    if (name.indexOf(u'.') == name.size() - 1)
-        name.chop(1);
-    return name.toLower();
+    // Three of the forms that resolution tries: as recorded, without version,
+    // and lower case without version or lone final dot.
+    const int variant = style == ShortNameStyle::AsRecorded ? 0 : style == ShortNameStyle::NoVersion ? 1 : 3;
+    return reference::disk_name_variant(recorded, variant);
 }
 
 QByteArray fixture_table(const QString& file_name)

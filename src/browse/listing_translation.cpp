@@ -1,0 +1,80 @@
+#include "listing_translation.h"
+
+#include "iso_name.h"
+#include "name_index.h"
+
+#include <utility>
+
+namespace korvel {
+namespace {
+
+// The lookup of a name of one kind goes through the table's entries of that
+// kind first, then the others: it starts at the first entry of that kind, or
+// at the table's first entry when there is none. -1 for an empty table.
+qsizetype first_in_lookup_order(EntryKind kind, const QList<EntryKind>& kinds, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        if (kinds.value(i, EntryKind::Files) == kind)
+            return i;
+    }
+    return count > 0 ? 0 : -1;
+}
+
+} // namespace
+
+ListingTranslation::ListingTranslation(EntryKind kind, const QList<EntryKind>& kinds, const QStringList& long_names,
+                                       const NameIndex& iso_index)
+    : kind_(kind)
+    , long_names_(long_names)
+    , iso_index_(iso_index)
+    , looked_at_first_(first_in_lookup_order(kind, kinds, long_names.size()))
+{
+}
+
+void ListingTranslation::reserve(qsizetype count)
+{
+    listing_.reserve(count);
+}
+
+void ListingTranslation::start(Pending& pending) const
+{
+    pending.hash = key_hash(pending.name);
+    iso_index_.prefetch(pending.hash);
+}
+
+void ListingTranslation::finish(Pending& pending)
+{
+    const qsizetype match = iso_index_.find(pending.name, pending.hash, kind_);
+    // The table file's entry is seen while it is compared with an entry it
+    // does not match, which every lookup of it does but one that matches at once.
+    if (!long_names_.isEmpty() && match != looked_at_first_ && is_table_file_name(pending.name))
+        table_file_entry_ = listing_.size();
+    listing_.append(match >= 0 ? long_names_.at(match) : std::move(pending.name));
+}
+
+void ListingTranslation::append(QString name)
+{
+    pending_.push({std::move(name), 0}, [this](Pending& pending) { start(pending); },
+                  [this](Pending& pending) { finish(pending); });
+}
+
+QStringList ListingTranslation::take()
+{
+    pending_.finish([this](Pending& pending) { start(pending); }, [this](Pending& pending) { finish(pending); });
+    if (table_file_entry_ >= 0)
+        listing_.removeAt(table_file_entry_);
+    table_file_entry_ = -1;
+    return std::exchange(listing_, QStringList());
+}
+
+void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind>& kinds,
+                     const QStringList& long_names, const NameIndex& iso_index)
+{
+    ListingTranslation translation(kind, kinds, long_names, iso_index);
+    translation.reserve(listing.size());
+    for (QString& name : listing)
+        translation.append(std::move(name));
+    listing = translation.take();
+}
+
+} // namespace korvel

@@ -1,0 +1,56 @@
+#pragma once
+// The translation of a directory listing: every entry the table knows shown
+// under its long name, the table file's own entry dropped.
+
+#include "fetch_ahead.h"
+#include "listing.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvel {
+
+class NameIndex;
+
+// Replaces every entry of a listing of one kind that the table knows by its
+// long name, in place, and drops the table file's own entry by the rules of
+// the table's lookup loop: that entry goes only when it was compared with a
+// table entry that it does not match (so not when the first entry looked at
+// matches it, and never with an empty table), and of several such entries
+// only the last one goes. kinds and long_names are the table's, iso_index
+// the lookup over its short names.
+void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind>& kinds,
+                     const QStringList& long_names, const NameIndex& iso_index);
+
+// The same, entry by entry as a listing is read.
+class ListingTranslation {
+public:
+    ListingTranslation(EntryKind kind, const QList<EntryKind>& kinds, const QStringList& long_names,
+                       const NameIndex& iso_index);
+    // Room for that many names, when their number is known before they come.
+    void reserve(qsizetype count);
+    // Looked up a few names later, once the name's slot is on its way.
+    void append(QString name);
+    // The translated listing, the table file's own entry dropped.
+    QStringList take();
+
+private:
+    struct Pending {
+        QString name;
+        quint32 hash = 0;
+    };
+    void start(Pending& pending) const;
+    void finish(Pending& pending);
+
+    EntryKind kind_;
+    const QStringList& long_names_;
+    const NameIndex& iso_index_;
+    // The table entry that a name of this listing's kind is compared with first.
+    qsizetype looked_at_first_;
+    FetchAhead<Pending, 2> pending_;
+    QStringList listing_;
+    qsizetype table_file_entry_ = -1;
+};
+
+} // namespace korvel

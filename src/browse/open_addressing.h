@@ -1,0 +1,52 @@
+#pragma once
+// What the open-addressing lookups over names (the table index and the name
+// set) share: one sizing rule, and the pass that fills their slots.
+
+#include "fetch_ahead.h"
+#include "iso_name.h"
+
+#include <QStringList>
+#include <QtGlobal>
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <limits>
+
+namespace korvel {
+
+// How many of that many names a lookup holds: its entries are 32-bit.
+inline qsizetype indexed_count(qsizetype names)
+{
+    return std::min<qsizetype>(names, std::numeric_limits<qint32>::max() / 2);
+}
+
+// A power of two of slots, at most half full: a probe rarely goes past the
+// first slot.
+inline std::size_t slot_count(qsizetype count)
+{
+    return std::bit_ceil(static_cast<std::size_t>(2 * count + 1));
+}
+
+// Calls add(i, key_hash of name i) for each of the first indexed_count names,
+// once prefetch(hash) was started a few names before: the slots of a large
+// lookup lie far apart, and waiting for each in turn would dominate the build.
+template <typename Prefetch, typename Add>
+void add_prefetched(const QStringList& names, Prefetch prefetch, Add add)
+{
+    struct Pending {
+        qsizetype entry = 0;
+        quint32 hash = 0;
+    };
+    const auto hash = [&](Pending& pending) {
+        pending.hash = key_hash(names.at(pending.entry));
+        prefetch(pending.hash);
+    };
+    const auto fill = [&](Pending& pending) { add(pending.entry, pending.hash); };
+    FetchAhead<Pending, 2> pass;
+    const qsizetype count = indexed_count(names.size());
+    for (qsizetype entry = 0; entry < count; ++entry)
+        pass.push({entry, 0}, hash, fill);
+    pass.finish(hash, fill);
+}
+
+} // namespace korvel

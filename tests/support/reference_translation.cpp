@@ -1,0 +1,122 @@
+#include "reference_translation.h"
+
+namespace korvel::reference {
+namespace {
+
+char16_t lower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+QString lowered(QString name)
+{
+    for (QChar& c : name)
+        c = QChar(lower(c.unicode()));
+    return name;
+}
+
+QString without_version(QString name)
+{
+    const qsizetype semicolon = name.indexOf(u';');
+    if (semicolon >= 0)
+        name.truncate(semicolon);
+    return name;
+}
+
+QString without_lone_final_dot(QString name)
+{
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0 && dot == name.size() - 1)
+        name.chop(1);
+    return name;
+}
+
+// The table's entries in the order a lookup of that kind goes through them.
+QList<qsizetype> lookup_order(const TransTable& table, EntryKind kind)
+{
+    QList<qsizetype> order;
+    for (const bool own_kind : {true, false}) {
+        for (qsizetype j = 0; j < table.iso_names.size(); ++j) {
+            if ((table.kinds.at(j) == kind) == own_kind)
+                order.append(j);
+        }
+    }
+    return order;
+}
+
+} // namespace
+
+int names_match(const QString& a, const QString& b)
+{
+    const QString left = without_lone_final_dot(without_version(a));
+    const QString right = without_lone_final_dot(without_version(b));
+    for (qsizetype i = 0; i < left.size() || i < right.size(); ++i) {
+        const int l = i < left.size() ? lower(left.at(i).unicode()) : 0;
+        const int r = i < right.size() ? lower(right.at(i).unicode()) : 0;
+        if (l != r)
+            return l - r;
+    }
+    return 0;
+}
+
+bool is_table_file_name(const QString& name)
+{
+    return lowered(name) == QStringLiteral("trans.tbl");
+}
+
+QString disk_name_variant(const QString& base, int k)
+{
+    switch (k) {
+    case 0:
+        return base;
+    case 1:
+        return without_version(base);
+    case 2:
+        return lowered(without_version(base));
+    case 3:
+        return without_lone_final_dot(lowered(without_version(base)));
+    case 4:
+        return without_lone_final_dot(without_version(base));
+    default:
+        return lowered(base);
+    }
+}
+
+void translate_list(QStringList& listing, EntryKind kind, const TransTable& table)
+{
+    const QList<qsizetype> order = lookup_order(table, kind);
+    qsizetype remembered = -1;
+    for (qsizetype i = 0; i < listing.size(); ++i) {
+        for (const qsizetype j : order) {
+            if (names_match(listing.at(i), table.iso_names.at(j)) == 0) {
+                listing.removeAt(i);
+                listing.insert(i, table.long_names.at(j));
+                break;
+            }
+            if (is_table_file_name(listing.at(i)))
+                remembered = i;
+        }
+    }
+    if (remembered >= 0)
+        listing.removeAt(remembered);
+}
+
+QString disk_name(const QString& shown, EntryKind kind, const TransTable& table,
+                  const std::function<bool(const QString&)>& exists)
+{
+    QString base = shown;
+    for (const qsizetype j : lookup_order(table, kind)) {
+        if (names_match(shown, table.long_names.at(j)) == 0) {
+            base = table.iso_names.at(j);
+            break;
+        }
+    }
+    for (int k = 0; k < 6; ++k) {
+        const QString variant = disk_name_variant(base, k);
+        if (exists(variant))
+            return variant;
+    }
+    return QString();
+}
+
+} // namespace korvel::reference
