@@ -9,7 +9,7 @@
 
 #include "browse/listing.h"
 #include "browse/trans_table.h"
-#include "platform/command_runner.h"
+#include "platform/copier.h"
 #include "platform/drive_probe.h"
 #include "window/korvel.h"
 #include "window/list_box.h"
@@ -477,7 +477,7 @@ int main(int argc, char** argv)
 
     bench::SilentBeeper beeper;
     bench::NoDrives no_drives;
-    seams() = Seams{&beeper, seams().file_chooser, &no_drives, seams().command_runner};
+    seams() = Seams{&beeper, seams().file_chooser, &no_drives, seams().copier};
 
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments.at(1) == u"--memory-probe")

@@ -3,8 +3,8 @@
 
 #include "browse/listing.h"
 #include "browse/paths.h"
-#include "paste_plan.h"
-#include "platform/command_runner.h"
+#include "copy_failure.h"
+#include "platform/copier.h"
 #include "progress_dialog.h"
 #include "transfer_list.h"
 #include "window/list_box.h"
@@ -46,14 +46,11 @@ void Korvel::clip_changed()
     paste_id->setEnabled(holds_transfer_marker(clipboard->text()));
 }
 
-bool Korvel::copy_entry(const TransferEntry& entry)
+platform::CopyError Korvel::copy_entry(const TransferEntry& entry)
 {
     if (!is_safe_transfer_entry(entry))
-        return false;
-    const QString destination = entry_path(current_dir, entry.name);
-    const platform::CopyCommand command{entry.source.toStdString(), destination.toStdString(),
-                                        copy_command_line(entry.source, destination).toStdString()};
-    return seams().command_runner->run(command) == 0;
+        return {platform::CopyError::Reason::unsafe_name, 0, {}};
+    return seams().copier->copy(entry.source.toStdString(), entry_path(current_dir, entry.name).toStdString());
 }
 
 void Korvel::paste()
@@ -78,9 +75,9 @@ void Korvel::paste()
         const std::optional<TransferEntry> entry = reader.next();
         if (!entry)
             break;
-        if (!copy_entry(*entry)) {
+        if (const platform::CopyError error = copy_entry(*entry); error.failed()) {
             progress.reset();
-            show_message(QStringLiteral("Korvel"), QStringLiteral("Error occurred during copy"));
+            show_message(QStringLiteral("Korvel"), CopyFailure::message(error));
             break;
         }
         ++done;

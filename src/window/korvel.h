@@ -12,6 +12,9 @@ class QMenu;
 
 namespace korvel {
 
+namespace platform {
+struct CopyError;
+} // namespace platform
 struct TransferEntry;
 
 // A browser window: one directory, its sub-directories on the left and its
@@ -77,7 +80,7 @@ private:
     void init(QString dir);
     // The long names' lookup, built when it is first needed.
     const NameIndex& long_names_index() const;
-    bool copy_entry(const TransferEntry& entry);
+    platform::CopyError copy_entry(const TransferEntry& entry);
 
     // Lookups over the table's names, rebuilt with every table read. The long
     // names' one is only needed once an entry is acted on, so a directory that is

@@ -1,6 +1,6 @@
 #include "seams.h"
 
-#include "platform/command_runner.h"
+#include "platform/copier.h"
 #include "platform/drive_probe.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ Seams& seams()
 {
     static SystemBeeper beeper;
     static SystemFileChooser chooser;
-    static Seams current{&beeper, &chooser, &platform::system_drive_probe(), &platform::system_command_runner()};
+    static Seams current{&beeper, &chooser, &platform::system_drive_probe(), &platform::system_copier()};
     return current;
 }
 

@@ -4,7 +4,7 @@
 
 namespace korvel {
 namespace platform {
-class CommandRunner;
+class Copier;
 class DriveProbe;
 } // namespace platform
 
@@ -29,7 +29,7 @@ struct Seams {
     Beeper* beeper;
     FileChooser* file_chooser;
     const platform::DriveProbe* drive_probe;
-    platform::CommandRunner* command_runner;
+    platform::Copier* copier;
 };
 
 Seams& seams();

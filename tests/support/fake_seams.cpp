@@ -2,27 +2,20 @@
 
 namespace korvel::test {
 
-int RecordingRunner::run(const platform::CopyCommand& command)
+platform::CopyError RecordingCopier::copy(const std::string& source, const std::string& destination)
 {
-    const int call = static_cast<int>(commands.size());
-    commands.push_back(command);
+    const int call = copies();
+    sources.append(QString::fromStdString(source));
+    destinations.append(QString::fromStdString(destination));
     if (during_copy)
         during_copy(call);
-    return status(call);
-}
-
-QStringList RecordingRunner::command_lines() const
-{
-    QStringList lines;
-    for (const platform::CopyCommand& command : commands)
-        lines.append(QString::fromStdString(command.command_line));
-    return lines;
+    return result(call);
 }
 
 SeamsInPlace::SeamsInPlace()
     : saved_(seams())
 {
-    seams() = Seams{&beeper, &chooser, &drives, &runner};
+    seams() = Seams{&beeper, &chooser, &drives, &copier};
 }
 
 SeamsInPlace::~SeamsInPlace()

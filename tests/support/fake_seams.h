@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/command_runner.h"
+#include "platform/copier.h"
 #include "platform/drive_probe.h"
 #include "window/seams.h"
 
 #include <QSet>
 #include <QStringList>
 #include <functional>
-#include <vector>
 
 namespace korvel::test {
 
@@ -34,14 +33,15 @@ public:
     QSet<char> letters;
 };
 
-// Records every command and answers with a chosen status; a hook runs while
-// "copying", so a test can act during a copy.
-class RecordingRunner final : public platform::CommandRunner {
+// Records every copy asked for and answers with a chosen result; a hook runs
+// while "copying", so a test can act during a copy.
+class RecordingCopier final : public platform::Copier {
 public:
-    int run(const platform::CopyCommand& command) override;
-    std::vector<platform::CopyCommand> commands;
-    QStringList command_lines() const;
-    std::function<int(int call)> status = [](int) { return 0; };
+    platform::CopyError copy(const std::string& source, const std::string& destination) override;
+    int copies() const { return static_cast<int>(sources.size()); }
+    QStringList sources;
+    QStringList destinations;
+    std::function<platform::CopyError(int call)> result = [](int) { return platform::CopyError{}; };
     std::function<void(int call)> during_copy;
 };
 
@@ -56,7 +56,7 @@ public:
     CountingBeeper beeper;
     ScriptedFileChooser chooser;
     FixedDriveProbe drives;
-    RecordingRunner runner;
+    RecordingCopier copier;
 
 private:
     Seams saved_;
