@@ -9,9 +9,12 @@ int main(int argc, char** argv)
     // The windows' own count decides when the program ends (count_window).
     QApplication::setQuitOnLastWindowClosed(false);
     korvel::window_count = 0;
+    // Declared before the registry, so the services outlive every window.
+    const korvel::SystemServices services;
     korvel::WindowRegistry registry;
 
-    korvel::Korvel* first = korvel::WindowRegistry::adopt(std::make_unique<korvel::Korvel>(nullptr, QString()));
+    korvel::Korvel* first =
+        korvel::WindowRegistry::adopt(std::make_unique<korvel::Korvel>(services.services(), nullptr, QString()));
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
         first->open_path(arguments.at(1));

@@ -1,7 +1,6 @@
 // File > New, Close and Quit, and the about box of a browser window.
 #include "window/korvel.h"
 
-#include "window/message_box.h"
 #include "window_registry.h"
 
 namespace korvel {
@@ -13,7 +12,7 @@ constexpr auto version = u"0.3.5";
 
 void Korvel::new_window()
 {
-    WindowRegistry::adopt(std::make_unique<Korvel>(current_dir))->show();
+    WindowRegistry::adopt(std::make_unique<Korvel>(services, current_dir))->show();
 }
 
 void Korvel::close_win()
@@ -28,15 +27,16 @@ void Korvel::close_win()
 
 void Korvel::exit()
 {
-    if (window_count > 1 && !ask_yes_no(QStringLiteral("Close All Windows and Exit?")))
+    if (window_count > 1 &&
+        !services.message_boxes.ask_yes_no(QStringLiteral("Korvel"), QStringLiteral("Close All Windows and Exit?")))
         return;
     Q_EMIT quit();
 }
 
 void Korvel::about()
 {
-    show_message(QStringLiteral("About"),
-                 QStringLiteral("Korvel version ") + QString::fromUtf16(version) + QStringLiteral(" by Quendal"));
+    const QString text = QStringLiteral("Korvel version ") + QString::fromUtf16(version) + QStringLiteral(" by Quendal");
+    services.message_boxes.show_message(QStringLiteral("About"), text);
 }
 
 } // namespace korvel

@@ -8,8 +8,6 @@
 #include "progress_dialog.h"
 #include "transfer_list.h"
 #include "window/list_box.h"
-#include "window/message_box.h"
-#include "window/seams.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -34,7 +32,7 @@ void Korvel::copy_selected_files()
     }
     const std::optional<QString> list = writer.take();
     if (!list) {
-        seams().beeper->beep();
+        services.beeper.beep();
         return;
     }
     clipboard->clear();
@@ -50,17 +48,18 @@ platform::CopyError Korvel::copy_entry(const TransferEntry& entry)
 {
     if (!is_safe_transfer_entry(entry))
         return {platform::CopyError::Reason::unsafe_name, 0, {}};
-    return seams().copier->copy(entry.source.toStdString(), entry_path(current_dir, entry.name).toStdString());
+    return services.copier.copy(entry.source.toStdString(), entry_path(current_dir, entry.name).toStdString());
 }
 
 void Korvel::paste()
 {
     const QString text = clipboard->text();
     if (!holds_transfer_marker(text)) {
-        seams().beeper->beep();
+        services.beeper.beep();
         return;
     }
-    if (!ask_yes_no(QStringLiteral("Copy files to ") + current_dir))
+    const QString question = QStringLiteral("Copy files to ") + current_dir;
+    if (!services.message_boxes.ask_yes_no(QStringLiteral("Korvel"), question))
         return;
 
     TransferListReader reader(text);
@@ -77,7 +76,7 @@ void Korvel::paste()
             break;
         if (const platform::CopyError error = copy_entry(*entry); error.failed()) {
             progress.reset();
-            show_message(QStringLiteral("Korvel"), CopyFailure::message(error));
+            services.message_boxes.show_message(QStringLiteral("Korvel"), CopyFailure::message(error));
             break;
         }
         ++done;

@@ -11,14 +11,16 @@
 
 namespace korvel {
 
-Korvel::Korvel(QWidget* parent, const QString& name)
+Korvel::Korvel(const Services& services, QWidget* parent, const QString& name)
     : KorvelData(parent, name)
+    , services(services)
 {
     init(QStringLiteral("."));
 }
 
-Korvel::Korvel(QString dir)
+Korvel::Korvel(const Services& services, QString dir)
     : KorvelData()
+    , services(services)
 {
     init(std::move(dir));
 }

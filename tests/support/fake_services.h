@@ -1,9 +1,14 @@
 #pragma once
 
+// Fakes of a browser window's outside services, shared by the tests and the
+// benchmark: they sound nothing, probe no drive, copy nothing and show no box,
+// and keep what was asked of them.
+
 #include "platform/copier.h"
 #include "platform/drive_probe.h"
-#include "window/seams.h"
+#include "window/services.h"
 
+#include <QList>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -18,11 +23,7 @@ public:
 
 class ScriptedFileChooser final : public FileChooser {
 public:
-    QString open_file_name(const QString& start_dir) override
-    {
-        start_dirs.append(start_dir);
-        return answer;
-    }
+    QString open_file_name(const QString& start_dir) override;
     QString answer;
     QStringList start_dirs;
 };
@@ -45,21 +46,40 @@ public:
     std::function<void(int call)> during_copy;
 };
 
-// Puts fake seams in place for one test and the real ones back afterwards.
-class SeamsInPlace {
+// What a box showed: its caption, text and buttons in order.
+struct SeenBox {
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+
+// Keeps every box a window shows, with the buttons the real box would have,
+// and answers each question with `answer_yes`.
+class ScriptedMessageBoxes final : public MessageBoxes {
 public:
-    SeamsInPlace();
-    ~SeamsInPlace();
-    SeamsInPlace(const SeamsInPlace&) = delete;
-    SeamsInPlace& operator=(const SeamsInPlace&) = delete;
+    void show_message(const QString& caption, const QString& text) override;
+    bool ask_yes_no(const QString& caption, const QString& text) override;
+    int shown() const { return static_cast<int>(seen.size()); }
+    QList<SeenBox> seen;
+    bool answer_yes = false;
+};
+
+// One set of fakes, and the services that reach them.
+class FakeServices {
+public:
+    FakeServices() = default;
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+
+    Services services();
+    // The same fakes with another copier, such as the system's.
+    Services services_with(platform::Copier& other);
 
     CountingBeeper beeper;
     ScriptedFileChooser chooser;
     FixedDriveProbe drives;
     RecordingCopier copier;
-
-private:
-    Seams saved_;
+    ScriptedMessageBoxes boxes;
 };
 
 } // namespace korvel::test
