@@ -6,7 +6,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The windows' own count decides when the program ends (count_window).
+    // The registry's count of windows decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     korvel::window_count = 0;
     // Declared before the registry, so the services outlive every window.

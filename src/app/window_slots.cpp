@@ -21,7 +21,7 @@ void Korvel::close_win()
         Q_EMIT quit();
         return;
     }
-    // Hiding takes the window off window_count (count_window).
+    // Hiding takes the window off window_count (WindowRegistry::adopt).
     reject();
 }
 

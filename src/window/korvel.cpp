@@ -1,6 +1,5 @@
 #include "korvel.h"
 
-#include "app/window_registry.h"
 #include "list_box.h"
 
 #include <QAction>
@@ -63,7 +62,6 @@ void Korvel::init(QString dir)
 
     file_list->set_multi_selection();
     connect(this, &Korvel::quit, qApp, &QCoreApplication::quit);
-    count_window(this);
     // Last, so the window's first listing never holds drive roots.
     scan_drives();
 }
