@@ -539,48 +539,35 @@ void add_command_line_cases(Suite& suite)
                                        binary_content);
               });
 
-    suite.add("a line that holds % is refused and runs nothing", [](const std::wstring& directory) -> Failure {
-        const std::wstring source = directory + L"\\source.txt";
-        if (!write_file(source, binary_content))
-            return "cannot set up the source"s;
-        // Were the line run, cmd.exe would expand the variable into a plain file name.
-        const EnvironmentChange variable(L"KORVEL_EXPANDED", L"expanded");
-        const std::wstring destination = directory + L"\\%KORVEL_EXPANDED%.txt";
-        const CopyError error = copy_file(source, destination);
-        if (error.reason != CopyError::Reason::unsafe_name)
-            return "the copier reported " + described(error);
-        if (exists(directory + L"\\expanded.txt") || exists(destination))
-            return "the line was run: its destination appeared"s;
-        const std::optional<std::wstring> stand_in = plant_stand_in(directory);
-        if (!stand_in)
-            return "cannot plant a stand-in interpreter"s;
-        const EnvironmentChange comspec(L"COMSPEC", *stand_in);
-        const CurrentDirectoryChange current(directory);
-        if (!copy_file(source, destination).failed() || stand_in_command_line(directory))
-            return "an interpreter was started for the line"s;
-        return std::nullopt;
-    });
-
-    suite.add("a path with a double quote or a control character is refused and starts no interpreter",
+    suite.add("a path that holds %, a double quote or a control character is refused and runs nothing",
               [](const std::wstring& directory) -> Failure {
                   const std::wstring source = directory + L"\\source.txt";
                   if (!write_file(source, binary_content))
                       return "cannot set up the source"s;
+                  // Were the line run, cmd.exe would expand the variable into a plain file name.
+                  const EnvironmentChange variable(L"KORVEL_EXPANDED", L"expanded");
+                  const std::wstring expanded = directory + L"\\%KORVEL_EXPANDED%.txt";
+                  const CopyError error = copy_file(source, expanded);
+                  if (error.reason != CopyError::Reason::unsafe_name)
+                      return "the copier reported " + described(error);
+                  if (exists(directory + L"\\expanded.txt") || exists(expanded))
+                      return "the line was run: its destination appeared"s;
                   const std::optional<std::wstring> stand_in = plant_stand_in(directory);
                   if (!stand_in)
                       return "cannot plant a stand-in interpreter"s;
                   const EnvironmentChange comspec(L"COMSPEC", *stand_in);
                   const CurrentDirectoryChange current(directory);
                   const std::vector<std::pair<std::wstring, std::wstring>> refused{
+                      {source, expanded},
                       {directory + L"\\quoted\" \"source.txt", directory + L"\\copy.txt"},
                       {source, directory + L"\\quoted\" \"copy.txt"},
                       {source, directory + L"\\line\r\nbreak.txt"},
                       {source, directory + L"\\bell\x07.txt"},
                   };
                   for (const auto& [from, to] : refused) {
-                      const CopyError error = copy_file(from, to);
-                      if (error.reason != CopyError::Reason::unsafe_name)
-                          return "for " + utf8(to) + " the copier reported " + described(error);
+                      const CopyError refusal = copy_file(from, to);
+                      if (refusal.reason != CopyError::Reason::unsafe_name)
+                          return "for " + utf8(to) + " the copier reported " + described(refusal);
                   }
                   if (stand_in_command_line(directory))
                       return "an interpreter was started"s;
