@@ -10,12 +10,11 @@
 #include "browse/listing_translation.h"
 #include "browse/name_index.h"
 #include "browse/table_file.h"
-#include "platform/command_runner.h"
-#include "platform/drive_probe.h"
+#include "platform/copier.h"
+#include "support/fake_services.h"
 #include "support/reference_translation.h"
 #include "window/korvel.h"
 #include "window/list_box.h"
-#include "window/seams.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,16 +45,6 @@ constexpr double bytes_per_entry_limit = 300;
 constexpr int largest_listing = 100000;
 // The plain nested loops are quadratic: beyond this they take minutes.
 constexpr int largest_reference = 10000;
-
-class SilentBeeper final : public Beeper {
-public:
-    void beep() override {}
-};
-
-class NoDrives final : public platform::DriveProbe {
-public:
-    bool drive_exists(char) const override { return false; }
-};
 
 struct Options {
     bool check = false;
@@ -92,9 +81,16 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Fakes, so that no beep sounds and no drive is probed.
+Services services()
+{
+    static test::FakeServices fakes;
+    return fakes.services();
+}
+
 std::unique_ptr<Korvel> open_window(const QString& dir)
 {
-    auto window = std::make_unique<Korvel>(dir);
+    auto window = std::make_unique<Korvel>(services(), dir);
     window->show();
     settle();
     return window;
@@ -477,10 +473,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-
-    bench::SilentBeeper beeper;
-    bench::NoDrives no_drives;
-    seams() = Seams{&beeper, seams().file_chooser, &no_drives, seams().command_runner};
 
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments.at(1) == u"--memory-probe")

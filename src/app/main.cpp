@@ -6,12 +6,15 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The windows' own count decides when the program ends (count_window).
+    // The registry's count of windows decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     korvel::window_count = 0;
+    // Declared before the registry, so the services outlive every window.
+    const korvel::SystemServices services;
     korvel::WindowRegistry registry;
 
-    korvel::Korvel* first = korvel::WindowRegistry::adopt(std::make_unique<korvel::Korvel>(nullptr, QString()));
+    korvel::Korvel* first =
+        korvel::WindowRegistry::adopt(std::make_unique<korvel::Korvel>(services.services(), nullptr, QString()));
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
         first->open_path(arguments.at(1));

@@ -26,8 +26,6 @@ public:
     }
 };
 
-} // namespace
-
 void count_window(Korvel* window)
 {
     ++window_count;
@@ -39,6 +37,8 @@ void count_window(Korvel* window)
             QCoreApplication::quit();
     });
 }
+
+} // namespace
 
 WindowRegistry::WindowRegistry()
 {
@@ -53,8 +53,9 @@ WindowRegistry::~WindowRegistry()
 Korvel* WindowRegistry::adopt(std::unique_ptr<Korvel> window)
 {
     Q_ASSERT(current_);
-    current_->windows_.push_back(std::move(window));
-    return current_->windows_.back().get();
+    Korvel* adopted = current_->windows_.emplace_back(std::move(window)).get();
+    count_window(adopted);
+    return adopted;
 }
 
 void WindowRegistry::set_main_window(Korvel* window)

@@ -1,5 +1,7 @@
 #pragma once
 
+// The windows of the running program: who owns them, how many count as open.
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -8,13 +10,9 @@ namespace korvel {
 
 class Korvel;
 
-// The browser windows that count as open. Raised as each window is built and
+// The browser windows that count as open. Raised as each window is adopted and
 // lowered once when it disappears, whichever way it goes.
 extern int window_count;
-
-// Counts a new window as open until it is hidden: File > Close, its title-bar
-// close or Escape. The program ends when no counted window is left.
-void count_window(Korvel* window);
 
 // Owns the browser windows for the life of the program: a window is hidden,
 // never deleted, while the program runs.
@@ -25,7 +23,9 @@ public:
     WindowRegistry(const WindowRegistry&) = delete;
     WindowRegistry& operator=(const WindowRegistry&) = delete;
 
-    // Keeps a window in the registry of the running program.
+    // Keeps a window in the registry of the running program and counts it as
+    // open until it is hidden: File > Close, its title-bar close or Escape. The
+    // program ends when no counted window is left.
     static Korvel* adopt(std::unique_ptr<Korvel> window);
 
     // The first window: closing it through the window system ends the program at once.

@@ -2,14 +2,13 @@
 #include "window/korvel.h"
 
 #include "app/version.h"
-#include "window/message_box.h"
 #include "window_registry.h"
 
 namespace korvel {
 
 void Korvel::new_window()
 {
-    WindowRegistry::adopt(std::make_unique<Korvel>(current_dir))->show();
+    WindowRegistry::adopt(std::make_unique<Korvel>(services, current_dir))->show();
 }
 
 void Korvel::close_win()
@@ -18,21 +17,23 @@ void Korvel::close_win()
         Q_EMIT quit();
         return;
     }
-    // Hiding takes the window off window_count (count_window).
+    // Hiding takes the window off window_count (WindowRegistry::adopt).
     reject();
 }
 
 void Korvel::exit()
 {
-    if (window_count > 1 && !ask_yes_no(QStringLiteral("Close All Windows and Exit?")))
+    if (window_count > 1 &&
+        !services.message_boxes.ask_yes_no(QStringLiteral("Korvel"), QStringLiteral("Close All Windows and Exit?")))
         return;
     Q_EMIT quit();
 }
 
 void Korvel::about()
 {
-    show_message(QStringLiteral("About"),
-                 QStringLiteral("Korvel version ") + QString::fromUtf16(program_version) + QStringLiteral(" by Quendal"));
+    const QString text =
+        QStringLiteral("Korvel version ") + QString::fromUtf16(program_version) + QStringLiteral(" by Quendal");
+    services.message_boxes.show_message(QStringLiteral("About"), text);
 }
 
 } // namespace korvel

@@ -10,8 +10,6 @@
 #include "platform/drive_probe.h"
 #include "table_file.h"
 #include "window/list_box.h"
-#include "window/message_box.h"
-#include "window/seams.h"
 #include "window/wait_cursor.h"
 
 #include <QDir>
@@ -41,7 +39,7 @@ void Korvel::scan_drives()
 {
     drive_list.clear();
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
-        if (seams().drive_probe->drive_exists(letter))
+        if (services.drive_probe.drive_exists(letter))
             drive_list.append(drive_root(letter));
     }
 }
@@ -56,7 +54,7 @@ void Korvel::open_path(QString path)
 
 void Korvel::open()
 {
-    const QString chosen = seams().file_chooser->open_file_name(current_dir);
+    const QString chosen = services.file_chooser.open_file_name(current_dir);
     if (chosen.isNull())
         return;
     open_path(chosen);
@@ -136,10 +134,11 @@ void Korvel::file_selected(int index)
     const QFileInfo info(entry_path(current_dir, name));
     // Nothing behind the entry, or the file has gone since the listing.
     if (name.isEmpty() || !info.exists()) {
-        seams().beeper->beep();
+        services.beeper.beep();
         return;
     }
-    show_message(QStringLiteral("Korvel"), details_message(shown, info.size(), info.lastModified()));
+    services.message_boxes.show_message(QStringLiteral("Korvel"),
+                                        details_message(shown, info.size(), info.lastModified()));
 }
 
 void Korvel::select_all()

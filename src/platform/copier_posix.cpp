@@ -1,7 +1,8 @@
-#include "command_runner.h"
+#include "copier.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string>
@@ -195,7 +196,26 @@ int copy_as_unnamed_file(int in, const struct stat& info, const std::string& dir
 
 #endif
 
+class PosixCopier final : public Copier {
+public:
+    CopyError copy(const std::string& source, const std::string& destination) override
+    {
+        const int error = copy_file_no_replace(source, destination);
+        if (error == 0)
+            return {};
+        if (error == EEXIST)
+            return {CopyError::Reason::exists, error, std::strerror(error)};
+        return {CopyError::Reason::system_error, error, std::strerror(error)};
+    }
+};
+
 } // namespace
+
+Copier& system_copier()
+{
+    static PosixCopier copier;
+    return copier;
+}
 
 int copy_file_no_replace(const std::string& source, const std::string& destination)
 {

@@ -4,13 +4,11 @@
 #include "browse/listing.h"
 #include "browse/name_set.h"
 #include "browse/paths.h"
-#include "paste_plan.h"
-#include "platform/command_runner.h"
+#include "copy_failure.h"
+#include "platform/copier.h"
 #include "progress_dialog.h"
 #include "transfer_list.h"
 #include "window/list_box.h"
-#include "window/message_box.h"
-#include "window/seams.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -35,7 +33,7 @@ void Korvel::copy_selected_files()
     }
     const std::optional<QString> list = writer.take();
     if (!list) {
-        seams().beeper->beep();
+        services.beeper.beep();
         return;
     }
     clipboard->clear();
@@ -47,24 +45,22 @@ void Korvel::clip_changed()
     paste_id->setEnabled(holds_transfer_marker(clipboard->text()));
 }
 
-bool Korvel::copy_entry(const TransferEntry& entry)
+platform::CopyError Korvel::copy_entry(const TransferEntry& entry)
 {
     if (!is_safe_transfer_entry(entry))
-        return false;
-    const QString destination = entry_path(current_dir, entry.name);
-    const platform::CopyCommand command{entry.source.toStdString(), destination.toStdString(),
-                                        copy_command_line(entry.source, destination).toStdString()};
-    return seams().command_runner->run(command) == 0;
+        return {platform::CopyError::Reason::unsafe_name, 0, {}};
+    return services.copier.copy(entry.source.toStdString(), entry_path(current_dir, entry.name).toStdString());
 }
 
 void Korvel::paste()
 {
     const QString text = clipboard->text();
     if (!holds_transfer_marker(text)) {
-        seams().beeper->beep();
+        services.beeper.beep();
         return;
     }
-    if (!ask_yes_no(QStringLiteral("Copy files to ") + current_dir))
+    const QString question = QStringLiteral("Copy files to ") + current_dir;
+    if (!services.message_boxes.ask_yes_no(QStringLiteral("Korvel"), question))
         return;
 
     TransferListReader reader(text);
@@ -79,9 +75,9 @@ void Korvel::paste()
         const std::optional<TransferEntry> entry = reader.next();
         if (!entry)
             break;
-        if (!copy_entry(*entry)) {
+        if (const platform::CopyError error = copy_entry(*entry); error.failed()) {
             progress.reset();
-            show_message(QStringLiteral("Korvel"), QStringLiteral("Error occurred during copy"));
+            services.message_boxes.show_message(QStringLiteral("Korvel"), CopyFailure::message(error));
             break;
         }
         ++done;

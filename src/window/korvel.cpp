@@ -1,6 +1,5 @@
 #include "korvel.h"
 
-#include "app/window_registry.h"
 #include "list_box.h"
 
 #include <QAction>
@@ -11,14 +10,16 @@
 
 namespace korvel {
 
-Korvel::Korvel(QWidget* parent, const QString& name)
+Korvel::Korvel(const Services& services, QWidget* parent, const QString& name)
     : KorvelData(parent, name)
+    , services(services)
 {
     init(QStringLiteral("."));
 }
 
-Korvel::Korvel(QString dir)
+Korvel::Korvel(const Services& services, QString dir)
     : KorvelData()
+    , services(services)
 {
     init(std::move(dir));
 }
@@ -61,7 +62,6 @@ void Korvel::init(QString dir)
 
     file_list->set_multi_selection();
     connect(this, &Korvel::quit, qApp, &QCoreApplication::quit);
-    count_window(this);
     // Last, so the window's first listing never holds drive roots.
     scan_drives();
 }

@@ -3,6 +3,7 @@
 #include "browse/listing.h"
 #include "browse/name_index.h"
 #include "korvel_data.h"
+#include "services.h"
 
 #include <QStringList>
 #include <optional>
@@ -14,17 +15,20 @@ class QMenu;
 namespace korvel {
 
 class NameSet;
+namespace platform {
+struct CopyError;
+} // namespace platform
 struct TransferEntry;
 
 // A browser window: one directory, its sub-directories on the left and its
 // files on the right, every name the directory's translation table knows shown
-// as its long name.
+// as its long name. It reaches outside the program only through its services.
 class Korvel : public KorvelData {
     Q_OBJECT
 
 public:
-    explicit Korvel(QWidget* parent = nullptr, const QString& name = QString());
-    explicit Korvel(QString dir);
+    explicit Korvel(const Services& services, QWidget* parent = nullptr, const QString& name = QString());
+    Korvel(const Services& services, QString dir);
 
     void scan_drives();
     void open_path(QString path);
@@ -79,7 +83,9 @@ private:
     void init(QString dir);
     // The long names' lookup, built when it is first needed.
     const NameIndex& long_names_index() const;
-    bool copy_entry(const TransferEntry& entry);
+    platform::CopyError copy_entry(const TransferEntry& entry);
+
+    Services services;
 
     // Lookups over the table's names, rebuilt with every table read. The long
     // names' one is only needed once an entry is acted on, so a directory that is

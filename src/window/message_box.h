@@ -1,14 +1,22 @@
 #pragma once
 
+// The real modal information boxes behind the windows' message boxes.
+
 #include <QString>
+#include <QStringList>
 
 namespace korvel {
 
-// A modal information box without a parent window and with one button, "Dismiss".
-void show_message(const QString& caption, const QString& text);
+// The buttons of each box, in order. The question's first button is its
+// default and the only answer that counts as consent.
+QStringList message_box_buttons();
+QStringList question_box_buttons();
 
-// A modal question captioned "Korvel" with "Yes" (the default) and "No"; true
+// A modal information box without a parent window and with one button, "Dismiss".
+void show_message_box(const QString& caption, const QString& text);
+
+// A modal question without a parent window, "Yes" (the default) and "No"; true
 // only when Yes was pressed.
-bool ask_yes_no(const QString& text);
+bool ask_yes_no_box(const QString& caption, const QString& text);
 
 } // namespace korvel

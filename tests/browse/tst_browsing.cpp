@@ -1,5 +1,4 @@
 #include "support/disc_builder.h"
-#include "support/modal_answer.h"
 #include "support/window_fixture.h"
 #include "window/list_box.h"
 
@@ -13,7 +12,6 @@
 #include <sys/stat.h>
 
 using korvel::Korvel;
-using korvel::test::ModalAnswer;
 using korvel::test::ShortNameStyle;
 using korvel::test::WindowFixture;
 
@@ -147,13 +145,13 @@ void TestBrowsing::open_uses_the_chooser()
     korvel::test::write_file(root() + "/CD/README.TXT", "x");
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    fixture.seams.chooser.answer = QString();
+    fixture.fakes.chooser.answer = QString();
     window->open();
     QCOMPARE(window->current_dir, root());
-    fixture.seams.chooser.answer = root() + "/CD/README.TXT";
+    fixture.fakes.chooser.answer = root() + "/CD/README.TXT";
     window->open();
     QCOMPARE(window->current_dir, root() + "/CD");
-    QCOMPARE(fixture.seams.chooser.start_dirs, (QStringList{root(), root()}));
+    QCOMPARE(fixture.fakes.chooser.start_dirs, (QStringList{root(), root()}));
 }
 
 void TestBrowsing::navigation()
@@ -202,7 +200,7 @@ void TestBrowsing::names_that_are_not_utf8_do_no_harm()
 void TestBrowsing::drive_roots_only_from_the_second_listing_at_a_root()
 {
     WindowFixture fixture;
-    fixture.seams.drives.letters = {'C', 'E', 'D'};
+    fixture.fakes.drives.letters = {'C', 'E', 'D'};
     Korvel* window = fixture.open("/");
     QCOMPARE(window->drive_list, (QStringList{"C:/", "D:/", "E:/"}));
     QCOMPARE(index_of(window->directory_list(), "C:/"), -1);
@@ -218,7 +216,7 @@ void TestBrowsing::drive_roots_only_from_the_second_listing_at_a_root()
 void TestBrowsing::choosing_a_missing_drive_shows_the_working_directory()
 {
     WindowFixture fixture;
-    fixture.seams.drives.letters = {'D'};
+    fixture.fakes.drives.letters = {'D'};
     Korvel* window = fixture.open("/");
     window->rescan();
     window->dir_selected(index_of(window->directory_list(), "D:/"));
@@ -312,7 +310,7 @@ void TestBrowsing::an_unresolvable_directory_does_nothing()
     QVERIFY(QDir(root()).rmdir("SUB"));
     window->dir_selected(sub);
     QCOMPARE(window->current_dir, root());
-    QCOMPARE(fixture.seams.beeper.beeps, 0);
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
 }
 
 void TestBrowsing::file_details_show_the_long_name()
@@ -328,16 +326,16 @@ void TestBrowsing::file_details_show_the_long_name()
     }
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    ModalAnswer answer("Dismiss");
     window->file_selected(index_of(window->files(), "Read Me First.txt"));
     window->file_selected(index_of(window->files(), "Empty File"));
-    QCOMPARE(answer.answered(), 2);
-    QCOMPARE(answer.seen().at(0).title, QStringLiteral("Korvel"));
-    QCOMPARE(answer.seen().at(0).text,
+    QCOMPARE(fixture.fakes.boxes.shown(), 2);
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).title, QStringLiteral("Korvel"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).text,
              QStringLiteral("Read Me First.txt: 1234 bytes, last modified on Sun Aug 9 09:05:03 1998"));
-    QCOMPARE(answer.seen().at(0).buttons, QStringList{"Dismiss"});
-    QCOMPARE(answer.seen().at(1).text, QStringLiteral("Empty File: 0 bytes, last modified on Sun Aug 9 09:05:03 1998"));
-    QCOMPARE(fixture.seams.beeper.beeps, 0);
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).buttons, QStringList{"Dismiss"});
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).text,
+             QStringLiteral("Empty File: 0 bytes, last modified on Sun Aug 9 09:05:03 1998"));
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
 }
 
 void TestBrowsing::file_details_beep_when_no_file_is_behind_the_entry()
@@ -351,11 +349,10 @@ void TestBrowsing::file_details_beep_when_no_file_is_behind_the_entry()
     Korvel* without_table = fixture.open(plain.path());
     QFile::remove(root() + "/GONE.;1");
     QFile::remove(plain.path() + "/vanishing");
-    ModalAnswer answer("Dismiss");
     with_table->file_selected(0);
     without_table->file_selected(0);
-    QCOMPARE(answer.answered(), 0);
-    QCOMPARE(fixture.seams.beeper.beeps, 2);
+    QCOMPARE(fixture.fakes.boxes.shown(), 0);
+    QCOMPARE(fixture.fakes.beeper.beeps, 2);
 }
 
 void TestBrowsing::select_all_and_invert()
@@ -391,7 +388,7 @@ void TestBrowsing::select_commands_on_an_empty_list()
     window->invert_select();
     QCOMPARE(window->files()->current_item(), -1);
     QVERIFY(window->files()->selected_indexes().isEmpty());
-    QCOMPARE(fixture.seams.beeper.beeps, 0);
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
 }
 
 QTEST_MAIN(TestBrowsing)

@@ -1,4 +1,4 @@
-#include "platform/command_runner.h"
+#include "platform/copier.h"
 #include "support/disc_builder.h"
 
 #include <QDir>
@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void failures_leave_nothing_behind();
     void a_fifo_source_fails_at_once();
     void a_copy_cut_short_leaves_no_partial_file();
+    void the_system_copier_tells_why_data();
+    void the_system_copier_tells_why();
 };
 
 void TestCopier::copies_contents_under_a_long_name_data()
@@ -154,6 +158,40 @@ void TestCopier::a_copy_cut_short_leaves_no_partial_file()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(every_entry(dir.path()), QStringList{"BIG.BIN;1"});
+}
+
+void TestCopier::the_system_copier_tells_why_data()
+{
+    using Reason = korvel::platform::CopyError::Reason;
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("code");
+    QTest::newRow("copied") << "file" << "Long Name.txt" << int(Reason::none) << 0;
+    QTest::newRow("destination exists") << "file" << "existing" << int(Reason::exists) << EEXIST;
+    QTest::newRow("missing source") << "missing" << "Long Name.txt" << int(Reason::system_error) << ENOENT;
+    QTest::newRow("directory as source") << "subdir" << "Long Name.txt" << int(Reason::system_error) << EINVAL;
+}
+
+void TestCopier::the_system_copier_tells_why()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(int, reason);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath("file"), "data");
+    korvel::test::write_file(dir.filePath("existing"), "kept");
+    QVERIFY(QDir(dir.path()).mkdir("subdir"));
+    const korvel::platform::CopyError error = korvel::platform::system_copier().copy(
+        QFile::encodeName(dir.filePath(source)).toStdString(), QFile::encodeName(dir.filePath(destination)).toStdString());
+    QCOMPARE(int(error.reason), reason);
+    QCOMPARE(error.failed(), reason != int(korvel::platform::CopyError::Reason::none));
+    QCOMPARE(error.code, std::int64_t{code});
+    QCOMPARE(QString::fromStdString(error.message), code == 0 ? QString() : QString::fromUtf8(std::strerror(code)));
+    QCOMPARE(contents(dir.filePath("existing")), QByteArray("kept"));
+    if (!error.failed())
+        QCOMPARE(contents(dir.filePath(destination)), QByteArray("data"));
 }
 
 QTEST_APPLESS_MAIN(TestCopier)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace korvel::test {
@@ -31,6 +32,7 @@ void ModalAnswer::poll()
             chosen = button;
     }
     seen_.append(seen);
+    default_buttons_.append(box->defaultButton() ? box->defaultButton()->text() : QString());
     if (chosen)
         chosen->click();
     else

@@ -8,7 +8,12 @@ namespace korvel::test {
 
 Korvel* WindowFixture::open(const QString& dir)
 {
-    return WindowRegistry::adopt(std::make_unique<Korvel>(dir));
+    return open(dir, fakes.services());
+}
+
+Korvel* WindowFixture::open(const QString& dir, const Services& services)
+{
+    return WindowRegistry::adopt(std::make_unique<Korvel>(services, dir));
 }
 
 Korvel* WindowFixture::open_active(const QString& dir)

@@ -1,24 +1,29 @@
 #pragma once
 
+// Browser windows for one test, with fake services and a window registry set
+// up as the program's start sets them up.
+
 #include "app/window_registry.h"
-#include "fake_seams.h"
+#include "fake_services.h"
 #include "window/korvel.h"
 
 #include <functional>
 
 namespace korvel::test {
 
-// Fake seams and a window registry for one test, as the program's start sets them up.
 class WindowFixture {
 public:
     WindowFixture() { window_count = 0; }
 
-    // A browser window on dir, counted and kept like one opened by File > New.
+    // A browser window on dir, counted and kept like one opened by File > New,
+    // given the fixture's fakes or the services named.
     Korvel* open(const QString& dir);
+    Korvel* open(const QString& dir, const Services& services);
     // A window shown and made active, so its shortcuts answer.
     Korvel* open_active(const QString& dir);
 
-    SeamsInPlace seams;
+    // Declared before the registry, so the fakes outlive every window.
+    FakeServices fakes;
     WindowRegistry registry;
 };
 

@@ -1,5 +1,4 @@
 #include "support/disc_builder.h"
-#include "support/modal_answer.h"
 #include "support/window_fixture.h"
 #include "transfer/copy_progress.h"
 #include "transfer/progress_dialog.h"
@@ -15,17 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cerrno>
 
 using korvel::Korvel;
-using korvel::test::ModalAnswer;
 using korvel::test::WindowFixture;
 
 namespace {
-
-QString backslashed(QString path)
-{
-    return path.replace(u'/', u'\\');
-}
 
 QClipboard* clipboard()
 {
@@ -49,12 +43,13 @@ private Q_SLOTS:
     void paste_without_marker_beeps();
     void paste_answered_no_does_nothing();
     void paste_of_only_the_marker_runs_nothing_and_lists_again();
-    void paste_runs_one_command_per_entry();
+    void paste_copies_each_entry_under_its_name();
+    void paste_stops_at_the_first_failure_data();
     void paste_stops_at_the_first_failure();
     void paste_refuses_unsafe_entries_data();
     void paste_refuses_unsafe_entries();
-    void paste_runs_long_command_lines_data();
-    void paste_runs_long_command_lines();
+    void paste_hands_long_names_over_whole_data();
+    void paste_hands_long_names_over_whole();
     void paste_walks_from_the_marker_length();
     void paste_with_the_real_copier_never_changes_an_existing_file();
     void progress_shows_only_for_long_jobs_data();
@@ -101,7 +96,7 @@ void TestCopyPaste::copy_lists_selected_files_under_their_shown_names()
     const QString expected = "Korvel\n" + source() + "/CAFE.TXT;1\tCafé au lait.txt\n" + source()
                            + "/NOTES.;1\tnotes\n" + source() + "/READ_ME.TXT;1\tRead Me First.txt\n";
     QCOMPARE(clipboard()->text(), expected);
-    QCOMPARE(fixture.seams.beeper.beeps, 0);
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
     QVERIFY(window->paste_id->isEnabled());
 }
 
@@ -130,7 +125,7 @@ void TestCopyPaste::copy_with_nothing_to_list_beeps_and_keeps_the_clipboard()
     QFile::remove(source() + "/READ_ME.TXT;1");
     window->files()->set_selected(2, true);
     window->copy_selected_files();
-    QCOMPARE(fixture.seams.beeper.beeps, 3);
+    QCOMPARE(fixture.fakes.beeper.beeps, 3);
     QCOMPARE(clipboard()->text(), QStringLiteral("Korvel\n/earlier\tlist\n"));
     QVERIFY(window->paste_id->isEnabled());
 }
@@ -184,11 +179,11 @@ void TestCopyPaste::paste_without_marker_beeps()
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
     clipboard()->setText("/a\tb\n");
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     window->paste();
-    QCOMPARE(fixture.seams.beeper.beeps, 1);
-    QCOMPARE(answer.answered(), 0);
-    QVERIFY(fixture.seams.runner.commands.empty());
+    QCOMPARE(fixture.fakes.beeper.beeps, 1);
+    QCOMPARE(fixture.fakes.boxes.shown(), 0);
+    QVERIFY(fixture.fakes.copier.sources.isEmpty());
 }
 
 void TestCopyPaste::paste_answered_no_does_nothing()
@@ -197,13 +192,12 @@ void TestCopyPaste::paste_answered_no_does_nothing()
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\n/a\tb\n");
     korvel::test::write_file(target() + "/appeared", "x");
-    ModalAnswer answer("No");
     window->paste();
-    QCOMPARE(answer.answered(), 1);
-    QCOMPARE(answer.seen().at(0).title, QStringLiteral("Korvel"));
-    QCOMPARE(answer.seen().at(0).text, "Copy files to " + target());
-    QCOMPARE(answer.seen().at(0).buttons, (QStringList{"Yes", "No"}));
-    QVERIFY(fixture.seams.runner.commands.empty());
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).title, QStringLiteral("Korvel"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).text, "Copy files to " + target());
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).buttons, (QStringList{"Yes", "No"}));
+    QVERIFY(fixture.fakes.copier.sources.isEmpty());
     QVERIFY(file_names(window).isEmpty());
 }
 
@@ -213,44 +207,57 @@ void TestCopyPaste::paste_of_only_the_marker_runs_nothing_and_lists_again()
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\n");
     korvel::test::write_file(target() + "/appeared", "x");
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     window->paste();
-    QCOMPARE(answer.answered(), 1);
-    QVERIFY(fixture.seams.runner.commands.empty());
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QVERIFY(fixture.fakes.copier.sources.isEmpty());
     QCOMPARE(file_names(window), QStringList{"appeared"});
 }
 
-void TestCopyPaste::paste_runs_one_command_per_entry()
+void TestCopyPaste::paste_copies_each_entry_under_its_name()
 {
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\nD:/DOCS/READ_ME.TXT\tRead Me First.txt\nC://B.TXT;1\tB file\n");
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     window->paste();
-    QCOMPARE(answer.answered(), 1);
-    const QString dest = backslashed(target());
-    QCOMPARE(fixture.seams.runner.command_lines(),
-             (QStringList{"copy \"D:\\DOCS\\READ_ME.TXT\" \"" + dest + "\\Read Me First.txt\"",
-                          "copy \"C:\\\\B.TXT;1\" \"" + dest + "\\B file\""}));
-    const auto& first = fixture.seams.runner.commands.front();
-    QCOMPARE(QString::fromStdString(first.source), QStringLiteral("D:/DOCS/READ_ME.TXT"));
-    QCOMPARE(QString::fromStdString(first.destination), target() + "/Read Me First.txt");
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QCOMPARE(fixture.fakes.copier.sources, (QStringList{"D:/DOCS/READ_ME.TXT", "C://B.TXT;1"}));
+    QCOMPARE(fixture.fakes.copier.destinations,
+             (QStringList{target() + "/Read Me First.txt", target() + "/B file"}));
+}
+
+void TestCopyPaste::paste_stops_at_the_first_failure_data()
+{
+    using Reason = korvel::platform::CopyError::Reason;
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("destination exists") << int(Reason::exists) << EEXIST << "File exists";
+    QTest::newRow("system error") << int(Reason::system_error) << ENOSPC << "No space left on device";
+    QTest::newRow("interpreter failed") << int(Reason::interpreter_failed) << 1 << "";
+    QTest::newRow("unsafe name") << int(Reason::unsafe_name) << 0 << "";
 }
 
 void TestCopyPaste::paste_stops_at_the_first_failure()
 {
+    QFETCH(int, reason);
+    QFETCH(int, code);
+    QFETCH(QString, message);
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n");
-    fixture.seams.runner.status = [](int call) { return call == 1 ? 1 : 0; };
+    const korvel::platform::CopyError failure{korvel::platform::CopyError::Reason(reason), code,
+                                              message.toStdString()};
+    fixture.fakes.copier.result = [&](int call) { return call == 1 ? failure : korvel::platform::CopyError{}; };
     korvel::test::write_file(target() + "/appeared", "x");
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     window->paste();
-    QCOMPARE(fixture.seams.runner.commands.size(), std::size_t{2});
-    QCOMPARE(answer.answered(), 2);
-    QCOMPARE(answer.seen().at(1).title, QStringLiteral("Korvel"));
-    QCOMPARE(answer.seen().at(1).text, QStringLiteral("Error occurred during copy"));
-    QCOMPARE(answer.seen().at(1).buttons, QStringList{"Dismiss"});
+    QCOMPARE(fixture.fakes.copier.copies(), 2);
+    QCOMPARE(fixture.fakes.boxes.shown(), 2);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).title, QStringLiteral("Korvel"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons, QStringList{"Dismiss"});
     QVERIFY(!window->findChild<korvel::ProgressDialog*>());
     QCOMPARE(file_names(window), QStringList{"appeared"});
     QVERIFY(window->paste_id->isEnabled());
@@ -273,33 +280,31 @@ void TestCopyPaste::paste_refuses_unsafe_entries()
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\n" + entry + "\n/s/B\tB\n");
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     window->paste();
-    QVERIFY(fixture.seams.runner.commands.empty());
-    QCOMPARE(answer.answered(), 2);
-    QCOMPARE(answer.seen().at(1).text, QStringLiteral("Error occurred during copy"));
+    QVERIFY(fixture.fakes.copier.sources.isEmpty());
+    QCOMPARE(fixture.fakes.boxes.shown(), 2);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
 }
 
-void TestCopyPaste::paste_runs_long_command_lines_data()
+void TestCopyPaste::paste_hands_long_names_over_whole_data()
 {
     QTest::addColumn<int>("length");
     QTest::newRow("599 characters") << 599;
-    QTest::newRow("longer than the old 600-byte buffer") << 900;
+    QTest::newRow("beyond 600 bytes") << 900;
 }
 
-void TestCopyPaste::paste_runs_long_command_lines()
+void TestCopyPaste::paste_hands_long_names_over_whole()
 {
     QFETCH(int, length);
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    const QString fixed = "copy \"/s/\" \"" + target() + "/\"";
-    const QString name(length - int(fixed.size()) - 1, u'n');
+    const QString name(length, u'n');
     clipboard()->setText("Korvel\n/s/X\t" + name + "\n");
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     window->paste();
-    QCOMPARE(fixture.seams.runner.commands.size(), std::size_t{1});
-    QCOMPARE(fixture.seams.runner.command_lines().at(0).size(), length);
-    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(fixture.fakes.copier.destinations, QStringList{target() + "/" + name});
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
 }
 
 void TestCopyPaste::paste_walks_from_the_marker_length()
@@ -307,29 +312,29 @@ void TestCopyPaste::paste_walks_from_the_marker_length()
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
     clipboard()->setText("abcdefg/s/A\tA\nKorvel\n/s/B\tB\n/s/cut\tC");
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     window->paste();
     // The walk takes the first seven characters for the marker; the marker line
     // itself then starts the next source, whose line break refuses it.
-    QCOMPARE(fixture.seams.runner.command_lines(),
-             QStringList{"copy \"\\s\\A\" \"" + backslashed(target()) + "\\A\""});
-    QCOMPARE(answer.answered(), 2);
-    QCOMPARE(answer.seen().at(1).text, QStringLiteral("Error occurred during copy"));
+    QCOMPARE(fixture.fakes.copier.sources, QStringList{"/s/A"});
+    QCOMPARE(fixture.fakes.copier.destinations, QStringList{target() + "/A"});
+    QCOMPARE(fixture.fakes.boxes.shown(), 2);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
 }
 
 void TestCopyPaste::paste_with_the_real_copier_never_changes_an_existing_file()
 {
     WindowFixture fixture;
-    korvel::seams().command_runner = &korvel::platform::system_command_runner();
-    Korvel* from = fixture.open(source());
-    Korvel* to = fixture.open(target());
+    const korvel::Services real_copier = fixture.fakes.services_with(korvel::platform::system_copier());
+    Korvel* from = fixture.open(source(), real_copier);
+    Korvel* to = fixture.open(target(), real_copier);
     korvel::test::write_file(target() + "/notes", "keep me");
     from->select_all();
     from->copy_selected_files();
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     to->paste();
-    QCOMPARE(answer.answered(), 2);
-    QCOMPARE(answer.seen().at(1).text, QStringLiteral("Error occurred during copy"));
+    QCOMPARE(fixture.fakes.boxes.shown(), 2);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
     QCOMPARE(file_names(to), (QStringList{"Café au lait.txt", "notes"}));
     QFile kept(target() + "/notes");
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -369,7 +374,7 @@ void TestCopyPaste::abort_stops_before_the_next_file()
     clipboard()->setText("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n");
     bool dialog_was_shown = false;
     bool wait_cursor_during_copy = false;
-    fixture.seams.runner.during_copy = [&](int call) {
+    fixture.fakes.copier.during_copy = [&](int call) {
         wait_cursor_during_copy = window->cursor().shape() == Qt::WaitCursor;
         if (call == 0) {
             // Long enough that the two files left look like more than the minimum duration.
@@ -383,12 +388,12 @@ void TestCopyPaste::abort_stops_before_the_next_file()
         if (dialog)
             QMetaObject::invokeMethod(dialog->findChild<QPushButton*>(), &QPushButton::click, Qt::QueuedConnection);
     };
-    ModalAnswer answer("Yes");
+    fixture.fakes.boxes.answer_yes = true;
     window->paste();
     QVERIFY(dialog_was_shown);
     QVERIFY(wait_cursor_during_copy);
-    QCOMPARE(fixture.seams.runner.commands.size(), std::size_t{2});
-    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(fixture.fakes.copier.copies(), 2);
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QVERIFY(window->cursor().shape() != Qt::WaitCursor);
 }
 

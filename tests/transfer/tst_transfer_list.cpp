@@ -1,4 +1,3 @@
-#include "transfer/paste_plan.h"
 #include "transfer/transfer_list.h"
 
 #include <QTest>
@@ -32,8 +31,6 @@ private Q_SLOTS:
     void reading_back();
     void entry_check_data();
     void entry_check();
-    void command_line_data();
-    void command_line();
 };
 
 void TestTransferList::list_layout_data()
@@ -145,26 +142,6 @@ void TestTransferList::entry_check()
     QFETCH(QString, name);
     QFETCH(bool, safe);
     QCOMPARE(korvel::is_safe_transfer_entry({source, name}), safe);
-}
-
-void TestTransferList::command_line_data()
-{
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("destination");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("example") << "D:/DOCS/READ_ME.TXT" << "C:/TEMP/Read Me First.txt"
-                             << "copy \"D:\\DOCS\\READ_ME.TXT\" \"C:\\TEMP\\Read Me First.txt\"";
-    QTest::newRow("doubled slash from a drive root") << "C://A.TXT;1" << "D://A"
-                                                     << "copy \"C:\\\\A.TXT;1\" \"D:\\\\A\"";
-    QTest::newRow("posix paths") << "/disc/A" << "/home/u/Alpha" << "copy \"\\disc\\A\" \"\\home\\u\\Alpha\"";
-}
-
-void TestTransferList::command_line()
-{
-    QFETCH(QString, source);
-    QFETCH(QString, destination);
-    QFETCH(QString, line);
-    QCOMPARE(korvel::copy_command_line(source, destination), line);
 }
 
 QTEST_APPLESS_MAIN(TestTransferList)

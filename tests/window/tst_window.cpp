@@ -41,6 +41,8 @@ private Q_SLOTS:
     void choosing_needs_double_click_or_return();
     void file_list_selects_many_by_click_dir_list_one();
     void about_box();
+    void the_real_boxes_data();
+    void the_real_boxes();
     void new_window_opens_on_the_same_directory();
     void one_window_close_and_quit_end_at_once_data();
     void one_window_close_and_quit_end_at_once();
@@ -179,7 +181,6 @@ void TestWindow::choosing_needs_double_click_or_return()
     Korvel* window = fixture.open_active(dir_->path());
     korvel::ListBox* list = window->files();
     QSignalSpy chosen(list, &korvel::ListBox::selected);
-    ModalAnswer details("Dismiss");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry_centre(list, 1));
     QCOMPARE(chosen.count(), 0);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry_centre(list, 1));
@@ -191,7 +192,7 @@ void TestWindow::choosing_needs_double_click_or_return()
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.takeFirst().at(0).toInt(), 0);
     }
-    QCOMPARE(details.answered(), 3);
+    QCOMPARE(fixture.fakes.boxes.shown(), 3);
     QVERIFY(window->isVisible());
 }
 
@@ -221,13 +222,49 @@ void TestWindow::about_box()
     WindowFixture fixture;
     Korvel* window = fixture.open(dir_->path());
     const QString before = window->current_dir;
-    ModalAnswer answer("Dismiss");
     window->about();
-    QCOMPARE(answer.answered(), 1);
-    QCOMPARE(answer.seen().at(0).title, QStringLiteral("About"));
-    QCOMPARE(answer.seen().at(0).text, "Korvel version " + QString::fromUtf16(korvel::program_version) + " by Quendal");
-    QCOMPARE(answer.seen().at(0).buttons, QStringList{"Dismiss"});
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).title, QStringLiteral("About"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).text,
+             "Korvel version " + QString::fromUtf16(korvel::program_version) + " by Quendal");
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).buttons, QStringList{"Dismiss"});
     QCOMPARE(window->current_dir, before);
+}
+
+void TestWindow::the_real_boxes_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("consent");
+    QTest::newRow("message dismissed") << false << "Dismiss" << QStringList{"Dismiss"} << false;
+    QTest::newRow("message closed") << false << "" << QStringList{"Dismiss"} << false;
+    QTest::newRow("question, Yes") << true << "Yes" << QStringList{"Yes", "No"} << true;
+    QTest::newRow("question, No") << true << "No" << QStringList{"Yes", "No"} << false;
+    QTest::newRow("question closed") << true << "" << QStringList{"Yes", "No"} << false;
+}
+
+// The system's boxes, as the program's windows are given them.
+void TestWindow::the_real_boxes()
+{
+    QFETCH(bool, question);
+    QFETCH(QString, press);
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, consent);
+    const korvel::SystemServices system;
+    korvel::MessageBoxes& boxes = system.services().message_boxes;
+    ModalAnswer answer(press);
+    const QString caption = question ? "Korvel" : "About";
+    bool agreed = false;
+    if (question)
+        agreed = boxes.ask_yes_no(caption, "Close All Windows and Exit?");
+    else
+        boxes.show_message(caption, "Korvel version 0.3.5 by Quendal");
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(answer.seen().at(0).title, caption);
+    QCOMPARE(answer.seen().at(0).buttons, buttons);
+    QCOMPARE(answer.default_buttons().at(0), buttons.first());
+    QCOMPARE(agreed, consent);
 }
 
 void TestWindow::new_window_opens_on_the_same_directory()
@@ -252,6 +289,9 @@ void TestWindow::new_window_opens_on_the_same_directory()
     QCOMPARE(second->files()->count(), 1);
     QVERIFY(second->files()->selected_indexes().isEmpty());
     QCOMPARE(first->files()->selected_indexes(), QList<int>{0});
+    // The new window works through the services of the one it came from.
+    second->copy_selected_files();
+    QCOMPARE(fixture.fakes.beeper.beeps, 1);
 }
 
 void TestWindow::one_window_close_and_quit_end_at_once_data()
@@ -268,26 +308,25 @@ void TestWindow::one_window_close_and_quit_end_at_once()
     Korvel* window = fixture.open(dir_->path());
     window->show();
     QSignalSpy quit(window, &Korvel::quit);
-    ModalAnswer answer("No");
     if (close)
         window->close_win();
     else
         window->exit();
     QCOMPARE(quit.count(), 1);
-    QCOMPARE(answer.answered(), 0);
+    QCOMPARE(fixture.fakes.boxes.shown(), 0);
 }
 
 void TestWindow::quit_with_two_windows_asks_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
     QTest::addColumn<int>("quits");
-    QTest::newRow("No keeps both") << "No" << 0;
-    QTest::newRow("Yes quits") << "Yes" << 1;
+    QTest::newRow("No keeps both") << false << 0;
+    QTest::newRow("Yes quits") << true << 1;
 }
 
 void TestWindow::quit_with_two_windows_asks()
 {
-    QFETCH(QString, button);
+    QFETCH(bool, yes);
     QFETCH(int, quits);
     WindowFixture fixture;
     Korvel* first = fixture.open(dir_->path());
@@ -295,12 +334,12 @@ void TestWindow::quit_with_two_windows_asks()
     first->show();
     second->show();
     QSignalSpy quit(second, &Korvel::quit);
-    ModalAnswer answer(button);
+    fixture.fakes.boxes.answer_yes = yes;
     second->exit();
-    QCOMPARE(answer.answered(), 1);
-    QCOMPARE(answer.seen().at(0).title, QStringLiteral("Korvel"));
-    QCOMPARE(answer.seen().at(0).text, QStringLiteral("Close All Windows and Exit?"));
-    QCOMPARE(answer.seen().at(0).buttons, (QStringList{"Yes", "No"}));
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).title, QStringLiteral("Korvel"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).text, QStringLiteral("Close All Windows and Exit?"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).buttons, (QStringList{"Yes", "No"}));
     QCOMPARE(quit.count(), quits);
     QVERIFY(first->isVisible() && second->isVisible());
     QCOMPARE(korvel::window_count, 2);
@@ -321,9 +360,8 @@ void TestWindow::close_hides_and_uncounts()
     QCOMPARE(korvel::window_count, 1);
     QCOMPARE(first_quit.count(), 0);
     // The other window is now the only one: Quit asks nothing, Close ends the program.
-    ModalAnswer answer("No");
     second->exit();
-    QCOMPARE(answer.answered(), 0);
+    QCOMPARE(fixture.fakes.boxes.shown(), 0);
     QCOMPARE(second_quit.count(), 1);
     second->close_win();
     QCOMPARE(second_quit.count(), 2);
@@ -352,9 +390,8 @@ void TestWindow::every_way_a_window_disappears_uncounts_it()
     second->reject();
     QCOMPARE(korvel::window_count, 1);
     QSignalSpy quit(first, &Korvel::quit);
-    ModalAnswer answer("No");
     first->exit();
-    QCOMPARE(answer.answered(), 0);
+    QCOMPARE(fixture.fakes.boxes.shown(), 0);
     QCOMPARE(quit.count(), 1);
 }
 

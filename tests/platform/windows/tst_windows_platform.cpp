@@ -9,7 +9,8 @@
 // interpreter: it writes the command line it was given into a file in its
 // current directory and reports success, having run nothing.
 
-#include "platform/command_runner.h"
+#include "platform/copier.h"
+#include "platform/copy_line.h"
 #include "platform/drive_probe.h"
 
 #include <cstdio>
@@ -27,9 +28,10 @@ extern "C" decltype(&GetFileAttributesW) __imp_GetFileAttributesW;
 namespace {
 
 using namespace std::string_literals;
-using korvel::platform::CopyCommand;
+using korvel::platform::CopyError;
+using korvel::platform::interpreter_copy_line;
 using korvel::platform::run_interpreter;
-using korvel::platform::system_command_runner;
+using korvel::platform::system_copier;
 using korvel::platform::system_drive_probe;
 
 const wchar_t stand_in_record[] = L"stand-in interpreter ran";
@@ -130,24 +132,36 @@ private:
     std::wstring old_;
 };
 
-// Hands a copy to the runner as the window does: the paths and the command line,
-// all UTF-8, so every non-ASCII letter must survive the runner's own conversion.
-int run_copy(const std::wstring& command_line, const std::wstring& source, const std::wstring& destination)
+// Hands a copy to the copier as the window does: both paths UTF-8, so every
+// non-ASCII letter must survive the copier's own conversion.
+CopyError copy_file(const std::wstring& source, const std::wstring& destination)
 {
-    return system_command_runner().run(CopyCommand{utf8(source), utf8(destination), utf8(command_line)});
+    return system_copier().copy(utf8(source), utf8(destination));
 }
 
-int copy_file(const std::wstring& source, const std::wstring& destination)
+std::wstring with_slashes(std::wstring path)
 {
-    return run_copy(L"copy \"" + source + L"\" \"" + destination + L"\"", source, destination);
+    for (wchar_t& c : path) {
+        if (c == L'\\')
+            c = L'/';
+    }
+    return path;
 }
 
-Failure expect_copied(int status, const std::wstring& destination, const std::string& content)
+std::string described(const CopyError& error)
 {
-    if (status != 0)
-        return "the runner returned " + std::to_string(status);
+    const char* const reasons[] = {"no failure", "destination exists", "unsafe name", "system error",
+                                   "interpreter failed"};
+    std::string text = reasons[static_cast<int>(error.reason)] + " "s + std::to_string(error.code);
+    return error.message.empty() ? text : text + " (" + error.message + ")";
+}
+
+Failure expect_copied(const CopyError& error, const std::wstring& destination, const std::string& content)
+{
+    if (error.failed())
+        return "the copier reported " + described(error);
     if (!exists(destination))
-        return "the runner returned 0 but " + utf8(destination) + " does not exist";
+        return "the copier reported success but " + utf8(destination) + " does not exist";
     const std::optional<std::string> copied = read_file(destination);
     if (!copied)
         return utf8(destination) + " cannot be read";
@@ -182,25 +196,25 @@ int act_as_stand_in()
 
 // Runs a line with COMSPEC naming a stand-in planted in the directory, and
 // checks that the stand-in was given "/c" and the line, whole and unchanged.
-Failure expect_line_handed_over(const std::wstring& directory, const std::wstring& line)
+Failure expect_line_handed_over(const std::wstring& directory, const std::string& line)
 {
     const std::optional<std::wstring> stand_in = plant_stand_in(directory);
     if (!stand_in)
         return "cannot plant a stand-in interpreter"s;
-    int status = 0;
+    CopyError error;
     {
         const EnvironmentChange comspec(L"COMSPEC", *stand_in);
         const CurrentDirectoryChange current(directory);
-        status = run_interpreter(utf8(line));
+        error = run_interpreter(line);
     }
     const std::optional<std::string> seen = stand_in_command_line(directory);
     DeleteFileW((directory + L"\\" + stand_in_record).c_str());
     DeleteFileW(stand_in->c_str());
     if (!seen)
         return "the interpreter that COMSPEC names was not started"s;
-    if (status != 0)
-        return "the stand-in returns 0, the runner returned " + std::to_string(status);
-    if (!seen->ends_with(" /c " + utf8(line)))
+    if (error.failed())
+        return "the stand-in returns 0, the interpreter's run reported " + described(error);
+    if (!seen->ends_with(" /c " + line))
         return "the interpreter was given: " + *seen;
     return std::nullopt;
 }
@@ -394,9 +408,8 @@ void add_copy_cases(Suite& suite)
     suite.add("a copy of a missing source returns a failure and creates nothing",
               [](const std::wstring& directory) -> Failure {
                   const std::wstring destination = directory + L"\\copy of nothing.txt";
-                  const int status = copy_file(directory + L"\\no such file.txt", destination);
-                  if (status == 0)
-                      return "the runner returned 0"s;
+                  if (!copy_file(directory + L"\\no such file.txt", destination).failed())
+                      return "the copier reported success"s;
                   if (exists(destination))
                       return "a destination file appeared"s;
                   return std::nullopt;
@@ -408,8 +421,9 @@ void add_copy_cases(Suite& suite)
                   const std::wstring existing = directory + L"\\Old Notes.txt";
                   if (!write_file(source, binary_content) || !write_file(existing, "precious"))
                       return "cannot set up the files"s;
-                  if (copy_file(source, existing) == 0)
-                      return "the runner returned 0"s;
+                  const CopyError error = copy_file(source, existing);
+                  if (error.reason != CopyError::Reason::exists)
+                      return "the copier reported " + described(error);
                   if (read_file(existing) != std::optional<std::string>("precious"))
                       return "the existing file changed"s;
                   return std::nullopt;
@@ -421,9 +435,8 @@ void add_copy_cases(Suite& suite)
                   const std::wstring missing_dir = directory + L"\\no such directory";
                   if (!write_file(source, binary_content))
                       return "cannot set up the source"s;
-                  const int status = copy_file(source, missing_dir + L"\\source.txt");
-                  if (status == 0)
-                      return "the runner returned 0"s;
+                  if (!copy_file(source, missing_dir + L"\\source.txt").failed())
+                      return "the copier reported success"s;
                   if (exists(missing_dir))
                       return "the directory was created"s;
                   return std::nullopt;
@@ -434,8 +447,11 @@ void add_interpreter_choice_cases(Suite& suite)
 {
     suite.add("the program that COMSPEC names is given /c and the line in UTF-16, unchanged",
               [](const std::wstring& directory) -> Failure {
-                  return expect_line_handed_over(
-                      directory, L"copy \"Z:\\tmp\\Grüße. Ωμέγα.txt\" \"Z:\\tmp\\Привет 日本語. a b.txt\"");
+                  const std::optional<std::string> line =
+                      interpreter_copy_line(utf8(L"Z:/tmp/Grüße. Ωμέγα.txt"), utf8(L"Z:/tmp/Привет 日本語. a b.txt"));
+                  if (!line)
+                      return "the copy line was refused"s;
+                  return expect_line_handed_over(directory, *line);
               });
 
     struct FallBack {
@@ -443,11 +459,11 @@ void add_interpreter_choice_cases(Suite& suite)
         std::optional<std::wstring> comspec;
     };
     const std::vector<FallBack> fall_backs{
-        {"with COMSPEC unset the runner falls back to cmd.exe", std::nullopt},
-        {"with COMSPEC empty the runner falls back to cmd.exe", L""},
-        {"with COMSPEC naming a program that does not exist the runner falls back to cmd.exe",
+        {"with COMSPEC unset the copier falls back to cmd.exe", std::nullopt},
+        {"with COMSPEC empty the copier falls back to cmd.exe", L""},
+        {"with COMSPEC naming a program that does not exist the copier falls back to cmd.exe",
          L"C:\\no such directory\\no such interpreter.exe"},
-        {"with COMSPEC naming a directory the runner falls back to cmd.exe", L"C:\\windows"},
+        {"with COMSPEC naming a directory the copier falls back to cmd.exe", L"C:\\windows"},
     };
     for (const FallBack& fall_back : fall_backs) {
         suite.add(fall_back.name, [&](const std::wstring& directory) -> Failure {
@@ -468,24 +484,23 @@ void add_interpreter_choice_cases(Suite& suite)
                       return "cannot set up the files"s;
                   const EnvironmentChange comspec(L"COMSPEC", std::nullopt);
                   const CurrentDirectoryChange current(directory);
-                  const int status = copy_file(source, destination);
+                  const CopyError error = copy_file(source, destination);
                   if (stand_in_command_line(directory))
                       return "the cmd.exe of the current directory ran"s;
-                  return expect_copied(status, destination, binary_content);
+                  return expect_copied(error, destination, binary_content);
               });
 }
 
 void add_command_line_cases(Suite& suite)
 {
-    suite.add("a line of the exact form copy \"SOURCE\" \"DEST\" with backslashes runs and copies",
+    suite.add("paths held with \"/\" run as a copy line with backslashes and copy",
               [](const std::wstring& directory) -> Failure {
                   const std::wstring source = directory + L"\\a b.c.txt";
                   const std::wstring destination = directory + L"\\dest\\a b.c.txt";
                   if (!make_directory(directory + L"\\dest") || !write_file(source, binary_content))
                       return "cannot set up the files"s;
-                  const std::wstring line =
-                      L"copy \"" + directory + L"\\a b.c.txt\" \"" + directory + L"\\dest\\a b.c.txt\"";
-                  return expect_copied(run_copy(line, source, destination), destination, binary_content);
+                  return expect_copied(copy_file(with_slashes(source), with_slashes(destination)), destination,
+                                       binary_content);
               });
 
     suite.add("a line of exactly 599 characters reaches the interpreter whole, runs and copies",
@@ -504,14 +519,15 @@ void add_command_line_cases(Suite& suite)
                   std::wstring destination =
                       destination_dir + L"\\Read Me First. " + std::wstring(filler, L'x') + L".txt";
                   const auto line_for = [&](const std::wstring& steps) {
-                      return L"copy \"" + source_dir + steps + L"\\READ_ME.TXT\" \"" + destination + L"\"";
+                      return interpreter_copy_line(utf8(source_dir + steps + L"\\READ_ME.TXT"), utf8(destination))
+                          .value_or("");
                   };
                   if (line_for(L"").size() % 2 == 0)
                       destination.insert(destination.size() - 4, L"x");
                   std::wstring steps;
                   while (line_for(steps).size() < 599)
                       steps += L"\\.";
-                  const std::wstring line = line_for(steps);
+                  const std::string line = line_for(steps);
                   if (line.size() != 599)
                       return "the line has " + std::to_string(line.size()) + " characters";
                   if (Failure failure = expect_line_handed_over(directory, line))
@@ -519,31 +535,44 @@ void add_command_line_cases(Suite& suite)
                   if (!make_directory(source_dir) || !make_directory(destination_dir) ||
                       !write_file(source_dir + L"\\READ_ME.TXT", binary_content))
                       return "cannot set up the files"s;
-                  return expect_copied(run_copy(line, source_dir + steps + L"\\READ_ME.TXT", destination), destination,
+                  return expect_copied(copy_file(source_dir + steps + L"\\READ_ME.TXT", destination), destination,
                                        binary_content);
               });
 
-    suite.add("a line that holds % is refused and runs nothing", [](const std::wstring& directory) -> Failure {
-        const std::wstring source = directory + L"\\source.txt";
-        if (!write_file(source, binary_content))
-            return "cannot set up the source"s;
-        // Were the line run, cmd.exe would expand the variable into a plain file name.
-        const EnvironmentChange variable(L"KORVEL_EXPANDED", L"expanded");
-        const std::wstring destination = directory + L"\\%KORVEL_EXPANDED%.txt";
-        const int status = copy_file(source, destination);
-        if (status == 0)
-            return "the runner returned 0"s;
-        if (exists(directory + L"\\expanded.txt") || exists(destination))
-            return "the line was run: its destination appeared"s;
-        const std::optional<std::wstring> stand_in = plant_stand_in(directory);
-        if (!stand_in)
-            return "cannot plant a stand-in interpreter"s;
-        const EnvironmentChange comspec(L"COMSPEC", *stand_in);
-        const CurrentDirectoryChange current(directory);
-        if (copy_file(source, destination) == 0 || stand_in_command_line(directory))
-            return "an interpreter was started for the line"s;
-        return std::nullopt;
-    });
+    suite.add("a path that holds %, a double quote or a control character is refused and runs nothing",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring source = directory + L"\\source.txt";
+                  if (!write_file(source, binary_content))
+                      return "cannot set up the source"s;
+                  // Were the line run, cmd.exe would expand the variable into a plain file name.
+                  const EnvironmentChange variable(L"KORVEL_EXPANDED", L"expanded");
+                  const std::wstring expanded = directory + L"\\%KORVEL_EXPANDED%.txt";
+                  const CopyError error = copy_file(source, expanded);
+                  if (error.reason != CopyError::Reason::unsafe_name)
+                      return "the copier reported " + described(error);
+                  if (exists(directory + L"\\expanded.txt") || exists(expanded))
+                      return "the line was run: its destination appeared"s;
+                  const std::optional<std::wstring> stand_in = plant_stand_in(directory);
+                  if (!stand_in)
+                      return "cannot plant a stand-in interpreter"s;
+                  const EnvironmentChange comspec(L"COMSPEC", *stand_in);
+                  const CurrentDirectoryChange current(directory);
+                  const std::vector<std::pair<std::wstring, std::wstring>> refused{
+                      {source, expanded},
+                      {directory + L"\\quoted\" \"source.txt", directory + L"\\copy.txt"},
+                      {source, directory + L"\\quoted\" \"copy.txt"},
+                      {source, directory + L"\\line\r\nbreak.txt"},
+                      {source, directory + L"\\bell\x07.txt"},
+                  };
+                  for (const auto& [from, to] : refused) {
+                      const CopyError refusal = copy_file(from, to);
+                      if (refusal.reason != CopyError::Reason::unsafe_name)
+                          return "for " + utf8(to) + " the copier reported " + described(refusal);
+                  }
+                  if (stand_in_command_line(directory))
+                      return "an interpreter was started"s;
+                  return std::nullopt;
+              });
 }
 
 } // namespace

@@ -1,0 +1,188 @@
+#include "copier.h"
+
+#include "copy_line.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <windows.h>
+
+namespace korvel::platform {
+namespace {
+
+bool to_utf16(const std::string& text, std::wstring& wide)
+{
+    if (text.empty()) {
+        wide.clear();
+        return true;
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (length <= 0)
+        return false;
+    wide.assign(static_cast<std::size_t>(length), L'\0');
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length) == length;
+}
+
+std::string to_utf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+struct LocalMemoryRelease {
+    void operator()(wchar_t* memory) const { LocalFree(memory); }
+};
+
+// The system's own words for an error code, without the line end it comes with.
+std::string system_message(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const std::unique_ptr<wchar_t, LocalMemoryRelease> owned(buffer);
+    if (length == 0)
+        return {};
+    std::wstring text(buffer, length);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+        text.pop_back();
+    return to_utf8(text);
+}
+
+CopyError system_error(DWORD code)
+{
+    return {CopyError::Reason::system_error, code, system_message(code)};
+}
+
+std::wstring environment_variable(const wchar_t* name)
+{
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+    if (length >= size)
+        return {};
+    value.resize(length);
+    return value;
+}
+
+// cmd.exe from the directories of PATH only. The current directory is left out,
+// unlike the C runtime's own search: a cmd.exe lying in whatever directory the
+// program was started from must never stand in for the interpreter.
+std::wstring interpreter_from_search_path()
+{
+    const std::wstring path = environment_variable(L"PATH");
+    if (path.empty())
+        return {};
+    const auto search = [&](std::wstring& found) {
+        return SearchPathW(path.c_str(), L"cmd.exe", nullptr, static_cast<DWORD>(found.size()), found.data(), nullptr);
+    };
+    std::wstring found(MAX_PATH, L'\0');
+    DWORD length = search(found);
+    if (length >= found.size()) {
+        found.assign(length, L'\0');
+        length = search(found);
+    }
+    if (length == 0 || length >= found.size())
+        return {};
+    found.resize(length);
+    return found;
+}
+
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+    ~OwnedHandle() { CloseHandle(handle_); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// Starts the interpreter with "/c" and the line and waits for it to end.
+// Nothing when it could not be started, with the system's reason in
+// start_error, so the caller can try the next one.
+std::optional<CopyError> run_with(const std::wstring& interpreter, const std::wstring& line, DWORD& start_error)
+{
+    if (interpreter.empty())
+        return std::nullopt;
+    std::wstring command = L'"' + interpreter + L"\" /c " + line;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    // Handles are inherited as the C runtime's system() does, so the interpreter
+    // writes where this program's own output goes.
+    if (!CreateProcessW(interpreter.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        start_error = GetLastError();
+        return std::nullopt;
+    }
+    const OwnedHandle process(started.hProcess);
+    const OwnedHandle thread(started.hThread);
+    DWORD status = 0;
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.get(), &status))
+        return system_error(GetLastError());
+    if (status != 0)
+        return CopyError{CopyError::Reason::interpreter_failed, status, {}};
+    return CopyError{};
+}
+
+// cmd.exe's copy replaces an existing destination without asking, and has been
+// seen to exit 0 without copying (a path over MAX_PATH): the copier checks both.
+class WindowsCopier final : public Copier {
+public:
+    CopyError copy(const std::string& source, const std::string& destination) override
+    {
+        const std::optional<std::string> line = interpreter_copy_line(source, destination);
+        if (!line || destination.empty())
+            return {CopyError::Reason::unsafe_name, 0, {}};
+        std::wstring target;
+        if (!to_utf16(destination, target))
+            return system_error(GetLastError());
+        if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return {CopyError::Reason::exists, ERROR_FILE_EXISTS, system_message(ERROR_FILE_EXISTS)};
+        const CopyError error = run_interpreter(*line);
+        if (!error.failed() && GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return {CopyError::Reason::interpreter_failed, 0, {}};
+        return error;
+    }
+};
+
+} // namespace
+
+Copier& system_copier()
+{
+    static WindowsCopier copier;
+    return copier;
+}
+
+// Not the C runtime's _wsystem: not every runtime falls back to cmd.exe when
+// COMSPEC is empty or names nothing that can be started (Wine's returns -1),
+// and the fall-back's search must leave the current directory out.
+CopyError run_interpreter(const std::string& command_line)
+{
+    std::wstring line;
+    if (!to_utf16(command_line, line))
+        return system_error(GetLastError());
+    std::fflush(nullptr);
+    DWORD start_error = ERROR_FILE_NOT_FOUND;
+    if (std::optional<CopyError> result = run_with(environment_variable(L"COMSPEC"), line, start_error))
+        return *result;
+    if (std::optional<CopyError> result = run_with(interpreter_from_search_path(), line, start_error))
+        return *result;
+    return system_error(start_error);
+}
+
+} // namespace korvel::platform

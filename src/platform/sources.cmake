@@ -1,0 +1,7 @@
+# The platform layer's sources, for the program's build and for the tests'
+# cross-compilation of the Windows side alike.
+set(KORVEL_PLATFORM_COMMON_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/copy_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drive_probe.cpp)
+set(KORVEL_PLATFORM_WINDOWS_SOURCES ${KORVEL_PLATFORM_COMMON_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/copier_windows.cpp)
+set(KORVEL_PLATFORM_POSIX_SOURCES ${KORVEL_PLATFORM_COMMON_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/copier_posix.cpp)

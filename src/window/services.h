@@ -1,0 +1,68 @@
+#pragma once
+
+// What a browser window reaches outside the program through. Each window is
+// given its services when it is built: the system's own in the program, fakes
+// in the tests and the benchmark.
+
+#include <QString>
+
+namespace korvel {
+namespace platform {
+class Copier;
+class DriveProbe;
+} // namespace platform
+
+// The system beep.
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void beep() = 0;
+};
+
+// The system's open-file chooser: the full path of the chosen file, or a null
+// string when the user cancels.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    virtual QString open_file_name(const QString& start_dir) = 0;
+};
+
+// The program's modal information boxes, shown without a parent window.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // A box with the one button "Dismiss".
+    virtual void show_message(const QString& caption, const QString& text) = 0;
+    // A question with "Yes" (the default) and "No"; true only when Yes was pressed.
+    virtual bool ask_yes_no(const QString& caption, const QString& text) = 0;
+};
+
+// Every service of a window. The objects behind it must outlive every window
+// given them; a window hands its own on to the windows it opens.
+struct Services {
+    Beeper& beeper;
+    FileChooser& file_chooser;
+    const platform::DriveProbe& drive_probe;
+    platform::Copier& copier;
+    MessageBoxes& message_boxes;
+};
+
+// The services of the running program; main keeps one for the program's life.
+class SystemServices final : private Beeper, private FileChooser, private MessageBoxes {
+public:
+    SystemServices();
+    SystemServices(const SystemServices&) = delete;
+    SystemServices& operator=(const SystemServices&) = delete;
+
+    const Services& services() const { return services_; }
+
+private:
+    void beep() override;
+    QString open_file_name(const QString& start_dir) override;
+    void show_message(const QString& caption, const QString& text) override;
+    bool ask_yes_no(const QString& caption, const QString& text) override;
+
+    Services services_;
+};
+
+} // namespace korvel

@@ -1,0 +1,44 @@
+#include "fake_services.h"
+
+#include "window/message_box.h"
+
+namespace korvel::test {
+
+QString ScriptedFileChooser::open_file_name(const QString& start_dir)
+{
+    start_dirs.append(start_dir);
+    return answer;
+}
+
+platform::CopyError RecordingCopier::copy(const std::string& source, const std::string& destination)
+{
+    const int call = copies();
+    sources.append(QString::fromStdString(source));
+    destinations.append(QString::fromStdString(destination));
+    if (during_copy)
+        during_copy(call);
+    return result(call);
+}
+
+void ScriptedMessageBoxes::show_message(const QString& caption, const QString& text)
+{
+    seen.append({caption, text, message_box_buttons()});
+}
+
+bool ScriptedMessageBoxes::ask_yes_no(const QString& caption, const QString& text)
+{
+    seen.append({caption, text, question_box_buttons()});
+    return answer_yes;
+}
+
+Services FakeServices::services()
+{
+    return services_with(copier);
+}
+
+Services FakeServices::services_with(platform::Copier& other)
+{
+    return {beeper, chooser, drives, other, boxes};
+}
+
+} // namespace korvel::test

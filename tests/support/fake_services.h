@@ -1,0 +1,85 @@
+#pragma once
+
+// Fakes of a browser window's outside services, shared by the tests and the
+// benchmark: they sound nothing, probe no drive, copy nothing and show no box,
+// and keep what was asked of them.
+
+#include "platform/copier.h"
+#include "platform/drive_probe.h"
+#include "window/services.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+namespace korvel::test {
+
+class CountingBeeper final : public Beeper {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class ScriptedFileChooser final : public FileChooser {
+public:
+    QString open_file_name(const QString& start_dir) override;
+    QString answer;
+    QStringList start_dirs;
+};
+
+class FixedDriveProbe final : public platform::DriveProbe {
+public:
+    bool drive_exists(char letter) const override { return letters.contains(letter); }
+    QSet<char> letters;
+};
+
+// Records every copy asked for and answers with a chosen result; a hook runs
+// while "copying", so a test can act during a copy.
+class RecordingCopier final : public platform::Copier {
+public:
+    platform::CopyError copy(const std::string& source, const std::string& destination) override;
+    int copies() const { return static_cast<int>(sources.size()); }
+    QStringList sources;
+    QStringList destinations;
+    std::function<platform::CopyError(int call)> result = [](int) { return platform::CopyError{}; };
+    std::function<void(int call)> during_copy;
+};
+
+// What a box showed: its caption, text and buttons in order.
+struct SeenBox {
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+
+// Keeps every box a window shows, with the buttons the real box would have,
+// and answers each question with `answer_yes`.
+class ScriptedMessageBoxes final : public MessageBoxes {
+public:
+    void show_message(const QString& caption, const QString& text) override;
+    bool ask_yes_no(const QString& caption, const QString& text) override;
+    int shown() const { return static_cast<int>(seen.size()); }
+    QList<SeenBox> seen;
+    bool answer_yes = false;
+};
+
+// One set of fakes, and the services that reach them.
+class FakeServices {
+public:
+    FakeServices() = default;
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+
+    Services services();
+    // The same fakes with another copier, such as the system's.
+    Services services_with(platform::Copier& other);
+
+    CountingBeeper beeper;
+    ScriptedFileChooser chooser;
+    FixedDriveProbe drives;
+    RecordingCopier copier;
+    ScriptedMessageBoxes boxes;
+};
+
+} // namespace korvel::test
