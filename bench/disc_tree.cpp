@@ -1,9 +1,9 @@
 #include "disc_tree.h"
 
+#include "context.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <cstdio>
-#include <cstdlib>
 
 namespace korvel::bench {
 namespace {
@@ -13,17 +13,11 @@ QString numbered(int k)
     return QStringLiteral("%1").arg(k, 7, 10, QLatin1Char('0'));
 }
 
-[[noreturn]] void give_up(const QString& path)
-{
-    std::fprintf(stderr, "korvel_bench: cannot write %s\n", qUtf8Printable(path));
-    std::exit(2);
-}
-
 void write_file(const QString& path, const QByteArray& contents)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        give_up(path);
+        give_up("cannot write " + path.toStdString());
 }
 
 } // namespace
@@ -62,11 +56,11 @@ void build_payload(const QString& dir, int count, qint64 size)
         const QString path = dir + QStringLiteral("/payload ") + numbered(k) + QStringLiteral(".bin");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            give_up(path);
+            give_up("cannot write " + path.toStdString());
         for (qint64 left = size; left > 0; left -= block.size()) {
             const qint64 part = std::min<qint64>(left, block.size());
             if (file.write(block.constData(), part) != part)
-                give_up(path);
+                give_up("cannot write " + path.toStdString());
         }
     }
 }

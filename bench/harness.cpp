@@ -1,25 +1,38 @@
 #include "harness.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
+#include <sys/resource.h>
 #include <cstdio>
 #include <vector>
 
 namespace korvel::bench {
 namespace {
 
-double timed(const std::function<void()>& run)
+double seconds_of(const timeval& time)
 {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
 }
 
-double median(std::vector<double> values)
+double now(Clock clock)
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    double seconds = static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+    if (clock == Clock::thread_and_children_cpu) {
+        // The children that have ended and been waited for.
+        rusage children{};
+        ::getrusage(RUSAGE_CHILDREN, &children);
+        seconds += seconds_of(children.ru_utime) + seconds_of(children.ru_stime);
+    }
+    return seconds;
+}
+
+double timed(const Trial& trial)
+{
+    const double start = now(trial.clock);
+    trial.run();
+    return now(trial.clock) - start;
 }
 
 std::string format(const char* pattern, double value)
@@ -31,30 +44,37 @@ std::string format(const char* pattern, double value)
 
 } // namespace
 
-std::vector<double> interleaved_medians(const std::vector<Trial>& trials)
+void Trials::add(std::string name, Trial trial)
 {
-    std::vector<std::vector<double>> times(trials.size());
-    int rounds = 0;
-    for (const Trial& trial : trials)
-        rounds = std::max(rounds, trial.runs);
-    for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < trials.size(); ++i) {
-            if (round >= trials[i].runs)
-                continue;
-            if (trials[i].prepare)
-                trials[i].prepare();
-            times[i].push_back(timed(trials[i].run));
-        }
-    }
-    std::vector<double> medians;
-    for (std::vector<double>& each : times)
-        medians.push_back(median(std::move(each)));
-    return medians;
+    trials_.emplace_back(std::move(name), std::move(trial));
 }
 
-double median_seconds(const Trial& trial)
+Timings Trials::measure() const
 {
-    return interleaved_medians({trial}).front();
+    Timings best;
+    int rounds = 0;
+    for (const auto& [name, trial] : trials_)
+        rounds = std::max(rounds, trial.runs);
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto& [name, trial] : trials_) {
+            if (round >= trial.runs)
+                continue;
+            if (trial.prepare)
+                trial.prepare();
+            const double seconds = timed(trial);
+            const auto [place, first] = best.try_emplace(name, seconds);
+            if (!first)
+                place->second = std::min(place->second, seconds);
+        }
+    }
+    return best;
+}
+
+double best_seconds(const Trial& trial)
+{
+    Trials one;
+    one.add("trial", trial);
+    return one.measure().at("trial");
 }
 
 std::string format_seconds(double seconds)

@@ -1,25 +1,45 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace korvel::bench {
+
+// What a trial's time is read from: CPU time, user and system, which leaves
+// out the time spent waiting while other programs ran, on a busy two-core
+// machine most of the noise. A trial that runs another program (cp) counts
+// that program's CPU time too, so that it compares with work done in-process.
+enum class Clock { thread_cpu, thread_and_children_cpu };
 
 // One timed operation: prepare runs untimed before each of its runs.
 struct Trial {
     std::function<void()> run;
     std::function<void()> prepare = {};
     int runs = 1;
+    Clock clock = Clock::thread_cpu;
 };
 
-// The median time of each trial, in seconds. The trials are timed in turns,
-// a run of each per round, so that a drift of the machine touches all of them
-// alike: figures compared with each other are never taken minutes apart.
-std::vector<double> interleaved_medians(const std::vector<Trial>& trials);
+// Seconds per figure, by the name the figure was measured under.
+using Timings = std::map<std::string, double>;
 
-// The median of one trial alone.
-double median_seconds(const Trial& trial);
+// Trials timed together in interleaved rounds, a run of each per round, so
+// that a drift of the machine touches all of them alike: figures compared with
+// each other are never taken minutes apart. Each figure is its best round: on
+// a busy machine the other load only ever adds time, so the fastest run is the
+// one that tells the code's own cost.
+class Trials {
+public:
+    void add(std::string name, Trial trial);
+    Timings measure() const;
+
+private:
+    std::vector<std::pair<std::string, Trial>> trials_;
+};
+
+// The best time of one trial alone.
+double best_seconds(const Trial& trial);
 
 // "12.3 ms", "1.84 s", "850 us".
 std::string format_seconds(double seconds);

@@ -1,0 +1,52 @@
+#pragma once
+// What every figure of the benchmark shares: the sizes, the discs built for
+// them, windows opened on them, and the growth record the figures feed.
+
+#include "harness.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace korvel {
+class Korvel;
+} // namespace korvel
+
+namespace korvel::bench {
+
+inline constexpr int largest_listing = 100000;
+inline constexpr int timed_runs = 11;
+inline constexpr double growth_limit = 12;
+
+struct Options {
+    bool check = false;
+    // The plain nested loops are quadratic: in --check they stop at the
+    // smallest size, otherwise beyond 10,000 entries, where they take minutes.
+    int reference_up_to() const { return check ? 1000 : 10000; }
+};
+
+// A disc directory of N generated entries with its table, by N.
+using DiscTrees = std::map<int, QString>;
+
+// Times keyed by operation, then by N, for the growth check.
+using Growth = std::map<std::string, std::map<int, double>>;
+
+struct GrowthRecord {
+    Growth checked;
+    // Shown beside them without a target: what the system itself does.
+    Growth context;
+};
+
+[[noreturn]] void give_up(const std::string& what);
+QString make_dir(const QString& path);
+std::string count_text(int n);
+
+// Lets the window lay out and paint: it does so from posted events and zero timers.
+void settle();
+
+// A shown window on dir, with fake services: no beep sounds, no drive is
+// probed, and every question is answered Yes. Paste copies with the system's copier.
+std::unique_ptr<Korvel> open_window(const QString& dir);
+
+} // namespace korvel::bench

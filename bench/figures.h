@@ -1,0 +1,23 @@
+#pragma once
+// The benchmark's figures, one file each, in the order they are printed.
+
+#include "context.h"
+
+namespace korvel::bench {
+
+// rescan of a window on each disc, against readdir + stat of the same directory.
+void rescan_figure(Report& report, GrowthRecord& growth, const DiscTrees& discs);
+// The table translation alone: the index, a QHash beside it, and the plain nested loops.
+void translation_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs);
+// Select All, Invert Selection and Copy with every file selected.
+void selection_figure(Report& report, GrowthRecord& growth, const DiscTrees& discs);
+// Each operation's time at 10 N over its time at N.
+void growth_figure(Report& report, const GrowthRecord& growth);
+// Paste through a window, against cp -p of the same files.
+void paste_figure(Report& report, const QString& work);
+// The resident set of a window showing the largest disc, against an empty one.
+void memory_figure(Report& report, const QString& work, const QString& largest_disc);
+// The child process's side of memory_figure.
+int memory_probe(const QString& dir);
+
+} // namespace korvel::bench
