@@ -1,8 +1,10 @@
 #include "iso_name.h"
 
 #include <QHashFunctions>
+#include <QRandomGenerator>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
 
 namespace korvel {
 namespace {
@@ -63,14 +65,39 @@ bool same_key(QStringView a, QStringView b)
     return equal_folded(key_part(a), key_part(b));
 }
 
-quint32 key_hash(QStringView name)
+namespace {
+
+std::atomic<quint64>& process_seed()
+{
+    static std::atomic<quint64> seed{fresh_key_hash_seed()};
+    return seed;
+}
+
+} // namespace
+
+quint64 key_hash_seed()
+{
+    return process_seed().load(std::memory_order_relaxed);
+}
+
+void set_key_hash_seed(quint64 seed)
+{
+    process_seed().store(seed, std::memory_order_relaxed);
+}
+
+quint64 fresh_key_hash_seed()
+{
+    return QRandomGenerator::system()->generate64();
+}
+
+quint32 key_hash(QStringView name, quint64 seed)
 {
     // The key in a buffer on the stack: lookups must not allocate for every
     // entry of a large listing.
     const QStringView part = key_part(name);
     QVarLengthArray<QChar, 256> buffer(part.size());
     fold_into(part, buffer.data());
-    return static_cast<quint32>(qHash(QString::fromRawData(buffer.constData(), buffer.size())));
+    return static_cast<quint32>(qHash(QStringView(buffer.constData(), buffer.size()), static_cast<size_t>(seed)));
 }
 
 int names_match(const QString& a, const QString& b)

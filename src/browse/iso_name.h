@@ -18,9 +18,16 @@ QString name_key(QStringView name);
 // Whether two names have the same key, without building either.
 bool same_key(QStringView a, QStringView b);
 
-// The hash of a name's key, without allocating: the lookups by key use it,
-// and every name with one key has one hash.
-quint32 key_hash(QStringView name);
+// The hash of a name's key from a seed, without allocating: the lookups by
+// key use it, and every name with one key has one hash under one seed.
+quint32 key_hash(QStringView name, quint64 seed);
+
+// The seed the lookups start from: random for each process, so that no table
+// can be written to make its names collide, unless a test sets its own.
+quint64 key_hash_seed();
+void set_key_hash_seed(quint64 seed);
+// A seed never used before, for a lookup that met too many collisions.
+quint64 fresh_key_hash_seed();
 
 // Case-blind in A to Z only: whether an entry is the table file itself.
 bool is_table_file_name(const QString& name);

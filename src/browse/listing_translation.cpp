@@ -38,7 +38,7 @@ void ListingTranslation::reserve(qsizetype count)
 
 void ListingTranslation::start(Pending& pending) const
 {
-    pending.hash = key_hash(pending.name);
+    pending.hash = iso_index_.hash_of(pending.name);
     iso_index_.prefetch(pending.hash);
 }
 

@@ -33,7 +33,7 @@ QString first_existing_variant(const QString& base, Exists exists)
 QString resolve_disk_name(const QString& shown, EntryKind kind, const QStringList& iso_names,
                           const NameIndex& long_index, const std::function<bool(const QString&)>& exists)
 {
-    return first_existing_variant(base_name(shown, key_hash(shown), kind, iso_names, long_index), exists);
+    return first_existing_variant(base_name(shown, long_index.hash_of(shown), kind, iso_names, long_index), exists);
 }
 
 void resolve_disk_names(QStringList& names, EntryKind kind, const QStringList& iso_names,
@@ -50,12 +50,12 @@ void resolve_disk_names(QStringList& names, EntryKind kind, const QStringList& i
         quint32 base_hash = 0;
     };
     const auto hash_shown = [&](InFlight& step) {
-        step.shown_hash = key_hash(names.at(step.index));
+        step.shown_hash = long_index.hash_of(names.at(step.index));
         long_index.prefetch(step.shown_hash);
     };
     const auto find_base = [&](InFlight& step) {
         step.base = base_name(names.at(step.index), step.shown_hash, kind, iso_names, long_index);
-        step.base_hash = key_hash(step.base);
+        step.base_hash = existing.hash_of(step.base);
         existing.prefetch(step.base_hash);
     };
     const auto resolve = [&](InFlight& step) {

@@ -20,7 +20,7 @@ NameSet::NameSet(const QStringList& names)
 {
     slots_.resize(slot_count(indexed_count(names.size())));
     add_prefetched(
-        names, [this](quint32 hash) { prefetch(hash); },
+        names, [this](QStringView name) { return hash_of(name); }, [this](quint32 hash) { prefetch(hash); },
         [&names, this](qsizetype entry, quint32 hash) { add(names.at(entry), hash); });
 }
 
@@ -56,7 +56,7 @@ QStringView NameSet::name_in(const Slot& slot) const
 
 bool NameSet::contains(QStringView name) const
 {
-    return contains(name, key_hash(name));
+    return contains(name, hash_of(name));
 }
 
 bool NameSet::contains(QStringView name, quint32 hash) const

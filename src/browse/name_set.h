@@ -2,6 +2,8 @@
 // The exact names of a directory's entries, for existence tests by the
 // thousand without a file-system call each.
 
+#include "iso_name.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -18,7 +20,9 @@ public:
     NameSet() = default;
     explicit NameSet(const QStringList& names);
     bool contains(QStringView name) const;
-    // The same with the name's key_hash already known.
+    // The hash a lookup of that name starts from.
+    quint32 hash_of(QStringView name) const { return key_hash(name, seed_); }
+    // The same with the name's hash_of already known.
     bool contains(QStringView name, quint32 hash) const;
     // Starts fetching the slots that a lookup of that hash reads first.
     void prefetch(quint32 hash) const;
@@ -42,6 +46,7 @@ private:
     void add(QStringView name, quint32 hash);
     QStringView name_in(const Slot& slot) const;
 
+    quint64 seed_ = key_hash_seed();
     std::vector<Slot> slots_;
     // The names not held in their slots, one after another.
     QString spilled_;

@@ -27,18 +27,18 @@ inline std::size_t slot_count(qsizetype count)
     return std::bit_ceil(static_cast<std::size_t>(2 * count + 1));
 }
 
-// Calls add(i, key_hash of name i) for each of the first indexed_count names,
+// Calls add(i, hash_of(name i)) for each of the first indexed_count names,
 // once prefetch(hash) was started a few names before: the slots of a large
 // lookup lie far apart, and waiting for each in turn would dominate the build.
-template <typename Prefetch, typename Add>
-void add_prefetched(const QStringList& names, Prefetch prefetch, Add add)
+template <typename HashOf, typename Prefetch, typename Add>
+void add_prefetched(const QStringList& names, HashOf hash_of, Prefetch prefetch, Add add)
 {
     struct Pending {
         qsizetype entry = 0;
         quint32 hash = 0;
     };
     const auto hash = [&](Pending& pending) {
-        pending.hash = key_hash(names.at(pending.entry));
+        pending.hash = hash_of(names.at(pending.entry));
         prefetch(pending.hash);
     };
     const auto fill = [&](Pending& pending) { add(pending.entry, pending.hash); };
