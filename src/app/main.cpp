@@ -1,11 +1,41 @@
+#include "command_line.h"
 #include "window/korvel.h"
 #include "window_registry.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <cstdio>
+
+namespace {
+
+int print(const korvel::CommandLine& line)
+{
+    std::FILE* stream = line.action == korvel::CommandLine::Action::bad_arguments ? stderr : stdout;
+    std::fputs(line.text.toLocal8Bit().constData(), stream);
+    return line.action == korvel::CommandLine::Action::bad_arguments ? 2 : 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer before the toolkit looks for a display.
+    {
+        const QCoreApplication arguments_only(argc, argv);
+        const korvel::CommandLine line = korvel::read_command_line(QCoreApplication::arguments());
+        if (korvel::asks_only_to_print(line))
+            return print(line);
+    }
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvel"));
+    const korvel::CommandLine line = korvel::read_command_line(QCoreApplication::arguments());
+    if (line.action != korvel::CommandLine::Action::show_window)
+        return print(line);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/org.quendal.Korvel-48.png"));
+    icon.addFile(QStringLiteral(":/icons/org.quendal.Korvel-128.png"));
+    QApplication::setWindowIcon(icon);
+
     // The registry's count of windows decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     korvel::window_count = 0;
@@ -15,9 +45,8 @@ int main(int argc, char** argv)
 
     korvel::Korvel* first =
         korvel::WindowRegistry::adopt(std::make_unique<korvel::Korvel>(services.services(), nullptr, QString()));
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1)
-        first->open_path(arguments.at(1));
+    if (!line.path.isNull())
+        first->open_path(line.path);
     registry.set_main_window(first);
     first->show();
     return QApplication::exec();

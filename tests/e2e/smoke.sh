@@ -30,4 +30,14 @@ shows "$start" "$fixture/sub" "$fixture/sub/"
 shows "$start" "$fixture" "$fixture/read me.txt"
 shows "$start" "$start" "$work_dir/no such directory"
 shows "$start" "$start"
+# A path that begins with "-" comes after "--".
+mkdir "$start/-dash dir"
+shows "$start" "$start/-dash dir" -- "-dash dir"
+
+# --help and --version answer with no display at all, and open no window.
+for option in --help --version; do
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$korvel" "$option") ||
+        fail "korvel $option failed without a display"
+    [[ $output == *Korvel* || $output == *Usage:* ]] || fail "korvel $option printed: $output"
+done
 echo "PASS"
