@@ -34,6 +34,13 @@ shows "$start" "$start"
 mkdir "$start/-dash dir"
 shows "$start" "$start/-dash dir" -- "-dash dir"
 
+# The fixed size is in device-independent pixels: twice as large at scale 2.
+QT_SCALE_FACTOR=2 start_korvel "$start"
+wait_for_window "$korvel_pid"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[[ $WIDTH == 1000 && $HEIGHT == 660 ]] || fail "at scale 2 the window is ${WIDTH}x$HEIGHT, not 1000x660"
+quit_korvel "$korvel_pid" "$window"
+
 # --help and --version answer with no display at all, and open no window.
 for option in --help --version; do
     output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$korvel" "$option") ||
