@@ -42,6 +42,9 @@ void Korvel::scan_drives()
         if (services.drive_probe.drive_exists(letter))
             drive_list.append(drive_root(letter));
     }
+    // Where there are no drive letters, the mounted discs stand in for them.
+    for (const std::string& mount_point : services.drive_probe.disc_mount_points())
+        drive_list.append(QString::fromStdString(mount_point));
 }
 
 void Korvel::open_path(QString path)

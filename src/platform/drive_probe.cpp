@@ -2,6 +2,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <array>
+#include <memory>
+#include <mntent.h>
+#include <string_view>
 #endif
 
 namespace korvel::platform {
@@ -32,17 +37,41 @@ public:
         const QuietErrorMode quiet;
         return GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES;
     }
+    std::vector<std::string> disc_mount_points() const override { return {}; }
 };
 using SystemDriveProbe = WindowsDriveProbe;
 #else
-class NoDriveProbe final : public DriveProbe {
+class MountedDiscProbe final : public DriveProbe {
 public:
     bool drive_exists(char) const override { return false; }
+    std::vector<std::string> disc_mount_points() const override
+    {
+        return disc_mount_points_in("/proc/self/mounts");
+    }
 };
-using SystemDriveProbe = NoDriveProbe;
+using SystemDriveProbe = MountedDiscProbe;
 #endif
 
 } // namespace
+
+#ifndef _WIN32
+// The C library reads the table and undoes its escapes ("\040" for a space).
+std::vector<std::string> disc_mount_points_in(const char* mounts_table)
+{
+    std::vector<std::string> points;
+    const std::unique_ptr<FILE, int (*)(FILE*)> table(::setmntent(mounts_table, "r"), ::endmntent);
+    if (!table)
+        return points;
+    mntent entry{};
+    std::array<char, 4096> buffer{};
+    while (::getmntent_r(table.get(), &entry, buffer.data(), static_cast<int>(buffer.size()))) {
+        const std::string_view type = entry.mnt_type;
+        if (type == "iso9660" || type == "udf")
+            points.emplace_back(entry.mnt_dir);
+    }
+    return points;
+}
+#endif
 
 const DriveProbe& system_drive_probe()
 {

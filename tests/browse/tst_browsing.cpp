@@ -47,6 +47,7 @@ private Q_SLOTS:
     void navigation();
     void names_that_are_not_utf8_do_no_harm();
     void drive_roots_only_from_the_second_listing_at_a_root();
+    void mounted_discs_offered_at_the_root();
     void choosing_a_missing_drive_shows_the_working_directory();
     void disc_shown_under_long_names_data();
     void disc_shown_under_long_names();
@@ -211,6 +212,22 @@ void TestBrowsing::drive_roots_only_from_the_second_listing_at_a_root()
     Korvel* below = fixture.open(root());
     below->rescan();
     QCOMPARE(index_of(below->directory_list(), "C:/"), -1);
+}
+
+void TestBrowsing::mounted_discs_offered_at_the_root()
+{
+    WindowFixture fixture;
+    const QString disc = root() + "/media/u/SUNOS 414";
+    QDir().mkpath(disc + "/SRC");
+    const QString other = root() + "/media/u/BSD_20";
+    fixture.fakes.drives.mount_points = {disc.toStdString(), other.toStdString()};
+    Korvel* window = fixture.open("/");
+    window->rescan();
+    // After "." and "..", in mount order.
+    QCOMPARE(entries(window->directory_list()).mid(0, 4), (QStringList{".", "..", disc, other}));
+    window->dir_selected(index_of(window->directory_list(), disc));
+    QCOMPARE(window->current_dir, disc);
+    QCOMPARE(entries(window->directory_list()), (QStringList{".", "..", "SRC"}));
 }
 
 void TestBrowsing::choosing_a_missing_drive_shows_the_working_directory()

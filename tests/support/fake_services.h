@@ -31,6 +31,8 @@ public:
 class FixedDriveProbe final : public platform::DriveProbe {
 public:
     bool drive_exists(char letter) const override { return letters.contains(letter); }
+    std::vector<std::string> disc_mount_points() const override { return mount_points; }
+    std::vector<std::string> mount_points;
     QSet<char> letters;
 };
 
