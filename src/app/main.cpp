@@ -1,3 +1,4 @@
+#include "platform/copier.h"
 #include "window/korvel.h"
 #include "window_registry.h"
 
@@ -5,6 +6,8 @@
 
 int main(int argc, char** argv)
 {
+    // A paste past the file-size limit fails with a message, not with every window gone.
+    korvel::platform::ignore_file_size_signal();
     QApplication app(argc, argv);
     // The registry's count of windows decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
