@@ -3,21 +3,14 @@
 // through must stay inside the destination as a direct child and name a clean
 // absolute source; what the writer lists is exactly what the check allows, and
 // reads back unchanged.
-#include "browse/paths.h"
+#include "fuzz_input.h"
 #include "transfer/transfer_list.h"
 
 #include <QList>
-#include <QString>
-#include <cstdint>
-#include <cstdlib>
+
+using korvel::fuzz::require;
 
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The source without the doubled "/" that an entry of a root has after its root.
 QString without_root_doubling(const QString& source, korvel::PathStyle style)
@@ -50,9 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    using korvel::PathStyle;
-    const PathStyle style = (data[0] & 1) ? PathStyle::Windows : PathStyle::Posix;
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const auto [style, text] = korvel::fuzz::styled_text(data, size);
 
     korvel::TransferListReader reader(text);
     require(reader.tab_count() >= 0);
