@@ -2,29 +2,16 @@
 // rest is the path in UTF-8. Cleaning must reach a fixed point at once, keep a
 // relative path relative, and make any path absolute against an absolute
 // working directory.
-#include "browse/paths.h"
+#include "fuzz_input.h"
 
-#include <QString>
-#include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using korvel::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
     using korvel::PathStyle;
-    const PathStyle style = (data[0] & 1) ? PathStyle::Windows : PathStyle::Posix;
-    const QString path = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const auto [style, path] = korvel::fuzz::styled_text(data, size);
 
     const QString clean = korvel::clean_path(path, style);
     require(!clean.isEmpty());

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "platform/copier.h"
 #include "window/korvel.h"
 #include "window_registry.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         if (korvel::asks_only_to_print(line))
             return print(line);
     }
+    // A paste past the file-size limit fails with a message, not with every window gone.
+    korvel::platform::ignore_file_size_signal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvel"));
     const korvel::CommandLine line = korvel::read_command_line(QCoreApplication::arguments());

@@ -43,10 +43,26 @@ Copier& system_copier();
 // from PATH) with "/c" and waits for it; fails when its exit status is not 0.
 CopyError run_interpreter(const std::string& command_line);
 #else
+// How the copy comes into being before it gets its name: as an unnamed file
+// where the system offers one, or under a hidden temporary name beside the
+// destination (the way used where unnamed files are missing).
+enum class NewFile { unnamed_when_possible, temporary_name };
+
 // Copies a regular file to a destination that must not exist yet; 0 or the
-// errno value of the failure. The copy keeps the source's modification time,
-// is writable by its owner, and appears whole or not at all.
-int copy_file_no_replace(const std::string& source, const std::string& destination);
+// errno value of the failure. The copy keeps the source's modification time
+// and holes, is writable by its owner, and appears whole or not at all.
+// Refused: a source that is no regular file or lies on one of the kernel's
+// pseudo file systems such as /proc and /sys (EINVAL), a symbolic link as the
+// last component (ELOOP). No more than the size the source had when it was opened is
+// copied, and a copy that the destination's free space cannot hold fails at
+// once with ENOSPC.
+int copy_file_no_replace(const std::string& source, const std::string& destination,
+                         NewFile new_file = NewFile::unnamed_when_possible);
 #endif
+
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG rather
+// than end the whole program with SIGXFSZ. The program calls it at its start,
+// and so does every test that runs the copier under such a limit.
+void ignore_file_size_signal();
 
 } // namespace korvel::platform

@@ -1,10 +1,14 @@
 #include "copier.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -76,42 +80,121 @@ bool kernel_copy_unavailable(int error)
     return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == EBADF;
 }
 
-int copy_contents(int in, int out)
-{
+// Copies byte ranges from one file to the same offsets of another: in the
+// kernel where it can, through a buffer otherwise.
+class RangeCopier {
+public:
+    RangeCopier(int in, int out) : in_(in), out_(out) {}
+
+    // Up to length bytes from offset; fewer when the source ends sooner.
+    int copy(off_t offset, off_t length)
+    {
+        const off_t end = offset + length;
 #ifdef __linux__
-    for (;;) {
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
-        if (copied > 0)
-            continue;
-        if (copied == 0)
-            return 0;
-        if (errno == EINTR)
-            continue;
-        if (kernel_copy_unavailable(errno))
-            break;
-        return last_error();
-    }
-#endif
-    std::vector<char> buffer(std::size_t{1} << 20);
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got == 0)
-            return 0;
-        if (got < 0) {
+        while (in_kernel_ && offset < end) {
+            off_t in_offset = offset;
+            off_t out_offset = offset;
+            const std::size_t chunk = static_cast<std::size_t>(std::min<off_t>(end - offset, off_t{1} << 30));
+            const ssize_t copied = ::copy_file_range(in_, &in_offset, out_, &out_offset, chunk, 0);
+            if (copied > 0) {
+                offset += copied;
+                continue;
+            }
+            if (copied == 0)
+                return 0;
             if (errno == EINTR)
                 continue;
-            return last_error();
+            if (!kernel_copy_unavailable(errno))
+                return last_error();
+            in_kernel_ = false;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0) {
+#endif
+        if (offset < end && buffer_.empty())
+            buffer_.resize(std::size_t{1} << 20);
+        while (offset < end) {
+            const std::size_t chunk = static_cast<std::size_t>(std::min<off_t>(end - offset, off_t(buffer_.size())));
+            const ssize_t got = ::pread(in_, buffer_.data(), chunk, offset);
+            if (got == 0)
+                return 0;
+            if (got < 0) {
                 if (errno == EINTR)
                     continue;
                 return last_error();
             }
-            done += put;
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = ::pwrite(out_, buffer_.data() + done, static_cast<std::size_t>(got - done),
+                                             offset + done);
+                if (put < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return last_error();
+                }
+                done += put;
+            }
+            offset += got;
         }
+        return 0;
     }
+
+private:
+    int in_;
+    int out_;
+    bool in_kernel_ = true;
+    std::vector<char> buffer_;
+};
+
+// Fewer allocated blocks than the size says: the file has holes.
+bool is_sparse(const struct stat& info)
+{
+    return info.st_blocks < info.st_size / 512;
+}
+
+// The bytes the copy will take: the size the source had when it was opened, or
+// for a sparse source only what is allocated.
+off_t bytes_to_write(const struct stat& info)
+{
+    return is_sparse(info) ? info.st_blocks * 512 : info.st_size;
+}
+
+// ENOSPC when the destination's file system has fewer free bytes than the copy
+// needs, so that a copy that cannot fit fails before it fills the disk. A file
+// system that tells no size (some FUSE ones report zeros) is not judged.
+int check_room(int out, off_t needed)
+{
+    struct statvfs fs {};
+    if (::fstatvfs(out, &fs) != 0 || fs.f_blocks == 0)
+        return 0;
+    // The blocks reserved for root are free to it.
+    const auto free_blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    const unsigned long long free_bytes = static_cast<unsigned long long>(free_blocks) * fs.f_frsize;
+    return static_cast<unsigned long long>(needed) > free_bytes ? ENOSPC : 0;
+}
+
+// The source's bytes up to the size it had when it was opened, holes kept as
+// holes the way cp --sparse=auto does: only data ranges are copied, and setting
+// the length at the end makes the last hole.
+int copy_contents(int in, const struct stat& info, int out)
+{
+    RangeCopier copier(in, out);
+    if (!is_sparse(info))
+        return copier.copy(0, info.st_size);
+    for (off_t offset = 0; offset < info.st_size;) {
+        const off_t data = ::lseek(in, offset, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;
+        if (data < 0)
+            return last_error();
+        if (data >= info.st_size)
+            break;
+        const off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0)
+            return last_error();
+        const off_t end = std::min(hole, info.st_size);
+        if (const int error = copier.copy(data, end - data))
+            return error;
+        offset = end;
+    }
+    return ::ftruncate(out, info.st_size) == 0 ? 0 : last_error();
 }
 
 // Moves the finished copy to its name, failing if that name exists by now.
@@ -133,7 +216,9 @@ int place_without_replacing(TemporaryFile& temporary, const std::string& destina
 // The contents, the permissions (made writable by the owner) and the times of the source.
 int write_copy(int in, const struct stat& info, int out)
 {
-    if (const int error = copy_contents(in, out))
+    if (const int error = check_room(out, bytes_to_write(info)))
+        return error;
+    if (const int error = copy_contents(in, info, out))
         return error;
     const mode_t mode = (info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IWUSR;
     if (::fchmod(out, mode) != 0)
@@ -196,6 +281,44 @@ int copy_as_unnamed_file(int in, const struct stat& info, const std::string& dir
 
 #endif
 
+#ifdef __linux__
+
+// The kernel's pseudo file systems: their files are views of the running
+// system whose size says nothing of what they read (/proc/self/pagemap reports
+// 0 and reads 256 GiB). FUSE and real file systems are not among them.
+// EINVAL for a file on one of them, 0 otherwise.
+int refuse_pseudo_file_system(int fd)
+{
+    constexpr unsigned long pseudo_file_systems[] = {
+        0x9fa0,     // proc
+        0x62656572, // sysfs
+        0x64626720, // debugfs
+        0x74726163, // tracefs
+        0x73636673, // securityfs
+        0x27e0eb,   // cgroup
+        0x63677270, // cgroup2
+        0x62656570, // configfs
+        0x6165676c, // pstore
+        0xcafe4a11, // bpf
+        0xde5e81e4, // efivarfs
+        0x42494e4d, // binfmt_misc
+        0xf97cff8c, // selinuxfs
+        0x43415d53, // smackfs
+        0x19800202, // mqueue
+        0x65735543, // fusectl
+        0x7655821,  // resctrl
+    };
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return last_error();
+    const auto type = static_cast<unsigned long>(fs.f_type) & 0xffffffffUL;
+    const bool pseudo = std::find(std::begin(pseudo_file_systems), std::end(pseudo_file_systems), type)
+                     != std::end(pseudo_file_systems);
+    return pseudo ? EINVAL : 0;
+}
+
+#endif
+
 class PosixCopier final : public Copier {
 public:
     CopyError copy(const std::string& source, const std::string& destination) override
@@ -217,10 +340,16 @@ Copier& system_copier()
     return copier;
 }
 
-int copy_file_no_replace(const std::string& source, const std::string& destination)
+void ignore_file_size_signal()
 {
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int copy_file_no_replace(const std::string& source, const std::string& destination, NewFile new_file)
+{
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; O_NOFOLLOW
+    // copies a link's target only when the path names the target itself.
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.valid())
         return last_error();
     struct stat info {};
@@ -228,6 +357,10 @@ int copy_file_no_replace(const std::string& source, const std::string& destinati
         return last_error();
     if (!S_ISREG(info.st_mode))
         return EINVAL;
+#ifdef __linux__
+    if (const int error = refuse_pseudo_file_system(in.get()))
+        return error;
+#endif
     const int flags = ::fcntl(in.get(), F_GETFL);
     if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return last_error();
@@ -238,7 +371,7 @@ int copy_file_no_replace(const std::string& source, const std::string& destinati
 
     const std::string dir = directory_of(destination);
 #if defined(__linux__) && defined(O_TMPFILE)
-    if (unnamed_files_usable()) {
+    if (new_file == NewFile::unnamed_when_possible && unnamed_files_usable()) {
         const int result = copy_as_unnamed_file(in.get(), info, dir, destination);
         if (result >= 0)
             return result;

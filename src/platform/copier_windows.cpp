@@ -168,6 +168,9 @@ Copier& system_copier()
     return copier;
 }
 
+// Windows has no file-size signal.
+void ignore_file_size_signal() {}
+
 // Not the C runtime's _wsystem: not every runtime falls back to cmd.exe when
 // COMSPEC is empty or names nothing that can be started (Wine's returns -1),
 // and the fall-back's search must leave the current directory out.

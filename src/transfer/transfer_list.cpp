@@ -6,14 +6,55 @@
 namespace korvel {
 namespace {
 
-bool holds_field_end(const QString& field)
+bool holds_control_character(QStringView text)
 {
-    return field.contains(u'\t') || field.contains(u'\n');
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
-bool has_unsafe_character(const QString& text)
+bool is_path_component(QStringView part)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'"' || c.unicode() < 0x20; });
+    return !part.isEmpty() && part != u"." && part != u"..";
+}
+
+bool is_ascii_letter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool is_separator(QChar c, PathStyle style)
+{
+    return c == u'/' || (style == PathStyle::Windows && c == u'\\');
+}
+
+// Absolute, and every component after the root a real one.
+bool is_clean_source(QStringView source, PathStyle style)
+{
+    qsizetype root = 0;
+    if (style == PathStyle::Windows) {
+        if (source.size() < 3 || !is_ascii_letter(source.at(0)) || source.at(1) != u':')
+            return false;
+        root = 2;
+    }
+    if (root >= source.size() || !is_separator(source.at(root), style))
+        return false;
+    ++root;
+    // An entry of a root is joined as ROOT "/" NAME.
+    if (root < source.size() && is_separator(source.at(root), style))
+        ++root;
+    qsizetype start = root;
+    for (qsizetype i = root; i <= source.size(); ++i) {
+        if (i < source.size() && !is_separator(source.at(i), style))
+            continue;
+        if (!is_path_component(source.sliced(start, i - start)))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+bool is_plain_name(QStringView name)
+{
+    return is_path_component(name) && !name.contains(u'/') && !name.contains(u'\\');
 }
 
 } // namespace
@@ -25,22 +66,24 @@ QString transfer_marker()
 
 bool holds_transfer_marker(const QString& text)
 {
-    return text.contains(transfer_marker());
+    return text.startsWith(transfer_marker());
 }
 
-bool fits_transfer_list(const TransferEntry& entry)
+bool is_safe_transfer_entry(const TransferEntry& entry, PathStyle style)
 {
-    return !holds_field_end(entry.source) && !holds_field_end(entry.name);
+    return !holds_control_character(entry.source) && !holds_control_character(entry.name)
+        && is_clean_source(entry.source, style) && is_plain_name(entry.name);
 }
 
-TransferListWriter::TransferListWriter()
+TransferListWriter::TransferListWriter(PathStyle style)
     : text_(transfer_marker())
+    , style_(style)
 {
 }
 
 void TransferListWriter::add(const TransferEntry& entry)
 {
-    if (!fits_transfer_list(entry))
+    if (!is_safe_transfer_entry(entry, style_))
         return;
     text_ += entry.source;
     text_ += u'\t';
@@ -58,7 +101,7 @@ std::optional<QString> TransferListWriter::take()
 
 TransferListReader::TransferListReader(QString text)
     : text_(std::move(text))
-    , position_(transfer_marker().size())
+    , position_(holds_transfer_marker(text_) ? transfer_marker().size() : text_.size())
 {
 }
 
@@ -87,13 +130,6 @@ std::optional<TransferEntry> TransferListReader::next()
     TransferEntry entry{text_.sliced(position_, tab - position_), text_.sliced(tab + 1, newline - tab - 1)};
     position_ = newline + 1;
     return entry;
-}
-
-bool is_safe_transfer_entry(const TransferEntry& entry)
-{
-    if (has_unsafe_character(entry.source) || has_unsafe_character(entry.name))
-        return false;
-    return !entry.name.contains(u'/') && !entry.name.contains(u'\\') && entry.name != u"..";
 }
 
 } // namespace korvel

@@ -1,7 +1,9 @@
 #pragma once
 
 // The transfer list, the clipboard text that carries files from Copy to Paste:
-// its marker, how it is written and read back, and which entries may be copied.
+// its marker, how it is written and read back, and which entries it may carry.
+
+#include "browse/paths.h"
 
 #include <QList>
 #include <QString>
@@ -9,9 +11,11 @@
 
 namespace korvel {
 
-// The first line of every transfer list; Paste looks for these 7 characters.
+// The first line of every transfer list.
 QString transfer_marker();
 
+// Whether the text is a transfer list: only Korvel writes these, always with
+// the marker at the very start.
 bool holds_transfer_marker(const QString& text);
 
 // A file on its way through the clipboard.
@@ -20,28 +24,38 @@ struct TransferEntry {
     QString name;   // the name the window shows for it, under which it is copied
 };
 
-// Whether an entry can be written into a transfer list: a TAB or LF in either
-// field would be read back as the end of a field.
-bool fits_transfer_list(const TransferEntry& entry);
+// The one rule of what a transfer list carries, for Copy and Paste alike, so
+// that Copy never lists what Paste would refuse:
+// - neither field holds a control character (below U+0020): TAB and LF end a
+//   field, and CR, ESC and the rest belong to no name worth copying;
+// - the source is an absolute path whose components are neither empty, "."
+//   nor "..", except the one doubled "/" of an entry of a root ("C://NAME",
+//   "//NAME"), as Copy writes those;
+// - the name stays inside the destination directory: not empty, "." or "..",
+//   and without "/" or "\".
+// What only the Windows command line cannot carry (a double quote, "%") is
+// left to the Windows copier.
+bool is_safe_transfer_entry(const TransferEntry& entry, PathStyle style = host_path_style());
 
 // Writes the marker line, then "SOURCE<TAB>NAME<LF>" per entry, in order, as
 // the entries come: a large selection never holds every path a second time.
-// Entries that do not fit are left out.
+// Entries that break the rule above are left out.
 class TransferListWriter {
 public:
-    TransferListWriter();
+    explicit TransferListWriter(PathStyle style = host_path_style());
     void add(const TransferEntry& entry);
-    // The list; nothing when no entry fitted.
+    // The list; nothing when no entry was listed.
     std::optional<QString> take();
 
 private:
     QString text_;
+    PathStyle style_;
     bool listed_ = false;
 };
 
-// Reads the entries of a transfer list one after the other. The walk starts
-// right after the marker's length, wherever the marker stood, and never reads
-// past the end of the text.
+// Reads the entries of a transfer list one after the other, from just after
+// the marker; a text that does not start with the marker has no entries. The
+// walk never reads past the end of the text.
 class TransferListReader {
 public:
     explicit TransferListReader(QString text);
@@ -50,17 +64,12 @@ public:
     // ended by its LF: a text that breaks off must not create a file under a cut name.
     std::optional<TransferEntry> next();
     bool at_end() const;
-    // The progress dialog's total: every TAB of the text, before the walk's start too.
+    // The progress dialog's total: every TAB of the text.
     qsizetype tab_count() const;
 
 private:
     QString text_;
     qsizetype position_;
 };
-
-// Whether an entry from the clipboard may be run: no double quote or control
-// character in source or name, and a name that stays inside the destination
-// directory (no "/" or "\", not "..").
-bool is_safe_transfer_entry(const TransferEntry& entry);
 
 } // namespace korvel

@@ -5,6 +5,7 @@
 #include "browse/name_set.h"
 #include "browse/paths.h"
 #include "copy_failure.h"
+#include "paste_question.h"
 #include "platform/copier.h"
 #include "progress_dialog.h"
 #include "transfer_list.h"
@@ -59,8 +60,7 @@ void Korvel::paste()
         services.beeper.beep();
         return;
     }
-    const QString question = QStringLiteral("Copy files to ") + current_dir;
-    if (!services.message_boxes.ask_yes_no(QStringLiteral("Korvel"), question))
+    if (!services.message_boxes.ask_yes_no(QStringLiteral("Korvel"), PasteQuestion::text(current_dir, text)))
         return;
 
     TransferListReader reader(text);

@@ -128,12 +128,14 @@ use_korvel()
 }
 
 # start_korvel DIR [ARG]: starts Korvel with DIR as its working directory; sets
-# korvel_pid. Names on disc are UTF-8, as the test's own files are.
+# korvel_pid. Names on disc are UTF-8, as the test's own files are. With
+# file_size_limit set, Korvel runs under ulimit -f of that many KiB.
 start_korvel()
 {
     local dir=$1
     shift
-    (cd "$dir" && LC_ALL=C.UTF-8 exec "$korvel" "$@") >>"$work_dir/korvel.log" 2>&1 &
+    (cd "$dir" && { [[ -z ${file_size_limit:-} ]] || ulimit -f "$file_size_limit"; } &&
+        LC_ALL=C.UTF-8 exec "$korvel" "$@") >>"$work_dir/korvel.log" 2>&1 &
     korvel_pid=$!
     started_pids+=("$korvel_pid")
 }

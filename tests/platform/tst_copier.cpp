@@ -7,19 +7,97 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using korvel::platform::NewFile;
+
+Q_DECLARE_METATYPE(NewFile)
+
 namespace {
 
-int copy(const QString& source, const QString& destination)
+int copy(const QString& source, const QString& destination, NewFile new_file = NewFile::unnamed_when_possible)
 {
     return korvel::platform::copy_file_no_replace(QFile::encodeName(source).toStdString(),
-                                                  QFile::encodeName(destination).toStdString());
+                                                  QFile::encodeName(destination).toStdString(), new_file);
+}
+
+void add_new_file_rows(const char* name)
+{
+    QTest::newRow(qPrintable(QStringLiteral("%1, unnamed file").arg(QLatin1String(name))))
+        << NewFile::unnamed_when_possible;
+    QTest::newRow(qPrintable(QStringLiteral("%1, temporary name").arg(QLatin1String(name))))
+        << NewFile::temporary_name;
+}
+
+struct stat status_of(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+// A file of size bytes that holds data only in the given ranges, holes elsewhere.
+void write_sparse_file(const QString& path, qint64 size, const QList<QPair<qint64, qint64>>& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const auto& [offset, length] : data) {
+        QVERIFY(file.seek(offset));
+        QCOMPARE(file.write(QByteArray(length, char('a' + offset % 26))), length);
+    }
+    QVERIFY(file.resize(size));
+}
+
+// What a child process reports when it cannot set up what the test needs.
+constexpr int unavailable = 77;
+
+// Runs body in a child process that has a file system of its own of the given
+// size mounted on dir (a tmpfs in a private mount namespace, gone with the
+// child); its exit status, or unavailable where namespaces are not allowed.
+int in_small_file_system(const QString& dir, const char* size, const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            const uid_t uid = ::geteuid();
+            const gid_t gid = ::getegid();
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                ::_exit(unavailable);
+            const auto write_map = [](const char* file, const std::string& line) {
+                const int fd = ::open(file, O_WRONLY);
+                const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+                if (fd >= 0)
+                    ::close(fd);
+                return written;
+            };
+            if (!write_map("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+                || !write_map("/proc/self/setgroups", "deny")
+                || !write_map("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+                ::_exit(unavailable);
+        }
+        // Private first, so the mount below never shows outside this child.
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0,
+                       ("size=" + std::string(size)).c_str())
+                   != 0)
+            ::_exit(unavailable);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 QByteArray contents(const QString& path)
@@ -46,9 +124,18 @@ private Q_SLOTS:
     void failures_leave_nothing_behind_data();
     void failures_leave_nothing_behind();
     void a_fifo_source_fails_at_once();
+    void a_copy_cut_short_leaves_no_partial_file_data();
     void a_copy_cut_short_leaves_no_partial_file();
     void the_system_copier_tells_why_data();
     void the_system_copier_tells_why();
+    void pseudo_file_systems_are_refused_data();
+    void pseudo_file_systems_are_refused();
+    void a_link_as_last_component_is_not_followed();
+    void holes_stay_holes_data();
+    void holes_stay_holes();
+    void a_copy_that_cannot_fit_fails_before_reading_data();
+    void a_copy_that_cannot_fit_fails_before_reading();
+    void a_sparse_copy_needs_room_for_its_data_only();
 };
 
 void TestCopier::copies_contents_under_a_long_name_data()
@@ -123,13 +210,15 @@ void TestCopier::failures_leave_nothing_behind()
 {
     QFETCH(QString, source);
     QFETCH(QString, destination);
-    QTemporaryDir dir;
-    korvel::test::write_file(dir.filePath("file"), "data");
-    QVERIFY(QDir(dir.path()).mkdir("subdir"));
-    const QString from = source.startsWith(u'/') ? source : dir.filePath(source);
-    QVERIFY(copy(from, dir.filePath(destination)) != 0);
-    QCOMPARE(every_entry(dir.path()), (QStringList{"file", "subdir"}));
-    QVERIFY(every_entry(dir.filePath("subdir")).isEmpty());
+    for (const NewFile new_file : {NewFile::unnamed_when_possible, NewFile::temporary_name}) {
+        QTemporaryDir dir;
+        korvel::test::write_file(dir.filePath("file"), "data");
+        QVERIFY(QDir(dir.path()).mkdir("subdir"));
+        const QString from = source.startsWith(u'/') ? source : dir.filePath(source);
+        QVERIFY(copy(from, dir.filePath(destination), new_file) != 0);
+        QCOMPARE(every_entry(dir.path()), (QStringList{"file", "subdir"}));
+        QVERIFY(every_entry(dir.filePath("subdir")).isEmpty());
+    }
 }
 
 void TestCopier::a_fifo_source_fails_at_once()
@@ -140,18 +229,26 @@ void TestCopier::a_fifo_source_fails_at_once()
     QVERIFY(!QFileInfo::exists(dir.filePath("target")));
 }
 
+void TestCopier::a_copy_cut_short_leaves_no_partial_file_data()
+{
+    QTest::addColumn<NewFile>("new_file");
+    add_new_file_rows("file-size limit");
+}
+
 void TestCopier::a_copy_cut_short_leaves_no_partial_file()
 {
+    QFETCH(NewFile, new_file);
     QTemporaryDir dir;
     korvel::test::write_file(dir.filePath("BIG.BIN;1"), QByteArray(4 << 20, 'b'));
-    // A file-size limit makes the write fail part-way, like a full disk would.
+    // A file-size limit makes the write fail part-way, like a full disk would;
+    // with the signal ignored, as the program does, the write fails with EFBIG.
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        korvel::platform::ignore_file_size_signal();
         const rlimit limit{1 << 20, 1 << 20};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(copy(dir.filePath("BIG.BIN;1"), dir.filePath("Big File.bin")) != 0 ? 0 : 1);
+        ::_exit(copy(dir.filePath("BIG.BIN;1"), dir.filePath("Big File.bin"), new_file) == EFBIG ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
@@ -192,6 +289,114 @@ void TestCopier::the_system_copier_tells_why()
     QCOMPARE(contents(dir.filePath("existing")), QByteArray("kept"));
     if (!error.failed())
         QCOMPARE(contents(dir.filePath(destination)), QByteArray("data"));
+}
+
+void TestCopier::pseudo_file_systems_are_refused_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("procfs, size 0") << "/proc/version";
+    QTest::newRow("procfs, the process's secrets") << "/proc/self/environ";
+    QTest::newRow("sysfs, size 4096") << "/sys/devices/system/cpu/online";
+}
+
+void TestCopier::pseudo_file_systems_are_refused()
+{
+    QFETCH(QString, source);
+    if (!QFileInfo(source).isReadable())
+        QSKIP("this system does not have that file");
+    QTemporaryDir dir;
+    QCOMPARE(copy(source, dir.filePath("copied")), EINVAL);
+    QVERIFY(every_entry(dir.path()).isEmpty());
+}
+
+void TestCopier::a_link_as_last_component_is_not_followed()
+{
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath("real/FILE.TXT;1"), "through a linked directory");
+    QVERIFY(QFile::link(dir.filePath("real/FILE.TXT;1"), dir.filePath("link")));
+    QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("linked dir")));
+    QCOMPARE(copy(dir.filePath("link"), dir.filePath("from link")), ELOOP);
+    QVERIFY(!QFileInfo::exists(dir.filePath("from link")));
+    QCOMPARE(copy(dir.filePath("linked dir/FILE.TXT;1"), dir.filePath("from dir")), 0);
+    QCOMPARE(contents(dir.filePath("from dir")), QByteArray("through a linked directory"));
+}
+
+void TestCopier::holes_stay_holes_data()
+{
+    QTest::addColumn<NewFile>("new_file");
+    add_new_file_rows("holes");
+}
+
+void TestCopier::holes_stay_holes()
+{
+    QFETCH(NewFile, new_file);
+    QTemporaryDir dir;
+    constexpr qint64 mib = 1 << 20;
+    // Data at the start and in the middle, a hole at the end.
+    write_sparse_file(dir.filePath("SPARSE.IMG;1"), 64 * mib, {{0, 64 << 10}, {20 * mib, 100 << 10}});
+    const struct stat source = status_of(dir.filePath("SPARSE.IMG;1"));
+    if (source.st_blocks * 512 >= 64 * mib)
+        QSKIP("this file system does not keep holes");
+    QCOMPARE(copy(dir.filePath("SPARSE.IMG;1"), dir.filePath("Sparse Image"), new_file), 0);
+    const struct stat copied = status_of(dir.filePath("Sparse Image"));
+    QCOMPARE(copied.st_size, source.st_size);
+    QVERIFY2(copied.st_blocks <= source.st_blocks + 64, qPrintable(QString::number(copied.st_blocks)));
+    QCOMPARE(contents(dir.filePath("Sparse Image")), contents(dir.filePath("SPARSE.IMG;1")));
+}
+
+void TestCopier::a_copy_that_cannot_fit_fails_before_reading_data()
+{
+    QTest::addColumn<NewFile>("new_file");
+    add_new_file_rows("full");
+}
+
+void TestCopier::a_copy_that_cannot_fit_fails_before_reading()
+{
+    QFETCH(NewFile, new_file);
+    QTemporaryDir source_dir;
+    QTemporaryDir target_dir;
+    const QString source = source_dir.filePath("BIG.BIN;1");
+    korvel::test::write_file(source, QByteArray(4 << 20, 'b'));
+    const QString target = target_dir.path();
+    const int status = in_small_file_system(target, "1m", [&] {
+        // Every read of the source shows as an access event.
+        const int watch = ::inotify_init1(IN_NONBLOCK);
+        if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(source).constData(), IN_ACCESS) < 0)
+            return unavailable;
+        if (copy(source, target + "/Big File.bin", new_file) != ENOSPC)
+            return 1;
+        char event[sizeof(inotify_event) + 256];
+        if (::read(watch, event, sizeof event) >= 0)
+            return 2;
+        return every_entry(target).isEmpty() ? 0 : 3;
+    });
+    if (status == unavailable)
+        QSKIP("no mount namespace for a small file system here");
+    QCOMPARE(status, 0);
+}
+
+void TestCopier::a_sparse_copy_needs_room_for_its_data_only()
+{
+    QTemporaryDir source_dir;
+    QTemporaryDir target_dir;
+    const QString source = source_dir.filePath("SPARSE.IMG;1");
+    constexpr qint64 mib = 1 << 20;
+    write_sparse_file(source, 64 * mib, {{mib, 256 << 10}, {63 * mib, mib}});
+    if (status_of(source).st_blocks * 512 >= 64 * mib)
+        QSKIP("this file system does not keep holes");
+    const QString target = target_dir.path();
+    const QByteArray expected = contents(source);
+    const int status = in_small_file_system(target, "4m", [&] {
+        const QString copied = target + "/Sparse Image";
+        if (copy(source, copied) != 0)
+            return 1;
+        if (status_of(copied).st_blocks * 512 > 2 * mib)
+            return 2;
+        return contents(copied) == expected ? 0 : 3;
+    });
+    if (status == unavailable)
+        QSKIP("no mount namespace for a small file system here");
+    QCOMPARE(status, 0);
 }
 
 QTEST_APPLESS_MAIN(TestCopier)

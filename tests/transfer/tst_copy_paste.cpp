@@ -50,7 +50,10 @@ private Q_SLOTS:
     void paste_refuses_unsafe_entries();
     void paste_hands_long_names_over_whole_data();
     void paste_hands_long_names_over_whole();
-    void paste_walks_from_the_marker_length();
+    void paste_needs_the_marker_at_the_start();
+    void copy_leaves_out_what_paste_would_refuse();
+    void paste_with_the_real_copier_refuses_what_copy_never_lists_data();
+    void paste_with_the_real_copier_refuses_what_copy_never_lists();
     void paste_with_the_real_copier_never_changes_an_existing_file();
     void progress_shows_only_for_long_jobs_data();
     void progress_shows_only_for_long_jobs();
@@ -135,8 +138,8 @@ void TestCopyPaste::paste_follows_the_clipboard_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
     QTest::newRow("marker at the start") << "Korvel\n/a\tb\n" << true;
-    QTest::newRow("marker in the middle") << "hello Korvel\nworld" << true;
-    QTest::newRow("marker at the very end") << "hello Korvel\n" << true;
+    QTest::newRow("marker in the middle") << "hello Korvel\nworld" << false;
+    QTest::newRow("marker at the very end") << "hello Korvel\n" << false;
     QTest::newRow("without LF") << "Korvel" << false;
     QTest::newRow("other case") << "KORVEL\n" << false;
     QTest::newRow("plain text") << "just text" << false;
@@ -195,7 +198,7 @@ void TestCopyPaste::paste_answered_no_does_nothing()
     window->paste();
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QCOMPARE(fixture.fakes.boxes.seen.at(0).title, QStringLiteral("Korvel"));
-    QCOMPARE(fixture.fakes.boxes.seen.at(0).text, "Copy files to " + target());
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).text, "Copy files to " + target() + "\n1 file from /");
     QCOMPARE(fixture.fakes.boxes.seen.at(0).buttons, (QStringList{"Yes", "No"}));
     QVERIFY(fixture.fakes.copier.sources.isEmpty());
     QVERIFY(file_names(window).isEmpty());
@@ -218,11 +221,12 @@ void TestCopyPaste::paste_copies_each_entry_under_its_name()
 {
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    clipboard()->setText("Korvel\nD:/DOCS/READ_ME.TXT\tRead Me First.txt\nC://B.TXT;1\tB file\n");
+    clipboard()->setText("Korvel\n/media/cd/DOCS/READ_ME.TXT\tRead Me First.txt\n//B.TXT;1\tB file\n");
     fixture.fakes.boxes.answer_yes = true;
     window->paste();
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
-    QCOMPARE(fixture.fakes.copier.sources, (QStringList{"D:/DOCS/READ_ME.TXT", "C://B.TXT;1"}));
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).text, "Copy files to " + target() + "\n2 files from 2 directories");
+    QCOMPARE(fixture.fakes.copier.sources, (QStringList{"/media/cd/DOCS/READ_ME.TXT", "//B.TXT;1"}));
     QCOMPARE(fixture.fakes.copier.destinations,
              (QStringList{target() + "/Read Me First.txt", target() + "/B file"}));
 }
@@ -270,8 +274,10 @@ void TestCopyPaste::paste_refuses_unsafe_entries_data()
     QTest::newRow("backslash in name") << "/s/A\t..\\evil";
     QTest::newRow("slash in name") << "/s/A\tsub/evil";
     QTest::newRow("dotdot") << "/s/A\t..";
-    QTest::newRow("quote in source") << "/s/A\" \"C:/x\tname";
+    QTest::newRow("dot name") << "/s/A\t.";
     QTest::newRow("CR in name") << "/s/A\tname\r";
+    QTest::newRow("relative source") << "s/A\tname";
+    QTest::newRow("dotdot in source") << "/s/../etc/passwd\tname";
 }
 
 void TestCopyPaste::paste_refuses_unsafe_entries()
@@ -307,19 +313,57 @@ void TestCopyPaste::paste_hands_long_names_over_whole()
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
 }
 
-void TestCopyPaste::paste_walks_from_the_marker_length()
+void TestCopyPaste::paste_needs_the_marker_at_the_start()
 {
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    clipboard()->setText("abcdefg/s/A\tA\nKorvel\n/s/B\tB\n/s/cut\tC");
+    clipboard()->setText("XXXXXXX/s/A\tname\nKorvel\n");
+    QVERIFY(!window->paste_id->isEnabled());
     fixture.fakes.boxes.answer_yes = true;
     window->paste();
-    // The walk takes the first seven characters for the marker; the marker line
-    // itself then starts the next source, whose line break refuses it.
-    QCOMPARE(fixture.fakes.copier.sources, QStringList{"/s/A"});
-    QCOMPARE(fixture.fakes.copier.destinations, QStringList{target() + "/A"});
+    QCOMPARE(fixture.fakes.beeper.beeps, 1);
+    QCOMPARE(fixture.fakes.boxes.shown(), 0);
+    QVERIFY(fixture.fakes.copier.sources.isEmpty());
+}
+
+void TestCopyPaste::copy_leaves_out_what_paste_would_refuse()
+{
+    for (const QString& name : {QStringLiteral("ends in CR\r"), QStringLiteral("esc\x1b[31mred"),
+                                QStringLiteral("plain"), QStringLiteral("quote \" 100%")})
+        korvel::test::write_file(target() + "/" + name, name.toUtf8());
+    WindowFixture fixture;
+    Korvel* window = fixture.open(target());
+    window->select_all();
+    window->copy_selected_files();
+    QCOMPARE(clipboard()->text(), "Korvel\n" + target() + "/plain\tplain\n" + target()
+                                      + "/quote \" 100%\tquote \" 100%\n");
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
+}
+
+void TestCopyPaste::paste_with_the_real_copier_refuses_what_copy_never_lists_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("link to a file") << "/link";
+    QTest::newRow("dot dot component") << "/sub/../READ_ME.TXT;1";
+    QTest::newRow("dot component") << "/./READ_ME.TXT;1";
+    QTest::newRow("empty component") << "//READ_ME.TXT;1";
+}
+
+void TestCopyPaste::paste_with_the_real_copier_refuses_what_copy_never_lists()
+{
+    QFETCH(QString, path);
+    QVERIFY(QDir(source()).mkdir("sub"));
+    QVERIFY(QFile::link(source() + "/READ_ME.TXT;1", source() + "/link"));
+    WindowFixture fixture;
+    const korvel::Services real_copier = fixture.fakes.services_with(korvel::platform::system_copier());
+    Korvel* window = fixture.open(target(), real_copier);
+    clipboard()->setText("Korvel\n" + source() + path + "\tcopied\n");
+    fixture.fakes.boxes.answer_yes = true;
+    window->paste();
     QCOMPARE(fixture.fakes.boxes.shown(), 2);
     QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
+    QVERIFY(file_names(window).isEmpty());
+    QVERIFY(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestCopyPaste::paste_with_the_real_copier_never_changes_an_existing_file()

@@ -1,0 +1,21 @@
+#pragma once
+
+// The question Paste asks before it copies: where the files go, and how many
+// come from where.
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace korvel {
+
+class PasteQuestion {
+    Q_DECLARE_TR_FUNCTIONS(PasteQuestion)
+
+public:
+    // "Copy files to DESTINATION", then, when the list holds entries, a line
+    // such as "3 files from /media/cd/SRC" or "5 files from 2 directories", so
+    // that a list put on the clipboard by someone else shows where it reads from.
+    static QString text(const QString& destination, const QString& list);
+};
+
+} // namespace korvel

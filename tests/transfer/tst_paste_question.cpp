@@ -1,0 +1,44 @@
+#include "transfer/paste_question.h"
+
+#include <QTest>
+
+class TestPasteQuestion : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void names_destination_and_sources_data();
+    void names_destination_and_sources();
+};
+
+void TestPasteQuestion::names_destination_and_sources_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("one file") << "/home/u" << "Korvel\n/media/cd/SRC/A.TXT;1\tA\n"
+                              << "Copy files to /home/u\n1 file from /media/cd/SRC";
+    QTest::newRow("three files of one directory")
+        << "C:/TEMP" << "Korvel\n/media/cd/SRC/A\tA\n/media/cd/SRC/B\tB\n/media/cd/SRC/C\tC\n"
+        << "Copy files to C:/TEMP\n3 files from /media/cd/SRC";
+    QTest::newRow("several directories")
+        << "/t" << "Korvel\n/a/X\tX\n/b/Y\tY\n/a/Z\tZ\n/c/d/W\tW\n"
+        << "Copy files to /t\n4 files from 3 directories";
+    QTest::newRow("a drive root keeps its slash") << "D:/" << "Korvel\nC://README.TXT;1\tRead Me\nC://B\tB\n"
+                                                  << "Copy files to D:/\n2 files from C:/";
+    QTest::newRow("the posix root keeps its slash") << "/t" << "Korvel\n//README\tRead Me\n"
+                                                    << "Copy files to /t\n1 file from /";
+    QTest::newRow("only the marker") << "/t" << "Korvel\n" << "Copy files to /t";
+    QTest::newRow("a cut-off entry is not counted") << "/t" << "Korvel\n/a/X\tX\n/a/Y\tY"
+                                                    << "Copy files to /t\n1 file from /a";
+}
+
+void TestPasteQuestion::names_destination_and_sources()
+{
+    QFETCH(QString, destination);
+    QFETCH(QString, list);
+    QFETCH(QString, question);
+    QCOMPARE(korvel::PasteQuestion::text(destination, list), question);
+}
+
+QTEST_APPLESS_MAIN(TestPasteQuestion)
+#include "tst_paste_question.moc"
