@@ -54,7 +54,7 @@ void Korvel::open_path(QString path)
 
 void Korvel::open()
 {
-    const QString chosen = services.file_chooser.open_file_name(current_dir);
+    const QString chosen = services.file_chooser.open_file_name(this, current_dir);
     if (chosen.isNull())
         return;
     open_path(chosen);
@@ -137,7 +137,7 @@ void Korvel::file_selected(int index)
         services.beeper.beep();
         return;
     }
-    services.message_boxes.show_message(QStringLiteral("Korvel"),
+    services.message_boxes.show_message(this, QStringLiteral("Korvel"),
                                         details_message(shown, info.size(), info.lastModified()));
 }
 

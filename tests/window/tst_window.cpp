@@ -228,6 +228,7 @@ void TestWindow::about_box()
     QCOMPARE(fixture.fakes.boxes.seen.at(0).text,
              "Korvel version " + QString::fromUtf16(korvel::program_version) + " by Quendal");
     QCOMPARE(fixture.fakes.boxes.seen.at(0).buttons, QStringList{"Dismiss"});
+    QCOMPARE(fixture.fakes.boxes.over, QList<const QWidget*>{window});
     QCOMPARE(window->current_dir, before);
 }
 
@@ -257,9 +258,9 @@ void TestWindow::the_real_boxes()
     const QString caption = question ? "Korvel" : "About";
     bool agreed = false;
     if (question)
-        agreed = boxes.ask_yes_no(caption, "Close All Windows and Exit?");
+        agreed = boxes.ask_yes_no(nullptr, caption, "Close All Windows and Exit?");
     else
-        boxes.show_message(caption, "Korvel version 0.3.5 by Quendal");
+        boxes.show_message(nullptr, caption, "Korvel version 0.3.5 by Quendal");
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(answer.seen().at(0).title, caption);
     QCOMPARE(answer.seen().at(0).buttons, buttons);
