@@ -19,24 +19,13 @@
 
 using korvel::Korvel;
 using korvel::ListBox;
+using korvel::test::entries;
+using korvel::test::entry_centre;
 using korvel::test::ModalAnswer;
 using korvel::test::WindowFixture;
 using korvel::test::write_file;
 
 namespace {
-
-QStringList entries(ListBox* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->text(i));
-    return texts;
-}
-
-QPoint entry_centre(ListBox* list, int index)
-{
-    return list->visualRect(list->model()->index(index, 0)).center();
-}
 
 // What a hover at a point of the list's viewport shows as its tooltip.
 QString tool_tip_at(QWidget* widget, const QPoint& point)

@@ -16,16 +16,8 @@
 
 using korvel::Korvel;
 using korvel::test::ModalAnswer;
+using korvel::test::entry_centre;
 using korvel::test::WindowFixture;
-
-namespace {
-
-QPoint entry_centre(korvel::ListBox* list, int index)
-{
-    return list->visualRect(list->model()->index(index, 0)).center();
-}
-
-} // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
