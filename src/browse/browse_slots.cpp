@@ -90,25 +90,23 @@ void Korvel::dir_selected(int index)
         go_up();
         return;
     }
-    QString name = shown;
-    const bool is_drive_root = drive_list.contains(name);
-    if (name != u"." && !is_drive_root)
-        disk_name(name, EntryKind::Directories);
-    if (is_drive_root) {
-        current_dir = name;
+    if (shown == u".") {
+        current_dir = sub_directory_path(current_dir, shown);
         rescan();
-    } else if (name == u".") {
-        current_dir = sub_directory_path(current_dir, name);
-        rescan();
-        dir_list->make_current(dir_list->index_of(name));
-        return;
-    } else if (!name.isEmpty()) {
-        current_dir = sub_directory_path(current_dir, name);
-        long_dir = long_dir.child(absolute_path(current_dir, QDir::currentPath()), shown);
-        rescan();
-    } else {
+        dir_list->make_current(dir_list->index_of(shown));
         return;
     }
+    if (drive_list.contains(shown)) {
+        current_dir = shown;
+    } else {
+        QString name = shown;
+        disk_name(name, EntryKind::Directories);
+        if (name.isEmpty())
+            return;
+        current_dir = sub_directory_path(current_dir, name);
+        long_dir = long_dir.child(absolute_path(current_dir, QDir::currentPath()), shown);
+    }
+    rescan();
     // Return goes back where the user came from.
     dir_list->make_current(dir_list->index_of(QStringLiteral("..")));
 }
