@@ -2,13 +2,20 @@
 #include "window/korvel.h"
 
 #include "app/version.h"
+#include "window/placement.h"
 #include "window_registry.h"
+
+#include <QScreen>
 
 namespace korvel {
 
 void Korvel::new_window()
 {
-    WindowRegistry::adopt(std::make_unique<Korvel>(services, current_dir))->show();
+    auto window = std::make_unique<Korvel>(services, current_dir);
+    // Offset from this one, so that it does not hide it exactly.
+    constexpr int cascade_step = 30;
+    window->move(cascaded_position(frameGeometry(), screen()->availableGeometry(), cascade_step));
+    WindowRegistry::adopt(std::move(window))->show();
 }
 
 void Korvel::close_win()
@@ -24,7 +31,7 @@ void Korvel::close_win()
 void Korvel::exit()
 {
     if (window_count > 1 &&
-        !services.message_boxes.ask_yes_no(QStringLiteral("Korvel"), QStringLiteral("Close All Windows and Exit?")))
+        !services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), QStringLiteral("Close All Windows and Exit?")))
         return;
     Q_EMIT quit();
 }
@@ -33,7 +40,7 @@ void Korvel::about()
 {
     const QString text =
         QStringLiteral("Korvel version ") + QString::fromUtf16(program_version) + QStringLiteral(" by Quendal");
-    services.message_boxes.show_message(QStringLiteral("About"), text);
+    services.message_boxes.show_message(this, QStringLiteral("About"), text);
 }
 
 } // namespace korvel

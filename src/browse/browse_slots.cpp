@@ -5,6 +5,8 @@
 #include "file_details.h"
 #include "listing.h"
 #include "listing_translation.h"
+#include "long_name_order.h"
+#include "long_path.h"
 #include "name_resolution.h"
 #include "paths.h"
 #include "platform/drive_probe.h"
@@ -26,13 +28,34 @@ void Korvel::rescan()
     current_dir = absolute_path(listed, QDir::currentPath());
 
     read_trans_table();
-    QStringList directories = translate_list(current_dir, EntryKind::Directories);
+    // Sorted before the drive roots go in, so they keep their places.
+    QStringList directories = in_shown_order(translate_list(current_dir, EntryKind::Directories));
     if (!drive_list.isEmpty() && is_root_path(listed))
         insert_drive_roots(directories, drive_list, current_dir);
     dir_list->set_entries(directories);
-    file_list->set_entries(translate_list(current_dir, EntryKind::Files));
+    file_list->set_entries(in_shown_order(translate_list(current_dir, EntryKind::Files)));
 
     setWindowTitle(current_dir);
+    // Arrived by other means than a step up or down: read from the tables up the path.
+    if (long_dir.dir() != current_dir)
+        long_dir = LongPath::read(current_dir);
+    set_directories_tool_tip(long_dir.text());
+}
+
+QStringList Korvel::in_shown_order(QStringList listing) const
+{
+    if (!long_name_sort->isChecked())
+        return listing;
+    return in_order(listing, long_name_order(listing));
+}
+
+void Korvel::sort_changed()
+{
+    const ListBox::Choice directories = dir_list->choice();
+    const ListBox::Choice files = file_list->choice();
+    rescan();
+    dir_list->choose(directories);
+    file_list->choose(files);
 }
 
 void Korvel::scan_drives()
@@ -57,7 +80,7 @@ void Korvel::open_path(QString path)
 
 void Korvel::open()
 {
-    const QString chosen = services.file_chooser.open_file_name(current_dir);
+    const QString chosen = services.file_chooser.open_file_name(this, current_dir);
     if (chosen.isNull())
         return;
     open_path(chosen);
@@ -65,17 +88,48 @@ void Korvel::open()
 
 void Korvel::dir_selected(int index)
 {
-    QString name = dir_list->text(index);
-    const bool is_drive_root = drive_list.contains(name);
-    if (name != u".." && name != u"." && !is_drive_root)
-        disk_name(name, EntryKind::Directories);
-    if (is_drive_root) {
-        current_dir = name;
-        rescan();
-    } else if (!name.isEmpty()) {
-        current_dir = sub_directory_path(current_dir, name);
-        rescan();
+    const QString shown = dir_list->text(index);
+    if (shown == u"..") {
+        go_up();
+        return;
     }
+    if (shown == u".") {
+        current_dir = sub_directory_path(current_dir, shown);
+        rescan();
+        dir_list->make_current(dir_list->index_of(shown));
+        return;
+    }
+    if (drive_list.contains(shown)) {
+        current_dir = shown;
+    } else {
+        QString name = shown;
+        disk_name(name, EntryKind::Directories);
+        if (name.isEmpty())
+            return;
+        current_dir = sub_directory_path(current_dir, name);
+        long_dir = long_dir.child(absolute_path(current_dir, QDir::currentPath()), shown);
+    }
+    rescan();
+    // Return goes back where the user came from.
+    dir_list->make_current(dir_list->index_of(QStringLiteral("..")));
+}
+
+void Korvel::go_up()
+{
+    const QString left = current_dir;
+    current_dir = sub_directory_path(current_dir, QStringLiteral(".."));
+    const QString parent = absolute_path(current_dir, QDir::currentPath());
+    const bool at_root = parent == left;
+    if (!at_root)
+        long_dir = long_dir.parent(parent);
+    rescan();
+    if (at_root || current_dir != parent)
+        return;
+    // The directory just left is where the user goes on from.
+    QString came_from = left.mid(left.lastIndexOf(u'/') + 1);
+    if (have_trans_table == 1)
+        came_from = shown_name(came_from, EntryKind::Directories, entry_kinds, long_names, iso_index);
+    dir_list->make_current(dir_list->index_of(came_from));
 }
 
 void Korvel::read_trans_table()
@@ -140,7 +194,7 @@ void Korvel::file_selected(int index)
         services.beeper.beep();
         return;
     }
-    services.message_boxes.show_message(QStringLiteral("Korvel"),
+    services.message_boxes.show_message(this, QStringLiteral("Korvel"),
                                         details_message(shown, info.size(), info.lastModified()));
 }
 

@@ -18,6 +18,7 @@ ProgressDialog::ProgressDialog(const QString& label, const QString& cancel_text,
     , total_steps_(total_steps)
 {
     setObjectName(name);
+    setWindowTitle(QStringLiteral("Korvel"));
     setModal(true);
     bar_->setRange(0, std::max(total_steps, 1));
     bar_->setValue(0);

@@ -60,7 +60,7 @@ void Korvel::paste()
         services.beeper.beep();
         return;
     }
-    if (!services.message_boxes.ask_yes_no(QStringLiteral("Korvel"), PasteQuestion::text(current_dir, text)))
+    if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), PasteQuestion::text(current_dir, text)))
         return;
 
     TransferListReader reader(text);
@@ -77,7 +77,7 @@ void Korvel::paste()
             break;
         if (const platform::CopyError error = copy_entry(*entry); error.failed()) {
             progress.reset();
-            services.message_boxes.show_message(QStringLiteral("Korvel"), CopyFailure::message(error));
+            services.message_boxes.show_message(this, QStringLiteral("Korvel"), CopyFailure::message(error));
             break;
         }
         ++done;

@@ -47,10 +47,20 @@ void Korvel::init(QString dir)
     edit_menu->addAction(QStringLiteral("Invert Selection"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
                          &Korvel::invert_select);
 
+    QMenu* view_menu = menu_bar->addMenu(QStringLiteral("View"));
+    long_name_sort = view_menu->addAction(QStringLiteral("Sort by Long Name"));
+    long_name_sort->setCheckable(true);
+    connect(long_name_sort, &QAction::toggled, this, &Korvel::sort_changed);
+
     // Styles that honour a separator in the menu bar put Help at its right-hand end.
     menu_bar->addSeparator();
     QMenu* help_menu = menu_bar->addMenu(QStringLiteral("Help"));
     help_menu->addAction(QStringLiteral("About..."), this, &Korvel::about);
+
+    auto* up = new QAction(this);
+    up->setShortcuts({QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Up)});
+    connect(up, &QAction::triggered, this, &Korvel::go_up);
+    addAction(up);
 
     have_trans_table = 0;
     current_dir = std::move(dir);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/listing.h"
+#include "browse/long_path.h"
 #include "browse/name_index.h"
 #include "korvel_data.h"
 #include "services.h"
@@ -59,6 +60,11 @@ public Q_SLOTS:
     void dir_selected(int index) override;
     void file_selected(int index) override;
     void clip_changed();
+    // Backspace and Alt+Up: to the parent directory, as choosing ".." goes.
+    void go_up();
+    // View > Sort by Long Name turned on or off: the lists shown again in the
+    // other order, the same entries chosen.
+    void sort_changed();
 
 Q_SIGNALS:
     void quit();
@@ -74,6 +80,11 @@ public:
     QAction* paste_id = nullptr;
     QClipboard* clipboard = nullptr;
     QStringList drive_list;
+    // View > Sort by Long Name: checked, the lists are sorted by long name;
+    // unchecked, every entry keeps the place of its on-disc name.
+    QAction* long_name_sort = nullptr;
+    // The long form of current_dir, the directory list's tooltip.
+    LongPath long_dir;
 
     ListBox* directory_list() const { return dir_list; }
     ListBox* files() const { return file_list; }
@@ -84,6 +95,8 @@ private:
     // The long names' lookup, built when it is first needed.
     const NameIndex& long_names_index() const;
     platform::CopyError copy_entry(const TransferEntry& entry);
+    // A finished listing in the order View > Sort by Long Name asks for.
+    QStringList in_shown_order(QStringList listing) const;
 
     Services services;
 

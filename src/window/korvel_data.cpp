@@ -51,6 +51,13 @@ KorvelData::KorvelData(QWidget* parent, const QString& name)
     resize(500, 330);
 }
 
+void KorvelData::set_directories_tool_tip(const QString& text)
+{
+    dir_list->setToolTip(text);
+    if (auto* label = findChild<QLabel*>(QStringLiteral("Label_1")))
+        label->setToolTip(text);
+}
+
 void KorvelData::dir_selected(int)
 {
 }

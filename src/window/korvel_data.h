@@ -20,6 +20,9 @@ public Q_SLOTS:
     virtual void file_selected(int index);
 
 protected:
+    // The tooltip of the directory list, off its entries, and of its label.
+    void set_directories_tool_tip(const QString& text);
+
     QMenuBar* menu_bar;
     ListBox* dir_list;
     ListBox* file_list;

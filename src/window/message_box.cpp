@@ -1,9 +1,23 @@
 #include "message_box.h"
 
+#include "over_window.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace korvel {
+namespace {
+
+using Box = OverWindow<QMessageBox>;
+
+// A button's first letter answers as its mnemonic would, without an "&" that
+// would change the text the button shows.
+void answer_to_first_letter(QPushButton* button)
+{
+    button->setShortcut(QKeySequence::mnemonic(u'&' + button->text()));
+}
+
+} // namespace
 
 QStringList message_box_buttons()
 {
@@ -15,21 +29,23 @@ QStringList question_box_buttons()
     return {QStringLiteral("Yes"), QStringLiteral("No")};
 }
 
-void show_message_box(const QString& caption, const QString& text)
+void show_message_box(QWidget* over, const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, caption, text);
+    Box box(over, QMessageBox::Information, caption, text);
     QPushButton* dismiss = box.addButton(message_box_buttons().at(0), QMessageBox::AcceptRole);
     box.setDefaultButton(dismiss);
     box.setEscapeButton(dismiss);
     box.exec();
 }
 
-bool ask_yes_no_box(const QString& caption, const QString& text)
+bool ask_yes_no_box(QWidget* over, const QString& caption, const QString& text)
 {
     const QStringList buttons = question_box_buttons();
-    QMessageBox box(QMessageBox::Information, caption, text);
+    Box box(over, QMessageBox::Information, caption, text);
     QPushButton* yes = box.addButton(buttons.at(0), QMessageBox::YesRole);
     QPushButton* no = box.addButton(buttons.at(1), QMessageBox::NoRole);
+    answer_to_first_letter(yes);
+    answer_to_first_letter(no);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace korvel {
 
 // The buttons of each box, in order. The question's first button is its
@@ -12,11 +14,13 @@ namespace korvel {
 QStringList message_box_buttons();
 QStringList question_box_buttons();
 
-// A modal information box without a parent window and with one button, "Dismiss".
-void show_message_box(const QString& caption, const QString& text);
+// A modal information box without a parent window, shown over the window
+// `over`, with one button, "Dismiss".
+void show_message_box(QWidget* over, const QString& caption, const QString& text);
 
-// A modal question without a parent window, "Yes" (the default) and "No"; true
-// only when Yes was pressed.
-bool ask_yes_no_box(const QString& caption, const QString& text);
+// A modal question without a parent window, shown over the window `over`, with
+// "Yes" (the default) and "No", each also answered by the first letter of its
+// text; true only when Yes was pressed.
+bool ask_yes_no_box(QWidget* over, const QString& caption, const QString& text);
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #include "services.h"
 
 #include "message_box.h"
+#include "over_window.h"
 #include "platform/copier.h"
 #include "platform/drive_probe.h"
 
@@ -19,19 +20,23 @@ void SystemServices::beep()
     QApplication::beep();
 }
 
-QString SystemServices::open_file_name(const QString& start_dir)
+QString SystemServices::open_file_name(QWidget* over, const QString& start_dir)
 {
-    return QFileDialog::getOpenFileName(nullptr, QString(), start_dir);
+    OverWindow<QFileDialog> chooser(over, nullptr, QString(), start_dir);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    if (chooser.exec() != QDialog::Accepted)
+        return QString();
+    return chooser.selectedFiles().value(0);
 }
 
-void SystemServices::show_message(const QString& caption, const QString& text)
+void SystemServices::show_message(QWidget* over, const QString& caption, const QString& text)
 {
-    show_message_box(caption, text);
+    show_message_box(over, caption, text);
 }
 
-bool SystemServices::ask_yes_no(const QString& caption, const QString& text)
+bool SystemServices::ask_yes_no(QWidget* over, const QString& caption, const QString& text)
 {
-    return ask_yes_no_box(caption, text);
+    return ask_yes_no_box(over, caption, text);
 }
 
 } // namespace korvel

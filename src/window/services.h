@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace korvel {
 namespace platform {
 class Copier;
@@ -19,22 +21,23 @@ public:
     virtual void beep() = 0;
 };
 
-// The system's open-file chooser: the full path of the chosen file, or a null
-// string when the user cancels.
+// The system's open-file chooser, opened over the window `over` that asks: the
+// full path of the chosen file, or a null string when the user cancels.
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
-    virtual QString open_file_name(const QString& start_dir) = 0;
+    virtual QString open_file_name(QWidget* over, const QString& start_dir) = 0;
 };
 
-// The program's modal information boxes, shown without a parent window.
+// The program's modal information boxes, shown without a parent window but
+// over the window `over` that asks.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // A box with the one button "Dismiss".
-    virtual void show_message(const QString& caption, const QString& text) = 0;
+    virtual void show_message(QWidget* over, const QString& caption, const QString& text) = 0;
     // A question with "Yes" (the default) and "No"; true only when Yes was pressed.
-    virtual bool ask_yes_no(const QString& caption, const QString& text) = 0;
+    virtual bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) = 0;
 };
 
 // Every service of a window. The objects behind it must outlive every window
@@ -58,9 +61,9 @@ public:
 
 private:
     void beep() override;
-    QString open_file_name(const QString& start_dir) override;
-    void show_message(const QString& caption, const QString& text) override;
-    bool ask_yes_no(const QString& caption, const QString& text) override;
+    QString open_file_name(QWidget* over, const QString& start_dir) override;
+    void show_message(QWidget* over, const QString& caption, const QString& text) override;
+    bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) override;
 
     Services services_;
 };

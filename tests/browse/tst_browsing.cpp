@@ -13,17 +13,10 @@
 
 using korvel::Korvel;
 using korvel::test::ShortNameStyle;
+using korvel::test::entries;
 using korvel::test::WindowFixture;
 
 namespace {
-
-QStringList entries(korvel::ListBox* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->text(i));
-    return texts;
-}
 
 int index_of(korvel::ListBox* list, const QString& text)
 {

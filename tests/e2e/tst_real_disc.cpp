@@ -23,6 +23,7 @@
 
 using korvel::EntryKind;
 using korvel::Korvel;
+using korvel::test::entries;
 using korvel::test::ShortNameStyle;
 
 namespace {
@@ -209,14 +210,6 @@ bool in_view_form(const QString& name, View view)
         return !name.contains(u';') && name == name.toLower();
     }
     return false;
-}
-
-QStringList entries(const korvel::ListBox* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->text(i));
-    return texts;
 }
 
 QStringList sorted(QStringList names)

@@ -4,8 +4,9 @@
 
 namespace korvel::test {
 
-QString ScriptedFileChooser::open_file_name(const QString& start_dir)
+QString ScriptedFileChooser::open_file_name(QWidget* asking, const QString& start_dir)
 {
+    over.append(asking);
     start_dirs.append(start_dir);
     return answer;
 }
@@ -20,13 +21,15 @@ platform::CopyError RecordingCopier::copy(const std::string& source, const std::
     return result(call);
 }
 
-void ScriptedMessageBoxes::show_message(const QString& caption, const QString& text)
+void ScriptedMessageBoxes::show_message(QWidget* asking, const QString& caption, const QString& text)
 {
+    over.append(asking);
     seen.append({caption, text, message_box_buttons()});
 }
 
-bool ScriptedMessageBoxes::ask_yes_no(const QString& caption, const QString& text)
+bool ScriptedMessageBoxes::ask_yes_no(QWidget* asking, const QString& caption, const QString& text)
 {
+    over.append(asking);
     seen.append({caption, text, question_box_buttons()});
     return answer_yes;
 }

@@ -23,9 +23,11 @@ public:
 
 class ScriptedFileChooser final : public FileChooser {
 public:
-    QString open_file_name(const QString& start_dir) override;
+    QString open_file_name(QWidget* over, const QString& start_dir) override;
     QString answer;
     QStringList start_dirs;
+    // The window each choice was asked over.
+    QList<const QWidget*> over;
 };
 
 class FixedDriveProbe final : public platform::DriveProbe {
@@ -59,10 +61,12 @@ struct SeenBox {
 // and answers each question with `answer_yes`.
 class ScriptedMessageBoxes final : public MessageBoxes {
 public:
-    void show_message(const QString& caption, const QString& text) override;
-    bool ask_yes_no(const QString& caption, const QString& text) override;
+    void show_message(QWidget* over, const QString& caption, const QString& text) override;
+    bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) override;
     int shown() const { return static_cast<int>(seen.size()); }
     QList<SeenBox> seen;
+    // The window each box was shown over.
+    QList<const QWidget*> over;
     bool answer_yes = false;
 };
 

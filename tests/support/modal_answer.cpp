@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace korvel::test {
@@ -17,6 +18,12 @@ ModalAnswer::ModalAnswer(QString button_text)
     timer_->start(10);
 }
 
+ModalAnswer::ModalAnswer(QKeyCombination key)
+    : ModalAnswer(QString())
+{
+    key_ = key;
+}
+
 ModalAnswer::~ModalAnswer() = default;
 
 void ModalAnswer::poll()
@@ -24,6 +31,13 @@ void ModalAnswer::poll()
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
+    // A pressed key answers once the button's click has run; a key that
+    // answers nothing leaves the box to be closed after two seconds.
+    if (box == pressed_) {
+        if (++polls_since_press_ > 200)
+            box->reject();
+        return;
+    }
     SeenBox seen{box->windowTitle(), box->text(), {}};
     QAbstractButton* chosen = nullptr;
     for (QAbstractButton* button : box->buttons()) {
@@ -33,10 +47,17 @@ void ModalAnswer::poll()
     }
     seen_.append(seen);
     default_buttons_.append(box->defaultButton() ? box->defaultButton()->text() : QString());
-    if (chosen)
+    frames_.append(box->frameGeometry());
+    had_parent_.append(box->parentWidget() != nullptr);
+    if (key_) {
+        pressed_ = box;
+        polls_since_press_ = 0;
+        QTest::keyClick(box, key_->key(), key_->keyboardModifiers());
+    } else if (chosen) {
         chosen->click();
-    else
+    } else {
         box->reject();
+    }
 }
 
 } // namespace korvel::test

@@ -4,10 +4,16 @@
 
 #include "fake_services.h"
 
+#include <QKeyCombination>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
+
+class QMessageBox;
 
 namespace korvel::test {
 
@@ -17,6 +23,8 @@ namespace korvel::test {
 class ModalAnswer {
 public:
     explicit ModalAnswer(QString button_text);
+    // Answers by pressing a key on the box instead.
+    explicit ModalAnswer(QKeyCombination key);
     ~ModalAnswer();
     ModalAnswer(const ModalAnswer&) = delete;
     ModalAnswer& operator=(const ModalAnswer&) = delete;
@@ -24,14 +32,22 @@ public:
     // Every box answered so far, in order, and the text of each one's default button.
     const QList<SeenBox>& seen() const { return seen_; }
     const QStringList& default_buttons() const { return default_buttons_; }
+    // Where each box showed, and whether it had a parent window.
+    const QList<QRect>& frames() const { return frames_; }
+    const QList<bool>& had_parent() const { return had_parent_; }
     int answered() const { return static_cast<int>(seen_.size()); }
 
 private:
     void poll();
 
     QString button_text_;
+    std::optional<QKeyCombination> key_;
+    QPointer<QMessageBox> pressed_;
+    int polls_since_press_ = 0;
     QList<SeenBox> seen_;
     QStringList default_buttons_;
+    QList<QRect> frames_;
+    QList<bool> had_parent_;
     std::unique_ptr<QTimer> timer_;
 };
 

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "window/list_box.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,19 @@ Korvel* WindowFixture::open_active(const QString& dir)
     if (!QTest::qWaitForWindowActive(window))
         qWarning("window did not become active");
     return window;
+}
+
+QStringList entries(const ListBox* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->text(i));
+    return texts;
+}
+
+QPoint entry_centre(const ListBox* list, int index)
+{
+    return list->visualRect(list->model()->index(index, 0)).center();
 }
 
 bool quits_within(int milliseconds, const std::function<void()>& action)

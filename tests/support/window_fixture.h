@@ -7,7 +7,13 @@
 #include "fake_services.h"
 #include "window/korvel.h"
 
+#include <QPoint>
+#include <QStringList>
 #include <functional>
+
+namespace korvel {
+class ListBox;
+} // namespace korvel
 
 namespace korvel::test {
 
@@ -26,6 +32,11 @@ public:
     FakeServices fakes;
     WindowRegistry registry;
 };
+
+// Every entry's text, in order.
+QStringList entries(const ListBox* list);
+// The middle of an entry, in the list's viewport.
+QPoint entry_centre(const ListBox* list, int index);
 
 // Runs the event loop until the program is told to quit or the time runs out;
 // true when it was told to quit.

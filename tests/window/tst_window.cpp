@@ -16,16 +16,8 @@
 
 using korvel::Korvel;
 using korvel::test::ModalAnswer;
+using korvel::test::entry_centre;
 using korvel::test::WindowFixture;
-
-namespace {
-
-QPoint entry_centre(korvel::ListBox* list, int index)
-{
-    return list->visualRect(list->model()->index(index, 0)).center();
-}
-
-} // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -102,6 +94,7 @@ void TestWindow::menus_data()
                           << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+R", "", "Ctrl+W", "", "Ctrl+Q"};
     QTest::newRow("Edit") << "Edit" << QStringList{"Copy", "Paste", "", "Select All", "Invert Selection"}
                           << QStringList{"Ctrl+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I"};
+    QTest::newRow("View") << "View" << QStringList{"Sort by Long Name"} << QStringList{""};
     QTest::newRow("Help") << "Help" << QStringList{"About..."} << QStringList{""};
 }
 
@@ -135,7 +128,7 @@ void TestWindow::menu_bar_order()
     QStringList titles;
     for (QAction* action : window->menus()->actions())
         titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(titles, (QStringList{"File", "Edit", "|", "Help"}));
+    QCOMPARE(titles, (QStringList{"File", "Edit", "View", "|", "Help"}));
 }
 
 void TestWindow::accelerators_act_on_the_active_window_only()
@@ -228,6 +221,7 @@ void TestWindow::about_box()
     QCOMPARE(fixture.fakes.boxes.seen.at(0).text,
              "Korvel version " + QString::fromUtf16(korvel::program_version) + " by Quendal");
     QCOMPARE(fixture.fakes.boxes.seen.at(0).buttons, QStringList{"Dismiss"});
+    QCOMPARE(fixture.fakes.boxes.over, QList<const QWidget*>{window});
     QCOMPARE(window->current_dir, before);
 }
 
@@ -257,9 +251,9 @@ void TestWindow::the_real_boxes()
     const QString caption = question ? "Korvel" : "About";
     bool agreed = false;
     if (question)
-        agreed = boxes.ask_yes_no(caption, "Close All Windows and Exit?");
+        agreed = boxes.ask_yes_no(nullptr, caption, "Close All Windows and Exit?");
     else
-        boxes.show_message(caption, "Korvel version 0.3.5 by Quendal");
+        boxes.show_message(nullptr, caption, "Korvel version 0.3.5 by Quendal");
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(answer.seen().at(0).title, caption);
     QCOMPARE(answer.seen().at(0).buttons, buttons);

@@ -1,0 +1,77 @@
+#include "long_path.h"
+
+#include "listing_translation.h"
+#include "name_index.h"
+#include "paths.h"
+#include "table_file.h"
+
+namespace korvel {
+namespace {
+
+// "/", "//" or a drive's root at the start of an absolute path.
+QString root_of(const QString& path)
+{
+    for (const qsizetype length : {3, 2, 1}) {
+        if (path.size() >= length && is_root_path(path.left(length)))
+            return path.left(length);
+    }
+    return QString();
+}
+
+QString long_name_in(const QString& parent, const QString& name)
+{
+    const std::optional<TransTable> table = read_table_file(parent);
+    if (!table)
+        return name;
+    return shown_name(name, EntryKind::Directories, table->kinds, table->long_names,
+                      NameIndex(table->iso_names, table->kinds));
+}
+
+} // namespace
+
+QString shown_name(const QString& name, EntryKind kind, const QList<EntryKind>& kinds, const QStringList& long_names,
+                   const NameIndex& iso_index)
+{
+    QStringList listing{name};
+    translate_names(listing, kind, kinds, long_names, iso_index);
+    // Only the table file's own entry is dropped, and that shows as itself.
+    return listing.value(0, name);
+}
+
+LongPath LongPath::read(const QString& dir)
+{
+    LongPath path;
+    path.dir_ = dir;
+    path.root_ = root_of(dir);
+    QString parent = path.root_;
+    const QStringList components = dir.mid(path.root_.size()).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        path.names_.append(long_name_in(parent, component));
+        parent = sub_directory_path(parent, component);
+    }
+    return path;
+}
+
+LongPath LongPath::child(const QString& dir, const QString& shown) const
+{
+    LongPath path = *this;
+    path.dir_ = dir;
+    path.names_.append(shown);
+    return path;
+}
+
+LongPath LongPath::parent(const QString& dir) const
+{
+    LongPath path = *this;
+    path.dir_ = dir;
+    if (!path.names_.isEmpty())
+        path.names_.removeLast();
+    return path;
+}
+
+QString LongPath::text() const
+{
+    return root_ + names_.join(u'/');
+}
+
+} // namespace korvel

@@ -1,0 +1,42 @@
+#pragma once
+// The long-name form of a directory's path, as its user reads it: every
+// component under the long name that its parent directory's table gives it.
+
+#include "listing.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvel {
+
+class NameIndex;
+
+// The name that a listing of that kind shows for an on-disc name, by a
+// table's kinds, long names and lookup over its short names.
+QString shown_name(const QString& name, EntryKind kind, const QList<EntryKind>& kinds, const QStringList& long_names,
+                   const NameIndex& iso_index);
+
+class LongPath {
+public:
+    LongPath() = default;
+
+    // The long form of an absolute, clean directory path, as far as the
+    // tables up the path tell it; each is read once, here.
+    static LongPath read(const QString& dir);
+    // One directory down, into the entry shown as shown, whose on-disc path is dir.
+    LongPath child(const QString& dir, const QString& shown) const;
+    // One directory up, to the on-disc path dir; at a root, the root again.
+    LongPath parent(const QString& dir) const;
+
+    // The on-disc path that this is the long form of.
+    const QString& dir() const { return dir_; }
+    QString text() const;
+
+private:
+    QString dir_;
+    QString root_;
+    QStringList names_;
+};
+
+} // namespace korvel
