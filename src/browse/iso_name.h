@@ -22,8 +22,9 @@ bool same_key(QStringView a, QStringView b);
 // and every name with one key has one hash.
 quint32 key_hash(QStringView name);
 
-// Case-blind in A to Z only: whether an entry is the table file itself.
-bool is_table_file_name(const QString& name);
+// Case-blind in A to Z only: whether an entry is the table file itself,
+// found under the name table_file.
+bool is_table_file_name(QStringView name, QStringView table_file);
 
 // The forms of an on-disc name that may be what a file system shows for it,
 // tried in the order of k: as recorded; without its version suffix; that in

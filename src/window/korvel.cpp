@@ -3,6 +3,7 @@
 #include "list_box.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -46,6 +47,18 @@ void Korvel::init(QString dir)
     edit_menu->addAction(QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), this, &Korvel::select_all);
     edit_menu->addAction(QStringLiteral("Invert Selection"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
                          &Korvel::invert_select);
+
+    QMenu* view_menu = menu_bar->addMenu(QStringLiteral("View"));
+    QMenu* encoding_menu = view_menu->addMenu(QStringLiteral("Table Encoding"));
+    auto* encodings = new QActionGroup(encoding_menu);
+    for (const TableEncoding encoding : table_encodings) {
+        QAction* item = encoding_menu->addAction(table_encoding_label(encoding), this,
+                                                 [this, encoding] { choose_table_encoding(encoding); });
+        item->setCheckable(true);
+        item->setChecked(encoding == TableEncoding::Automatic);
+        item->setEnabled(table_encoding_available(encoding));
+        encodings->addAction(item);
+    }
 
     // Styles that honour a separator in the menu bar put Help at its right-hand end.
     menu_bar->addSeparator();

@@ -2,6 +2,7 @@
 
 #include "browse/listing.h"
 #include "browse/name_index.h"
+#include "browse/table_file.h"
 #include "korvel_data.h"
 #include "services.h"
 
@@ -59,6 +60,8 @@ public Q_SLOTS:
     void dir_selected(int index) override;
     void file_selected(int index) override;
     void clip_changed();
+    // View > Table Encoding: this window's tables read in that encoding from now on.
+    void choose_table_encoding(TableEncoding encoding);
 
 Q_SIGNALS:
     void quit();
@@ -70,6 +73,9 @@ public:
     QStringList iso_names;
     QStringList long_names;
     QList<EntryKind> entry_kinds;
+    // The name the table was found under, and the encoding its names are read in.
+    QString table_file;
+    TableEncoding table_encoding = TableEncoding::Automatic;
     QMenu* edit_menu = nullptr;
     QAction* paste_id = nullptr;
     QClipboard* clipboard = nullptr;

@@ -102,6 +102,7 @@ void TestWindow::menus_data()
                           << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+R", "", "Ctrl+W", "", "Ctrl+Q"};
     QTest::newRow("Edit") << "Edit" << QStringList{"Copy", "Paste", "", "Select All", "Invert Selection"}
                           << QStringList{"Ctrl+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I"};
+    QTest::newRow("View") << "View" << QStringList{"Table Encoding"} << QStringList{""};
     QTest::newRow("Help") << "Help" << QStringList{"About..."} << QStringList{""};
 }
 
@@ -135,7 +136,7 @@ void TestWindow::menu_bar_order()
     QStringList titles;
     for (QAction* action : window->menus()->actions())
         titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(titles, (QStringList{"File", "Edit", "|", "Help"}));
+    QCOMPARE(titles, (QStringList{"File", "Edit", "View", "|", "Help"}));
 }
 
 void TestWindow::accelerators_act_on_the_active_window_only()
