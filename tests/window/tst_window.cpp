@@ -5,6 +5,7 @@
 #include "window/list_box.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void menus_data();
     void menus();
     void menu_bar_order();
+    void table_encoding_menu();
     void accelerators_act_on_the_active_window_only();
     void list_keys_leave_select_all_and_copy_to_the_menu();
     void choosing_needs_double_click_or_return();
@@ -137,6 +139,40 @@ void TestWindow::menu_bar_order()
     for (QAction* action : window->menus()->actions())
         titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     QCOMPARE(titles, (QStringList{"File", "Edit", "View", "|", "Help"}));
+}
+
+void TestWindow::table_encoding_menu()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir_->path());
+    Korvel* other = fixture.open(dir_->path());
+    const auto items = [](Korvel* in) {
+        for (QAction* menu : in->menus()->actions()) {
+            if (menu->text() != u"View")
+                continue;
+            for (QAction* item : menu->menu()->actions()) {
+                if (item->text() == u"Table Encoding" && item->menu())
+                    return item->menu()->actions();
+            }
+        }
+        return QList<QAction*>();
+    };
+    const QList<QAction*> choices = items(window);
+    QStringList texts;
+    for (QAction* item : choices) {
+        texts.append(item->text());
+        QVERIFY(item->isCheckable() && item->isEnabled());
+        QVERIFY(item->actionGroup() && item->actionGroup()->isExclusive());
+        QCOMPARE(item->isChecked(), item->text() == u"Automatic");
+    }
+    QCOMPARE(texts, (QStringList{"Automatic", "UTF-8", "Windows-1252", "Code page 437", "Code page 850", "Shift_JIS",
+                                 "EUC-JP"}));
+    // Each window has its own choice.
+    choices.at(5)->trigger();
+    QVERIFY(choices.at(5)->isChecked() && !choices.at(0)->isChecked());
+    QCOMPARE(window->table_encoding, korvel::TableEncoding::ShiftJis);
+    QCOMPARE(other->table_encoding, korvel::TableEncoding::Automatic);
+    QVERIFY(items(other).at(0)->isChecked());
 }
 
 void TestWindow::accelerators_act_on_the_active_window_only()
