@@ -11,6 +11,7 @@
 #include "support/reference_translation.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,6 +21,13 @@ void require(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// Qt's operator== on lists of a plain type hands memcmp a null pointer when
+// one list is empty and was never allocated, which UBSan reports.
+bool same_kinds(const QList<korvel::EntryKind>& a, const QList<korvel::EntryKind>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
 }
 
 // The reference loops are quadratic: a listing and a table of this many names
@@ -39,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TransTable table = parse_table(bytes);
     const TransTable by_patterns = reference::parse_table(bytes);
-    require(table.kinds == by_patterns.kinds && table.iso_names == by_patterns.iso_names
+    require(same_kinds(table.kinds, by_patterns.kinds) && table.iso_names == by_patterns.iso_names
             && table.long_names == by_patterns.long_names);
     table.kinds.resize(std::min(table.kinds.size(), most_names));
     table.iso_names.resize(table.kinds.size());

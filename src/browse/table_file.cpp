@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <utility>
 
 namespace korvel {
 namespace {
@@ -38,35 +39,43 @@ QStringDecoder field_decoder(TableEncoding encoding)
     return QStringDecoder();
 }
 
-TableEncoding settled(TableEncoding encoding, QByteArrayView bytes)
+TableEncoding settled(TableEncoding encoding, bool valid_utf8)
 {
     if (encoding != TableEncoding::Automatic)
         return encoding;
-    return bytes.isValidUtf8() ? TableEncoding::Utf8 : TableEncoding::Windows1252;
+    return valid_utf8 ? TableEncoding::Utf8 : TableEncoding::Windows1252;
 }
 
-// The whole file, or no value when it is larger than a table may be. The
-// buffer is sized from the file once, so reading never holds two copies.
-std::optional<QByteArray> read_bounded(QFile& file)
+constexpr qsizetype read_size = 1 << 20;
+
+// The file from its start in pieces that each end at a LF or at the end of
+// the file, so that neither a line nor a UTF-8 sequence is ever split between
+// two; a read error ends it. False when the file is larger than a table may be.
+template <typename Each>
+bool for_each_piece(QFile& file, Each each)
 {
-    QByteArray bytes(std::clamp(file.size(), qint64{0}, max_table_size) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
+    if (!file.seek(0))
+        return false;
+    QByteArray buffer;
+    qint64 total = 0;
     for (;;) {
-        if (filled == bytes.size()) {
-            // The file is longer than it said: room for the rest up to the limit.
-            if (filled > max_table_size)
-                return std::nullopt;
-            bytes.resize(std::min(qint64{filled} * 2, max_table_size + 1));
-        }
-        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        const qsizetype kept = buffer.size();
+        buffer.resize(kept + read_size);
+        const qint64 got = file.read(buffer.data() + kept, read_size);
+        buffer.truncate(kept + std::max(got, qint64{0}));
         if (got <= 0)
             break;
-        filled += got;
+        total += got;
+        if (total > max_table_size)
+            return false;
+        if (const qsizetype end = buffer.lastIndexOf('\n') + 1; end > 0) {
+            each(QByteArrayView(buffer).first(end));
+            buffer.remove(0, end);
+        }
     }
-    if (filled > max_table_size)
-        return std::nullopt;
-    bytes.truncate(filled);
-    return bytes;
+    if (!buffer.isEmpty())
+        each(QByteArrayView(buffer));
+    return true;
 }
 
 bool is_gap(char c)
@@ -142,6 +151,40 @@ qsizetype count_lines(QByteArrayView bytes)
     return std::count(bytes.cbegin(), bytes.cend(), '\n') + (bytes.endsWith('\n') ? 0 : 1);
 }
 
+QByteArrayView without_bom(QByteArrayView start, TableEncoding settled_encoding)
+{
+    return settled_encoding == TableEncoding::Utf8 && start.startsWith(utf8_bom) ? start.sliced(utf8_bom.size()) : start;
+}
+
+// A table's entries from its lines, fed in pieces that end at line ends.
+// Lines and fields are cut on the bytes and only the names are decoded: the
+// text of a large table never exists whole beside its lists.
+class TableParser {
+public:
+    TableParser(TableEncoding settled_encoding, qsizetype lines)
+        : decoder_(field_decoder(settled_encoding))
+    {
+        table_.kinds.reserve(lines);
+        table_.iso_names.reserve(lines);
+        table_.long_names.reserve(lines);
+    }
+    void feed(QByteArrayView piece)
+    {
+        for_each_line(piece, [this](QByteArrayView line) {
+            if (const std::optional<LineCut> cut = cut_trans_line(line)) {
+                table_.kinds.append(cut->kind);
+                table_.iso_names.append(QString(decoder_.decode(line.sliced(cut->short_start, cut->short_size))));
+                table_.long_names.append(QString(decoder_.decode(line.sliced(cut->long_start))));
+            }
+        });
+    }
+    TransTable take() { return std::move(table_); }
+
+private:
+    QStringDecoder decoder_;
+    TransTable table_;
+};
+
 std::optional<TransTable> read_table_at(const QString& path, TableEncoding encoding)
 {
     // Only a regular file is read: opening a FIFO of that name would wait for ever.
@@ -150,10 +193,26 @@ std::optional<TransTable> read_table_at(const QString& path, TableEncoding encod
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::optional<QByteArray> bytes = read_bounded(file);
-    if (!bytes)
+    // Read twice, a piece at a time, so that the file's bytes are never held
+    // whole beside the lists: first for the number of lines and whether the
+    // whole file is UTF-8, then for the entries.
+    qsizetype lines = 0;
+    bool utf8 = true;
+    const bool surveyed = for_each_piece(file, [&](QByteArrayView piece) {
+        lines += count_lines(piece);
+        utf8 = utf8 && piece.isValidUtf8();
+    });
+    if (!surveyed)
         return std::nullopt;
-    return parse_table(*bytes, encoding);
+    encoding = settled(encoding, utf8);
+    TableParser parser(encoding, lines);
+    bool at_start = true;
+    const bool read = for_each_piece(file, [&](QByteArrayView piece) {
+        parser.feed(std::exchange(at_start, false) ? without_bom(piece, encoding) : piece);
+    });
+    if (!read)
+        return std::nullopt;
+    return parser.take();
 }
 
 } // namespace
@@ -200,28 +259,13 @@ const QStringList& table_file_names()
     return names;
 }
 
-// Lines and fields are cut on the bytes and only the names are decoded: the
-// text of a large table never exists whole beside its lists.
 TransTable parse_table(const QByteArray& bytes, TableEncoding encoding)
 {
-    QByteArrayView rest(bytes);
-    encoding = settled(encoding, rest);
-    if (encoding == TableEncoding::Utf8 && rest.startsWith(utf8_bom))
-        rest = rest.sliced(utf8_bom.size());
-    QStringDecoder decoder = field_decoder(encoding);
-    TransTable table;
-    const qsizetype lines = count_lines(rest);
-    table.kinds.reserve(lines);
-    table.iso_names.reserve(lines);
-    table.long_names.reserve(lines);
-    for_each_line(rest, [&](QByteArrayView line) {
-        if (const std::optional<LineCut> cut = cut_trans_line(line)) {
-            table.kinds.append(cut->kind);
-            table.iso_names.append(QString(decoder.decode(line.sliced(cut->short_start, cut->short_size))));
-            table.long_names.append(QString(decoder.decode(line.sliced(cut->long_start))));
-        }
-    });
-    return table;
+    encoding = settled(encoding, encoding == TableEncoding::Automatic && QByteArrayView(bytes).isValidUtf8());
+    const QByteArrayView rest = without_bom(bytes, encoding);
+    TableParser parser(encoding, count_lines(rest));
+    parser.feed(rest);
+    return parser.take();
 }
 
 std::optional<TransTable> read_table_file(const QString& dir, TableEncoding encoding)

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void the_first_table_file_found_is_the_table();
     void a_table_file_is_hidden_under_its_own_name();
     void tables_up_to_the_size_limit_are_read();
+    void reading_a_file_equals_parsing_its_bytes_data();
+    void reading_a_file_equals_parsing_its_bytes();
     void reading_skips_what_is_no_table_data();
     void reading_skips_what_is_no_table();
     void unreadable_table_is_no_table();
@@ -524,7 +526,8 @@ void TestTransTable::padded_tables_equal_the_patterns()
         }
         const TransTable parsed = korvel::parse_table(bytes);
         const TransTable by_patterns = korvel::reference::parse_table(bytes);
-        QCOMPARE(parsed.kinds, by_patterns.kinds);
+        // Element by element: Qt's operator== on an empty, never allocated list of a plain type is undefined.
+        QVERIFY(std::equal(parsed.kinds.cbegin(), parsed.kinds.cend(), by_patterns.kinds.cbegin(), by_patterns.kinds.cend()));
         QCOMPARE(parsed.iso_names, by_patterns.iso_names);
         QCOMPARE(parsed.long_names, by_patterns.long_names);
         // Every byte drawn is ASCII or reads the same in Windows-1252 as in
@@ -619,6 +622,36 @@ void TestTransTable::tables_up_to_the_size_limit_are_read()
     QCOMPARE(table->long_names, QStringList{"a"});
     QVERIFY(file.resize(korvel::max_table_size + 1));
     QVERIFY(!korvel::read_table_file(dir.path()));
+}
+
+void TestTransTable::reading_a_file_equals_parsing_its_bytes_data()
+{
+    // Files read in pieces of a megabyte: lines and UTF-8 sequences that
+    // cross from one piece to the next, and a last byte that decides the
+    // whole file's encoding.
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray many;
+    for (int k = 0; many.size() < 3 * (1 << 20); ++k)
+        many += "F N\xc3\xa4ME" + QByteArray::number(k) + ".;1" + QByteArray(k % 40, ' ') + "\t\xe6\x97\xa5 " +
+                QByteArray::number(k) + (k % 3 == 0 ? "\r\n" : "\n");
+    QTest::newRow("utf-8") << many;
+    QTest::newRow("utf-8 with a byte order mark") << "\xef\xbb\xbf" + many;
+    QTest::newRow("one byte that is not utf-8 at the end") << many + "F LAST.;1  caf\xe9";
+    QTest::newRow("no line end at all") << QByteArray("F A;1  ") + QByteArray(3 << 20, 'x');
+}
+
+void TestTransTable::reading_a_file_equals_parsing_its_bytes()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath(QStringLiteral("TRANS.TBL")), bytes);
+    const auto read = korvel::read_table_file(dir.path());
+    QVERIFY(read);
+    const TransTable parsed = korvel::parse_table(bytes);
+    QVERIFY(parsed.iso_names.size() > 0);
+    QCOMPARE(read->iso_names, parsed.iso_names);
+    QCOMPARE(read->long_names, parsed.long_names);
+    QVERIFY(read->kinds == parsed.kinds);
 }
 
 void TestTransTable::reading_skips_what_is_no_table_data()
