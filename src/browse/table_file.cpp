@@ -39,6 +39,19 @@ QStringDecoder field_decoder(TableEncoding encoding)
     return QStringDecoder();
 }
 
+// A UTF-8 field, every U+FEFF that starts it kept. QString::fromUtf8 is the
+// faster decoder, but it takes a leading U+FEFF for a byte order mark.
+QString decode_utf8_field(QByteArrayView field)
+{
+    qsizetype marks = 0;
+    for (; field.startsWith(utf8_bom); field = field.sliced(utf8_bom.size()))
+        ++marks;
+    QString text = QString::fromUtf8(field);
+    if (marks > 0)
+        text.prepend(QString(marks, QChar(0xFEFF)));
+    return text;
+}
+
 TableEncoding settled(TableEncoding encoding, bool valid_utf8)
 {
     if (encoding != TableEncoding::Automatic)
@@ -162,7 +175,8 @@ QByteArrayView without_bom(QByteArrayView start, TableEncoding settled_encoding)
 class TableParser {
 public:
     TableParser(TableEncoding settled_encoding, qsizetype lines)
-        : decoder_(field_decoder(settled_encoding))
+        : utf8_(settled_encoding == TableEncoding::Utf8)
+        , decoder_(field_decoder(settled_encoding))
     {
         table_.kinds.reserve(lines);
         table_.iso_names.reserve(lines);
@@ -173,14 +187,28 @@ public:
         for_each_line(piece, [this](QByteArrayView line) {
             if (const std::optional<LineCut> cut = cut_trans_line(line)) {
                 table_.kinds.append(cut->kind);
-                table_.iso_names.append(QString(decoder_.decode(line.sliced(cut->short_start, cut->short_size))));
-                table_.long_names.append(QString(decoder_.decode(line.sliced(cut->long_start))));
+                table_.iso_names.append(decode(line.sliced(cut->short_start, cut->short_size)));
+                table_.long_names.append(decode(line.sliced(cut->long_start)));
             }
         });
     }
     TransTable take() { return std::move(table_); }
 
 private:
+    // Every encoding a table may have reads printable ASCII as ASCII (not so
+    // the control bytes: the IBM code pages move 0x1A, 0x1C and 0x7F), and
+    // most names are printable ASCII: those skip the code-page decoder's cost
+    // per call.
+    QString decode(QByteArrayView field)
+    {
+        if (utf8_)
+            return decode_utf8_field(field);
+        if (std::all_of(field.cbegin(), field.cend(), [](char c) { return c >= ' ' && c <= '~'; }))
+            return QString::fromLatin1(field);
+        return decoder_.decode(field);
+    }
+
+    bool utf8_;
     QStringDecoder decoder_;
     TransTable table_;
 };

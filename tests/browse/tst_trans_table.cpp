@@ -83,6 +83,7 @@ private Q_SLOTS:
     void chosen_encoding_data();
     void chosen_encoding();
     void a_name_starting_with_u_feff_is_another_name();
+    void every_encoding_reads_printable_ascii_as_ascii();
     void names_match_data();
     void names_match();
     void fixture_tables_translate_every_entry_data();
@@ -206,6 +207,9 @@ void TestTransTable::line_ends_data()
         << QByteArray("\xef\xbb\xbf" "F \xef\xbb\xbf" "B.TXT;1 b\n") << QStringList{QStringLiteral("\uFEFFB.TXT;1")} << QStringList{"b"};
     QTest::newRow("U+FEFF starting a long name kept")
         << QByteArray("F B.TXT;1  \xef\xbb\xbf" "b\n") << QStringList{"B.TXT;1"} << QStringList{QStringLiteral("\uFEFFb")};
+    QTest::newRow("two U+FEFF starting a name kept")
+        << QByteArray("F \xef\xbb\xbf\xef\xbb\xbf" "A;1  \xef\xbb\xbf" "a\xef\xbb\xbf\n")
+        << QStringList{QStringLiteral("\uFEFF\uFEFFA;1")} << QStringList{QStringLiteral("\uFEFFa\uFEFF")};
     QTest::newRow("U+FEFF after padding kept")
         << QByteArray("F \xef\xbb\xbf" "A B   \t\xef\xbb\xbf" "x\r\n") << QStringList{QStringLiteral("\uFEFFA B")} << QStringList{QStringLiteral("\uFEFFx")};
 }
@@ -281,6 +285,20 @@ void TestTransTable::chosen_encoding()
     const TransTable table = korvel::parse_table("F A;1     \t" + bytes + "\nF " + bytes + "  \tx\n", chosen);
     QCOMPARE(table.iso_names, (QStringList{"A;1", text}));
     QCOMPARE(table.long_names, (QStringList{text, "x"}));
+}
+
+void TestTransTable::every_encoding_reads_printable_ascii_as_ascii()
+{
+    // Names of printable ASCII skip the decoder, so each decoder's own
+    // reading of those bytes must be theirs.
+    QByteArray ascii;
+    for (char c = '!'; c <= '~'; ++c)
+        ascii += c;
+    for (const korvel::TableEncoding encoding : korvel::table_encodings) {
+        const TransTable table = korvel::parse_table("F A;1  " + ascii + "\xff\n", encoding);
+        QCOMPARE(table.long_names.size(), 1);
+        QCOMPARE(table.long_names.at(0).first(ascii.size()), QString::fromLatin1(ascii));
+    }
 }
 
 void TestTransTable::a_name_starting_with_u_feff_is_another_name()
