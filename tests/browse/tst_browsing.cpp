@@ -7,8 +7,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -373,13 +371,9 @@ void TestBrowsing::the_chosen_table_encoding_shows_at_once()
     Korvel* window = fixture.open(root());
     QCOMPARE(entries(window->files()), QStringList{automatic});
     QAction* item = nullptr;
-    for (QAction* menu : window->menus()->actions()) {
-        if (menu->text() != u"View")
-            continue;
-        for (QAction* choice : menu->menu()->actions().first()->menu()->actions()) {
-            if (choice->text() == encoding)
-                item = choice;
-        }
+    for (QAction* choice : korvel::test::menu_items(window, {"View", "Table Encoding"})) {
+        if (choice->text() == encoding)
+            item = choice;
     }
     QVERIFY(item);
     item->trigger();

@@ -7,7 +7,11 @@
 #include "fake_services.h"
 #include "window/korvel.h"
 
+#include <QList>
+#include <QStringList>
 #include <functional>
+
+class QAction;
 
 namespace korvel::test {
 
@@ -26,6 +30,10 @@ public:
     FakeServices fakes;
     WindowRegistry registry;
 };
+
+// The items of a window's menu reached through the titles in path, from the
+// menu bar down ({"View", "Table Encoding"}); empty when there is none.
+QList<QAction*> menu_items(const Korvel* window, const QStringList& path);
 
 // Runs the event loop until the program is told to quit or the time runs out;
 // true when it was told to quit.

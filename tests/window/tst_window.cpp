@@ -146,18 +146,8 @@ void TestWindow::table_encoding_menu()
     WindowFixture fixture;
     Korvel* window = fixture.open(dir_->path());
     Korvel* other = fixture.open(dir_->path());
-    const auto items = [](Korvel* in) {
-        for (QAction* menu : in->menus()->actions()) {
-            if (menu->text() != u"View")
-                continue;
-            for (QAction* item : menu->menu()->actions()) {
-                if (item->text() == u"Table Encoding" && item->menu())
-                    return item->menu()->actions();
-            }
-        }
-        return QList<QAction*>();
-    };
-    const QList<QAction*> choices = items(window);
+    const QStringList path{"View", "Table Encoding"};
+    const QList<QAction*> choices = korvel::test::menu_items(window, path);
     QStringList texts;
     for (QAction* item : choices) {
         texts.append(item->text());
@@ -172,7 +162,7 @@ void TestWindow::table_encoding_menu()
     QVERIFY(choices.at(5)->isChecked() && !choices.at(0)->isChecked());
     QCOMPARE(window->table_encoding, korvel::TableEncoding::ShiftJis);
     QCOMPARE(other->table_encoding, korvel::TableEncoding::Automatic);
-    QVERIFY(items(other).at(0)->isChecked());
+    QVERIFY(korvel::test::menu_items(other, path).at(0)->isChecked());
 }
 
 void TestWindow::accelerators_act_on_the_active_window_only()
