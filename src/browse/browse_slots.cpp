@@ -137,15 +137,17 @@ void Korvel::read_trans_table()
     iso_names.clear();
     long_names.clear();
     entry_kinds.clear();
+    table_file.clear();
     have_trans_table = 0;
     iso_index = NameIndex();
     long_index.reset();
-    std::optional<TransTable> table = read_table_file(current_dir);
+    std::optional<TransTable> table = read_table_file(current_dir, table_encoding);
     if (!table)
         return;
     iso_names = std::move(table->iso_names);
     long_names = std::move(table->long_names);
     entry_kinds = std::move(table->kinds);
+    table_file = std::move(table->file_name);
     iso_index = NameIndex(iso_names, entry_kinds);
     have_trans_table = 1;
 }
@@ -156,9 +158,15 @@ QStringList Korvel::translate_list(const QString& dir, EntryKind kind) const
         return list_directory(dir, kind);
     // Translated as it is read: a large directory's on-disc names never all
     // stay in memory beside the table's.
-    ListingTranslation translation(kind, entry_kinds, long_names, iso_index);
+    ListingTranslation translation(kind, entry_kinds, long_names, iso_index, table_file);
     list_directory(dir, kind, [&translation](QString name) { translation.append(std::move(name)); });
     return translation.take();
+}
+
+void Korvel::choose_table_encoding(TableEncoding encoding)
+{
+    table_encoding = encoding;
+    rescan();
 }
 
 void Korvel::disk_name(QString& name, EntryKind kind) const

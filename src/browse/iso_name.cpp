@@ -114,9 +114,9 @@ int names_match(const QString& a, const QString& b)
     return 0;
 }
 
-bool is_table_file_name(const QString& name)
+bool is_table_file_name(QStringView name, QStringView table_file)
 {
-    return equal_folded(name, u"trans.tbl");
+    return equal_folded(name, table_file);
 }
 
 QString disk_name_variant(const QString& base, int k)

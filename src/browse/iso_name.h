@@ -29,8 +29,9 @@ void set_key_hash_seed(quint64 seed);
 // A seed never used before, for a lookup that met too many collisions.
 quint64 fresh_key_hash_seed();
 
-// Case-blind in A to Z only: whether an entry is the table file itself.
-bool is_table_file_name(const QString& name);
+// Case-blind in A to Z only: whether an entry is the table file itself,
+// found under the name table_file.
+bool is_table_file_name(QStringView name, QStringView table_file);
 
 // The forms of an on-disc name that may be what a file system shows for it,
 // tried in the order of k: as recorded; without its version suffix; that in

@@ -23,10 +23,11 @@ qsizetype first_in_lookup_order(EntryKind kind, const QList<EntryKind>& kinds, q
 } // namespace
 
 ListingTranslation::ListingTranslation(EntryKind kind, const QList<EntryKind>& kinds, const QStringList& long_names,
-                                       const NameIndex& iso_index)
+                                       const NameIndex& iso_index, QString table_file)
     : kind_(kind)
     , long_names_(long_names)
     , iso_index_(iso_index)
+    , table_file_(std::move(table_file))
     , looked_at_first_(first_in_lookup_order(kind, kinds, long_names.size()))
 {
 }
@@ -47,7 +48,7 @@ void ListingTranslation::finish(Pending& pending)
     const qsizetype match = iso_index_.find(pending.name, pending.hash, kind_);
     // The table file's entry is seen while it is compared with an entry it
     // does not match, which every lookup of it does but one that matches at once.
-    if (!long_names_.isEmpty() && match != looked_at_first_ && is_table_file_name(pending.name))
+    if (!long_names_.isEmpty() && match != looked_at_first_ && is_table_file_name(pending.name, table_file_))
         table_file_entry_ = listing_.size();
     listing_.append(match >= 0 ? long_names_.at(match) : std::move(pending.name));
 }
@@ -68,9 +69,9 @@ QStringList ListingTranslation::take()
 }
 
 void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind>& kinds,
-                     const QStringList& long_names, const NameIndex& iso_index)
+                     const QStringList& long_names, const NameIndex& iso_index, const QString& table_file)
 {
-    ListingTranslation translation(kind, kinds, long_names, iso_index);
+    ListingTranslation translation(kind, kinds, long_names, iso_index, table_file);
     translation.reserve(listing.size());
     for (QString& name : listing)
         translation.append(std::move(name));

@@ -19,15 +19,17 @@ class NameIndex;
 // table entry that it does not match (so not when the first entry looked at
 // matches it, and never with an empty table), and of several such entries
 // only the last one goes. kinds and long_names are the table's, iso_index
-// the lookup over its short names.
+// the lookup over its short names, table_file the name its file was found
+// under.
 void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind>& kinds,
-                     const QStringList& long_names, const NameIndex& iso_index);
+                     const QStringList& long_names, const NameIndex& iso_index,
+                     const QString& table_file = QStringLiteral("TRANS.TBL"));
 
 // The same, entry by entry as a listing is read.
 class ListingTranslation {
 public:
     ListingTranslation(EntryKind kind, const QList<EntryKind>& kinds, const QStringList& long_names,
-                       const NameIndex& iso_index);
+                       const NameIndex& iso_index, QString table_file = QStringLiteral("TRANS.TBL"));
     // Room for that many names, when their number is known before they come.
     void reserve(qsizetype count);
     // Looked up a few names later, once the name's slot is on its way.
@@ -46,6 +48,7 @@ private:
     EntryKind kind_;
     const QStringList& long_names_;
     const NameIndex& iso_index_;
+    QString table_file_;
     // The table entry that a name of this listing's kind is compared with first.
     qsizetype looked_at_first_;
     FetchAhead<Pending, 2> pending_;

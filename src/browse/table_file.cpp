@@ -4,45 +4,101 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
-#include <array>
+#include <utility>
 
 namespace korvel {
 namespace {
 
-// Windows-1252 for 0x80-0x9F; the five bytes it leaves undefined keep their
-// C1 control values, so every byte has a character and comes back unchanged.
-constexpr std::array<char16_t, 32> windows_1252_high = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr QByteArrayView utf8_bom("\xEF\xBB\xBF");
 
-QString decode_windows_1252(QByteArrayView bytes)
+// Each field is decoded on its own, so no state may pass from one to the
+// next; and a U+FEFF that starts a field is part of the name, not a mark.
+constexpr QStringDecoder::Flags field_flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+// ICU's Windows-1252 gives the five bytes that code page leaves undefined
+// their C1 control values, so every byte has a character and none is lost.
+QStringDecoder field_decoder(TableEncoding encoding)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        *out++ = (value >= 0x80 && value < 0xA0) ? QChar(windows_1252_high[value - 0x80]) : QChar(char16_t{value});
+    switch (encoding) {
+    case TableEncoding::Automatic:
+    case TableEncoding::Utf8:
+        return QStringDecoder(QStringDecoder::Utf8, field_flags);
+    case TableEncoding::Windows1252:
+        return QStringDecoder("windows-1252", field_flags);
+    case TableEncoding::Cp437:
+        return QStringDecoder("IBM437", field_flags);
+    case TableEncoding::Cp850:
+        return QStringDecoder("IBM850", field_flags);
+    case TableEncoding::ShiftJis:
+        return QStringDecoder("Shift_JIS", field_flags);
+    case TableEncoding::EucJp:
+        return QStringDecoder("EUC-JP", field_flags);
     }
+    return QStringDecoder();
+}
+
+// A UTF-8 field, every U+FEFF that starts it kept. QString::fromUtf8 is the
+// faster decoder, but it takes a leading U+FEFF for a byte order mark.
+QString decode_utf8_field(QByteArrayView field)
+{
+    qsizetype marks = 0;
+    for (; field.startsWith(utf8_bom); field = field.sliced(utf8_bom.size()))
+        ++marks;
+    QString text = QString::fromUtf8(field);
+    if (marks > 0)
+        text.prepend(QString(marks, QChar(0xFEFF)));
     return text;
 }
 
-QByteArray read_all_until_error(QFile& file)
+TableEncoding settled(TableEncoding encoding, bool valid_utf8)
 {
-    QByteArray bytes;
-    char chunk[65536];
+    if (encoding != TableEncoding::Automatic)
+        return encoding;
+    return valid_utf8 ? TableEncoding::Utf8 : TableEncoding::Windows1252;
+}
+
+constexpr qsizetype read_size = 1 << 20;
+
+// The file from its start in pieces that each end at a LF or at the end of
+// the file, so that neither a line nor a UTF-8 sequence is ever split between
+// two; a read error ends it. False when the file is larger than a table may be.
+template <typename Each>
+bool for_each_piece(QFile& file, Each each)
+{
+    if (!file.seek(0))
+        return false;
+    QByteArray buffer;
+    qint64 total = 0;
     for (;;) {
-        const qint64 got = file.read(chunk, sizeof chunk);
+        const qsizetype kept = buffer.size();
+        buffer.resize(kept + read_size);
+        const qint64 got = file.read(buffer.data() + kept, read_size);
+        buffer.truncate(kept + std::max(got, qint64{0}));
         if (got <= 0)
-            return bytes;
-        bytes.append(chunk, got);
+            break;
+        total += got;
+        if (total > max_table_size)
+            return false;
+        if (const qsizetype end = buffer.lastIndexOf('\n') + 1; end > 0) {
+            each(QByteArrayView(buffer).first(end));
+            buffer.remove(0, end);
+        }
     }
+    if (!buffer.isEmpty())
+        each(QByteArrayView(buffer));
+    return true;
 }
 
 bool is_gap(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+bool only_gap(QByteArrayView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), is_gap);
 }
 
 // Where the fields of an entry line lie.
@@ -53,28 +109,37 @@ struct LineCut {
     qsizetype long_start;
 };
 
-// Kind "F" or "D", a space, the short name up to the next space or tab, a gap
-// of spaces and tabs, and the long name to the end. Names are ASCII-delimited,
-// so the line is cut on its bytes whatever its encoding.
+// Mastering tools pad the short name with spaces to a fixed column and end
+// the padding with a TAB; names in relaxed ISO forms hold spaces themselves,
+// so a space before the first TAB marks where the short name's field ends.
+// Names are ASCII-delimited in every encoding a table may have (no multi-byte
+// character holds a space, TAB or LF), so the line is cut on its bytes.
 std::optional<LineCut> cut_trans_line(QByteArrayView line)
 {
     if (line.isEmpty() || (line.front() != 'F' && line.front() != 'D'))
         return std::nullopt;
+    const EntryKind kind = line.front() == 'D' ? EntryKind::Directories : EntryKind::Files;
     const qsizetype first_space = line.indexOf(' ');
     if (first_space < 0)
         return std::nullopt;
-    qsizetype end = first_space + 1;
+    const qsizetype short_start = first_space + 1;
+    if (const qsizetype tab = line.indexOf('\t'); tab > 0 && line.at(tab - 1) == ' ') {
+        qsizetype end = tab;
+        while (end > short_start && line.at(end - 1) == ' ')
+            --end;
+        if (only_gap(line.sliced(tab + 1)))
+            return std::nullopt;
+        return LineCut{kind, short_start, end - short_start, tab + 1};
+    }
+    qsizetype end = short_start;
     while (end < line.size() && !is_gap(line.at(end)))
         ++end;
-    if (end == line.size())
-        return std::nullopt;
     qsizetype start = end;
     while (start < line.size() && is_gap(line.at(start)))
         ++start;
-    if (start == line.size())
+    if (end == line.size() || start == line.size())
         return std::nullopt;
-    return LineCut{line.front() == 'D' ? EntryKind::Directories : EntryKind::Files, first_space + 1,
-                   end - first_space - 1, start};
+    return LineCut{kind, short_start, end - short_start, start};
 }
 
 // Each line without its line end: LF ends a line, one CR before it is
@@ -99,50 +164,150 @@ qsizetype count_lines(QByteArrayView bytes)
     return std::count(bytes.cbegin(), bytes.cend(), '\n') + (bytes.endsWith('\n') ? 0 : 1);
 }
 
-} // namespace
-
-// Lines and fields are cut on the bytes and only the names are decoded: the
-// text of a large table never exists whole beside its lists.
-TransTable parse_table(const QByteArray& bytes)
+QByteArrayView without_bom(QByteArrayView start, TableEncoding settled_encoding)
 {
-    QByteArrayView rest(bytes);
-    const bool utf8 = rest.isValidUtf8();
-    // The decoder drops a byte order mark at the start.
-    if (utf8 && rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.sliced(3);
-    const auto decode = [utf8](QByteArrayView field) {
-        return utf8 ? QString::fromUtf8(field) : decode_windows_1252(field);
-    };
-    TransTable table;
-    const qsizetype lines = count_lines(rest);
-    table.kinds.reserve(lines);
-    table.iso_names.reserve(lines);
-    table.long_names.reserve(lines);
-    for_each_line(rest, [&](QByteArrayView line) {
-        if (const std::optional<LineCut> cut = cut_trans_line(line)) {
-            table.kinds.append(cut->kind);
-            table.iso_names.append(decode(line.sliced(cut->short_start, cut->short_size)));
-            table.long_names.append(decode(line.sliced(cut->long_start)));
-        }
-    });
-    return table;
+    return settled_encoding == TableEncoding::Utf8 && start.startsWith(utf8_bom) ? start.sliced(utf8_bom.size()) : start;
 }
 
-std::optional<TransTable> read_table_file(const QString& dir)
-{
-    QString path = entry_path(dir, QStringLiteral("TRANS.TBL"));
-    if (!QFileInfo::exists(path)) {
-        path = entry_path(dir, QStringLiteral("trans.tbl"));
-        if (!QFileInfo::exists(path))
-            return std::nullopt;
+// A table's entries from its lines, fed in pieces that end at line ends.
+// Lines and fields are cut on the bytes and only the names are decoded: the
+// text of a large table never exists whole beside its lists.
+class TableParser {
+public:
+    TableParser(TableEncoding settled_encoding, qsizetype lines)
+        : utf8_(settled_encoding == TableEncoding::Utf8)
+        , decoder_(field_decoder(settled_encoding))
+    {
+        table_.kinds.reserve(lines);
+        table_.iso_names.reserve(lines);
+        table_.long_names.reserve(lines);
     }
+    void feed(QByteArrayView piece)
+    {
+        for_each_line(piece, [this](QByteArrayView line) {
+            if (const std::optional<LineCut> cut = cut_trans_line(line)) {
+                table_.kinds.append(cut->kind);
+                table_.iso_names.append(decode(line.sliced(cut->short_start, cut->short_size)));
+                table_.long_names.append(decode(line.sliced(cut->long_start)));
+            }
+        });
+    }
+    TransTable take() { return std::move(table_); }
+
+private:
+    // Every encoding a table may have reads printable ASCII as ASCII (not so
+    // the control bytes: the IBM code pages move 0x1A, 0x1C and 0x7F), and
+    // most names are printable ASCII: those skip the code-page decoder's cost
+    // per call.
+    QString decode(QByteArrayView field)
+    {
+        if (utf8_)
+            return decode_utf8_field(field);
+        if (std::all_of(field.cbegin(), field.cend(), [](char c) { return c >= ' ' && c <= '~'; }))
+            return QString::fromLatin1(field);
+        return decoder_.decode(field);
+    }
+
+    bool utf8_;
+    QStringDecoder decoder_;
+    TransTable table_;
+};
+
+std::optional<TransTable> read_table_at(const QString& path, TableEncoding encoding)
+{
     // Only a regular file is read: opening a FIFO of that name would wait for ever.
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || !table_encoding_available(encoding))
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return parse_table(read_all_until_error(file));
+    // Read twice, a piece at a time, so that the file's bytes are never held
+    // whole beside the lists: first for the number of lines and whether the
+    // whole file is UTF-8, then for the entries.
+    qsizetype lines = 0;
+    bool utf8 = true;
+    const bool surveyed = for_each_piece(file, [&](QByteArrayView piece) {
+        lines += count_lines(piece);
+        utf8 = utf8 && piece.isValidUtf8();
+    });
+    if (!surveyed)
+        return std::nullopt;
+    encoding = settled(encoding, utf8);
+    TableParser parser(encoding, lines);
+    bool at_start = true;
+    const bool read = for_each_piece(file, [&](QByteArrayView piece) {
+        parser.feed(std::exchange(at_start, false) ? without_bom(piece, encoding) : piece);
+    });
+    if (!read)
+        return std::nullopt;
+    return parser.take();
+}
+
+} // namespace
+
+QString table_encoding_label(TableEncoding encoding)
+{
+    switch (encoding) {
+    case TableEncoding::Automatic:
+        return QStringLiteral("Automatic");
+    case TableEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TableEncoding::Windows1252:
+        return QStringLiteral("Windows-1252");
+    case TableEncoding::Cp437:
+        return QStringLiteral("Code page 437");
+    case TableEncoding::Cp850:
+        return QStringLiteral("Code page 850");
+    case TableEncoding::ShiftJis:
+        return QStringLiteral("Shift_JIS");
+    case TableEncoding::EucJp:
+        return QStringLiteral("EUC-JP");
+    }
+    return QString();
+}
+
+bool table_encoding_available(TableEncoding encoding)
+{
+    if (encoding == TableEncoding::Automatic)
+        return table_encoding_available(TableEncoding::Utf8) && table_encoding_available(TableEncoding::Windows1252);
+    return field_decoder(encoding).isValid();
+}
+
+const QStringList& table_file_names()
+{
+    static const QStringList names = [] {
+        QStringList plain{QStringLiteral("TRANS.TBL"),   QStringLiteral("trans.tbl"),
+                          QStringLiteral("YMTRANS.TBL"), QStringLiteral("ymtrans.tbl"),
+                          QStringLiteral("00_TRANS.TBL"), QStringLiteral("00_trans.tbl")};
+        QStringList all = plain;
+        for (const QString& name : plain)
+            all.append(name + QStringLiteral(";1"));
+        return all;
+    }();
+    return names;
+}
+
+TransTable parse_table(const QByteArray& bytes, TableEncoding encoding)
+{
+    encoding = settled(encoding, encoding == TableEncoding::Automatic && QByteArrayView(bytes).isValidUtf8());
+    const QByteArrayView rest = without_bom(bytes, encoding);
+    TableParser parser(encoding, count_lines(rest));
+    parser.feed(rest);
+    return parser.take();
+}
+
+std::optional<TransTable> read_table_file(const QString& dir, TableEncoding encoding)
+{
+    for (const QString& name : table_file_names()) {
+        const QString path = entry_path(dir, name);
+        if (!QFileInfo::exists(path))
+            continue;
+        std::optional<TransTable> table = read_table_at(path, encoding);
+        if (table)
+            table->file_name = name;
+        return table;
+    }
+    return std::nullopt;
 }
 
 } // namespace korvel

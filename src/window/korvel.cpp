@@ -3,6 +3,7 @@
 #include "list_box.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -51,6 +52,16 @@ void Korvel::init(QString dir)
     long_name_sort = view_menu->addAction(QStringLiteral("Sort by Long Name"));
     long_name_sort->setCheckable(true);
     connect(long_name_sort, &QAction::toggled, this, &Korvel::sort_changed);
+    QMenu* encoding_menu = view_menu->addMenu(QStringLiteral("Table Encoding"));
+    auto* encodings = new QActionGroup(encoding_menu);
+    for (const TableEncoding encoding : table_encodings) {
+        QAction* item = encoding_menu->addAction(table_encoding_label(encoding), this,
+                                                 [this, encoding] { choose_table_encoding(encoding); });
+        item->setCheckable(true);
+        item->setChecked(encoding == TableEncoding::Automatic);
+        item->setEnabled(table_encoding_available(encoding));
+        encodings->addAction(item);
+    }
 
     // Styles that honour a separator in the menu bar put Help at its right-hand end.
     menu_bar->addSeparator();

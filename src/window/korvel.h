@@ -3,6 +3,7 @@
 #include "browse/listing.h"
 #include "browse/long_path.h"
 #include "browse/name_index.h"
+#include "browse/table_file.h"
 #include "korvel_data.h"
 #include "services.h"
 
@@ -65,6 +66,8 @@ public Q_SLOTS:
     // View > Sort by Long Name turned on or off: the lists shown again in the
     // other order, the same entries chosen.
     void sort_changed();
+    // View > Table Encoding: this window's tables read in that encoding from now on.
+    void choose_table_encoding(TableEncoding encoding);
 
 Q_SIGNALS:
     void quit();
@@ -76,6 +79,9 @@ public:
     QStringList iso_names;
     QStringList long_names;
     QList<EntryKind> entry_kinds;
+    // The name the table was found under, and the encoding its names are read in.
+    QString table_file;
+    TableEncoding table_encoding = TableEncoding::Automatic;
     QMenu* edit_menu = nullptr;
     QAction* paste_id = nullptr;
     QClipboard* clipboard = nullptr;

@@ -2,6 +2,7 @@
 #include "support/window_fixture.h"
 #include "window/list_box.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -45,6 +46,11 @@ private Q_SLOTS:
     void disc_shown_under_long_names_data();
     void disc_shown_under_long_names();
     void an_empty_table_keeps_the_table_file_visible();
+    void each_table_file_name_is_read_and_hidden_data();
+    void each_table_file_name_is_read_and_hidden();
+    void lines_of_other_kinds_leave_the_lists_alone();
+    void the_chosen_table_encoding_shows_at_once_data();
+    void the_chosen_table_encoding_shows_at_once();
     void a_long_name_directory_can_be_entered();
     void an_unresolvable_directory_does_nothing();
     void file_details_show_the_long_name();
@@ -296,6 +302,96 @@ void TestBrowsing::an_empty_table_keeps_the_table_file_visible()
     name = "README";
     window->disk_name(name, korvel::EntryKind::Files);
     QCOMPARE(name, QString());
+}
+
+void TestBrowsing::each_table_file_name_is_read_and_hidden_data()
+{
+    QTest::addColumn<QString>("table_name");
+    QTest::addColumn<QString>("beside");
+    for (const QString name : {"YMTRANS.TBL", "ymtrans.tbl", "00_TRANS.TBL", "00_trans.tbl", "TRANS.TBL;1",
+                               "YMTRANS.TBL;1", "00_trans.tbl;1"})
+        QTest::newRow(qPrintable(name)) << name << QString();
+    // Only the file that is the table is hidden.
+    QTest::newRow("a later name beside it stays") << "YMTRANS.TBL" << "TRANS.TBL;1";
+}
+
+void TestBrowsing::each_table_file_name_is_read_and_hidden()
+{
+    QFETCH(QString, table_name);
+    QFETCH(QString, beside);
+    korvel::test::write_file(root() + "/" + table_name, "F README.TXT;1                     \tRead Me.txt\n"
+                                                        "D DOCS                             \tDocuments\n");
+    korvel::test::write_file(root() + "/README.TXT;1", "x");
+    QDir(root()).mkdir("DOCS");
+    if (!beside.isEmpty())
+        korvel::test::write_file(root() + "/" + beside, "F README.TXT;1  wrong\n");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    QCOMPARE(window->have_trans_table, 1);
+    QCOMPARE(window->table_file, table_name);
+    QStringList files{"Read Me.txt"};
+    if (!beside.isEmpty())
+        files.append(beside);
+    QCOMPARE(entries(window->files()), files);
+    QCOMPARE(entries(window->directory_list()), (QStringList{".", "..", "Documents"}));
+}
+
+void TestBrowsing::lines_of_other_kinds_leave_the_lists_alone()
+{
+    // As genisoimage -R -T writes them; the entries they name are on the disc too.
+    const QByteArray table = "B SDA.;1                           \tsda\t8 0\n"
+                             "C TTY.;1                           \ttty\t4 0\n"
+                             "F A B C.TXT;1                      \ta b c.txt\n"
+                             "L LINK.;1                          \tlink\tA B C.TXT;1\n"
+                             "P FIFO.;1                          \tfifo\n"
+                             "S SOCK.;1                          \tsock\n"
+                             "D SUB DIR                          \tSub Dir\n";
+    korvel::test::write_file(root() + "/TRANS.TBL", table);
+    for (const QString name : {"A B C.TXT;1", "SDA.;1", "TTY.;1", "LINK.;1", "FIFO.;1", "SOCK.;1"})
+        korvel::test::write_file(root() + "/" + name, "x");
+    QDir(root()).mkdir("SUB DIR");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    QCOMPARE(window->iso_names, (QStringList{"A B C.TXT;1", "SUB DIR"}));
+    QCOMPARE(entries(window->files()), (QStringList{"a b c.txt", "FIFO.;1", "LINK.;1", "SDA.;1", "SOCK.;1", "TTY.;1"}));
+    QCOMPARE(entries(window->directory_list()), (QStringList{".", "..", "Sub Dir"}));
+}
+
+void TestBrowsing::the_chosen_table_encoding_shows_at_once_data()
+{
+    QTest::addColumn<QByteArray>("long_name");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("automatic");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("shift_jis") << QByteArray("\x93\xfa\x96\x7b\x8c\xea.txt") << "Shift_JIS"
+                               << QString::fromUtf8("“ú–{Œê.txt") << QString::fromUtf8("日本語.txt");
+    QTest::newRow("code page 437") << QByteArray("R\x82sum\x82 \x84\x94\x81.txt") << "Code page 437"
+                                   << QString::fromUtf8("R‚sum‚ „”\u0081.txt") << QString::fromUtf8("Résumé äöü.txt");
+}
+
+void TestBrowsing::the_chosen_table_encoding_shows_at_once()
+{
+    QFETCH(QByteArray, long_name);
+    QFETCH(QString, encoding);
+    QFETCH(QString, automatic);
+    QFETCH(QString, chosen);
+    korvel::test::write_file(root() + "/TRANS.TBL", "F NAME.TXT;1   \t" + long_name + "\n");
+    korvel::test::write_file(root() + "/NAME.TXT;1", "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    QCOMPARE(entries(window->files()), QStringList{automatic});
+    QAction* item = nullptr;
+    for (QAction* choice : korvel::test::menu_items(window, {"View", "Table Encoding"})) {
+        if (choice->text() == encoding)
+            item = choice;
+    }
+    QVERIFY(item);
+    item->trigger();
+    QCOMPARE(entries(window->files()), QStringList{chosen});
+    // Copy puts the decoded name on the clipboard, beside the name on disc.
+    window->select_all();
+    window->copy_selected_files();
+    QCOMPARE(QApplication::clipboard()->text(), "Korvel\n" + root() + "/NAME.TXT;1\t" + chosen + "\n");
 }
 
 void TestBrowsing::a_long_name_directory_can_be_entered()

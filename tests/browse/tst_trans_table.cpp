@@ -80,6 +80,10 @@ private Q_SLOTS:
     void line_ends();
     void decoding_data();
     void decoding();
+    void chosen_encoding_data();
+    void chosen_encoding();
+    void a_name_starting_with_u_feff_is_another_name();
+    void every_encoding_reads_printable_ascii_as_ascii();
     void names_match_data();
     void names_match();
     void fixture_tables_translate_every_entry_data();
@@ -88,7 +92,14 @@ private Q_SLOTS:
     void translation_rules();
     void indexed_translation_equals_the_loops();
     void indexed_resolution_equals_the_loops();
+    void padded_tables_equal_the_patterns();
     void reading_finds_upper_then_lower_case_table();
+    void reading_tries_the_table_file_names_in_order();
+    void the_first_table_file_found_is_the_table();
+    void a_table_file_is_hidden_under_its_own_name();
+    void tables_up_to_the_size_limit_are_read();
+    void reading_a_file_equals_parsing_its_bytes_data();
+    void reading_a_file_equals_parsing_its_bytes();
     void reading_skips_what_is_no_table_data();
     void reading_skips_what_is_no_table();
     void unreadable_table_is_no_table();
@@ -127,6 +138,29 @@ void TestTransTable::entry_lines_data()
     QTest::newRow("no delimiter after short name") << "F README.TXT;1" << false << "" << "";
     QTest::newRow("nothing after the gap") << "F README.TXT;1  \t " << false << "" << "";
     QTest::newRow("no space at all") << "FREADME" << false << "" << "";
+    // Short names padded with spaces up to a TAB, as mastering tools write
+    // them, may hold spaces themselves.
+    const auto padded = [](const char* kind_and_short, int column) {
+        return QString::fromLatin1(kind_and_short).leftJustified(column) + u'\t';
+    };
+    QTest::newRow("padded, level 4") << padded("F a b c.txt", 209) + "a b c.txt" << true << "a b c.txt" << "a b c.txt";
+    QTest::newRow("padded, relaxed") << padded("F READ ME .TXT;1", 35) + "Read Me First.txt" << true << "READ ME .TXT;1"
+                                     << "Read Me First.txt";
+    QTest::newRow("padded directory") << padded("D SUB DIR", 35) + "Sub Dir" << true << "SUB DIR" << "Sub Dir";
+    QTest::newRow("padded, one space") << "F A B \tx" << true << "A B" << "x";
+    QTest::newRow("padded, empty short name") << padded("F ", 35) + "x" << true << "" << "x";
+    QTest::newRow("padded, long name keeps its spaces and TABs") << padded("F A;1", 35) + "  x\ty " << true << "A;1"
+                                                                << "  x\ty ";
+    QTest::newRow("padded, nothing after the TAB") << padded("F A B", 35) << false << "" << "";
+    QTest::newRow("padded, only a gap after the TAB") << padded("F A B", 35) + " \t" << false << "" << "";
+    // A short name that fills the whole width meets its TAB unpadded and is cut as before.
+    QTest::newRow("full width, cut at its first space") << "F A B\tlong" << true << "A" << "B\tlong";
+    // Other kinds that mastering tools write with Rock Ridge stay skipped.
+    QTest::newRow("symbolic link skipped") << padded("L link", 35) + "link\tplain" << false << "" << "";
+    QTest::newRow("block device skipped") << padded("B SDA", 35) + "sda\t8 0" << false << "" << "";
+    QTest::newRow("character device skipped") << padded("C TTY", 35) + "tty\t4 0" << false << "" << "";
+    QTest::newRow("fifo skipped") << padded("P FIFO.;1", 35) + "fifo" << false << "" << "";
+    QTest::newRow("socket skipped") << padded("S SOCK.;1", 35) + "sock" << false << "" << "";
 }
 
 void TestTransTable::entry_lines()
@@ -136,6 +170,9 @@ void TestTransTable::entry_lines()
     QFETCH(QString, short_name);
     QFETCH(QString, long_name);
     const TransTable parsed = korvel::parse_table(line.toUtf8());
+    const TransTable by_patterns = korvel::reference::parse_table(line.toUtf8());
+    QCOMPARE(parsed.iso_names, by_patterns.iso_names);
+    QCOMPARE(parsed.long_names, by_patterns.long_names);
     QCOMPARE(parsed.iso_names.size(), entry ? 1 : 0);
     QCOMPARE(parsed.long_names.size(), entry ? 1 : 0);
     if (entry) {
@@ -165,6 +202,16 @@ void TestTransTable::line_ends_data()
     QTest::newRow("only skipped lines") << QByteArray("\n# comment\nL X;1  y\n") << QStringList{} << QStringList{};
     QTest::newRow("byte order mark dropped") << QByteArray("\xef\xbb\xbf" "F A;1  Alpha\n") << QStringList{"A;1"}
                                              << QStringList{"Alpha"};
+    // Only the file's first bytes can be a byte order mark; in a field, U+FEFF is part of the name.
+    QTest::newRow("U+FEFF starting a short name kept")
+        << QByteArray("\xef\xbb\xbf" "F \xef\xbb\xbf" "B.TXT;1 b\n") << QStringList{QStringLiteral("\uFEFFB.TXT;1")} << QStringList{"b"};
+    QTest::newRow("U+FEFF starting a long name kept")
+        << QByteArray("F B.TXT;1  \xef\xbb\xbf" "b\n") << QStringList{"B.TXT;1"} << QStringList{QStringLiteral("\uFEFFb")};
+    QTest::newRow("two U+FEFF starting a name kept")
+        << QByteArray("F \xef\xbb\xbf\xef\xbb\xbf" "A;1  \xef\xbb\xbf" "a\xef\xbb\xbf\n")
+        << QStringList{QStringLiteral("\uFEFF\uFEFFA;1")} << QStringList{QStringLiteral("\uFEFFa\uFEFF")};
+    QTest::newRow("U+FEFF after padding kept")
+        << QByteArray("F \xef\xbb\xbf" "A B   \t\xef\xbb\xbf" "x\r\n") << QStringList{QStringLiteral("\uFEFFA B")} << QStringList{QStringLiteral("\uFEFFx")};
 }
 
 void TestTransTable::line_ends()
@@ -175,6 +222,9 @@ void TestTransTable::line_ends()
     const TransTable table = korvel::parse_table(bytes);
     QCOMPARE(table.iso_names, iso);
     QCOMPARE(table.long_names, long_names);
+    const TransTable by_patterns = korvel::reference::parse_table(bytes);
+    QCOMPARE(by_patterns.iso_names, iso);
+    QCOMPARE(by_patterns.long_names, long_names);
 }
 
 void TestTransTable::decoding_data()
@@ -200,6 +250,61 @@ void TestTransTable::decoding()
     const QString decoded = table.long_names.at(0);
     QCOMPARE(decoded, text);
     QVERIFY(!decoded.contains(QChar::ReplacementCharacter));
+}
+
+void TestTransTable::chosen_encoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("text");
+    using korvel::TableEncoding;
+    const QByteArray shift_jis("\x93\xfa\x96\x7b\x8c\xea \x83\x5c\x83\x74\x83\x67.txt");
+    QTest::newRow("shift_jis") << shift_jis << int(TableEncoding::ShiftJis) << QString::fromUtf8("日本語 ソフト.txt");
+    QTest::newRow("shift_jis under automatic is windows-1252")
+        << shift_jis << int(TableEncoding::Automatic) << QString::fromUtf8("“ú–{Œê ƒ\\ƒtƒg.txt");
+    QTest::newRow("euc-jp") << QByteArray("\xc6\xfc\xcb\xdc\xb8\xec") << int(TableEncoding::EucJp)
+                            << QString::fromUtf8("日本語");
+    const QByteArray dos("R\x82sum\x82 \x84\x94\x81 \xe1");
+    QTest::newRow("code page 437") << dos + "\xdb" << int(TableEncoding::Cp437) << QString::fromUtf8("Résumé äöü ß█");
+    QTest::newRow("code page 850") << dos + "\xd5" << int(TableEncoding::Cp850) << QString::fromUtf8("Résumé äöü ßı");
+    QTest::newRow("code page 437 under automatic is windows-1252")
+        << dos << int(TableEncoding::Automatic) << QString::fromUtf8("R‚sum‚ „”\u0081 á");
+    QTest::newRow("windows-1252 chosen over valid utf-8") << QByteArray("Caf\xc3\xa9")
+                                                          << int(TableEncoding::Windows1252) << QString::fromUtf8("CafÃ©");
+    QTest::newRow("utf-8 chosen over bytes that are not") << QByteArray("Caf\xe9!") << int(TableEncoding::Utf8)
+                                                          << QString::fromUtf8("Caf\uFFFD!");
+}
+
+void TestTransTable::chosen_encoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, text);
+    const korvel::TableEncoding chosen{encoding};
+    QVERIFY(korvel::table_encoding_available(chosen));
+    const TransTable table = korvel::parse_table("F A;1     \t" + bytes + "\nF " + bytes + "  \tx\n", chosen);
+    QCOMPARE(table.iso_names, (QStringList{"A;1", text}));
+    QCOMPARE(table.long_names, (QStringList{text, "x"}));
+}
+
+void TestTransTable::every_encoding_reads_printable_ascii_as_ascii()
+{
+    // Names of printable ASCII skip the decoder, so each decoder's own
+    // reading of those bytes must be theirs.
+    QByteArray ascii;
+    for (char c = '!'; c <= '~'; ++c)
+        ascii += c;
+    for (const korvel::TableEncoding encoding : korvel::table_encodings) {
+        const TransTable table = korvel::parse_table("F A;1  " + ascii + "\xff\n", encoding);
+        QCOMPARE(table.long_names.size(), 1);
+        QCOMPARE(table.long_names.at(0).first(ascii.size()), QString::fromLatin1(ascii));
+    }
+}
+
+void TestTransTable::a_name_starting_with_u_feff_is_another_name()
+{
+    const TransTable table = korvel::parse_table("\xef\xbb\xbf" "F \xef\xbb\xbf" "B.TXT;1 b\nF A.TXT;1  a\n");
+    QCOMPARE(translated({"A.TXT", "B.TXT"}, EntryKind::Files, table), (QStringList{"a", "B.TXT"}));
 }
 
 void TestTransTable::names_match_data()
@@ -401,6 +506,65 @@ void TestTransTable::indexed_resolution_equals_the_loops()
     }
 }
 
+void TestTransTable::padded_tables_equal_the_patterns()
+{
+    // Tables as mastering tools write them, padded to either width, with names
+    // that hold spaces and dots, between lines of other kinds, unpadded lines,
+    // CR LF ends and Windows-1252 bytes; each parsed as the two line patterns
+    // say, each written entry back exactly, and translated as the loops do.
+    NameDraw draw(20261218);
+    static const QList<QByteArray> spaced{"A B", "a b c.txt", "READ ME .TXT;1", "X.Y Z", " LEAD", "V 1.2.3;1",
+                                          "caf\xe9 \xfc"};
+    static const QList<QByteArray> other_kinds{"L", "B", "C", "P", "S", "f", "d"};
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = draw.below(8) == 0 ? QByteArray("\xef\xbb\xbf") : QByteArray();
+        const QByteArray line_end = draw.below(3) == 0 ? "\r\n" : "\n";
+        QStringList iso;
+        QStringList long_names;
+        const int lines = draw.below(7);
+        for (int i = 0; i < lines; ++i) {
+            const QByteArray short_name = draw.below(2) == 0 ? spaced.at(draw.below(int(spaced.size())))
+                                                             : draw.name().toLatin1();
+            const QByteArray long_name = draw.below(2) == 0 ? spaced.at(draw.below(int(spaced.size())))
+                                                            : draw.name().toLatin1() + " long";
+            const QByteArray kind = draw.below(5) == 0 ? other_kinds.at(draw.below(int(other_kinds.size())))
+                                                       : QByteArray(draw.below(3) == 0 ? "D" : "F");
+            const int width = draw.below(2) == 0 ? 35 : 209;
+            const bool padded = !short_name.contains(' ') ? draw.below(4) != 0 : true;
+            // Without padding the gap before the long name takes its leading spaces.
+            const QByteArray written_long = padded ? long_name : long_name.trimmed();
+            if (padded)
+                bytes += (kind + ' ' + short_name).leftJustified(width - 1) + ' ' + '\t' + written_long + line_end;
+            else
+                bytes += kind + ' ' + short_name + "  " + written_long + line_end;
+            if (kind == "F" || kind == "D") {
+                iso.append(QString::fromLatin1(short_name));
+                long_names.append(QString::fromLatin1(written_long));
+            }
+        }
+        const TransTable parsed = korvel::parse_table(bytes);
+        const TransTable by_patterns = korvel::reference::parse_table(bytes);
+        // Element by element: Qt's operator== on an empty, never allocated list of a plain type is undefined.
+        QVERIFY(std::equal(parsed.kinds.cbegin(), parsed.kinds.cend(), by_patterns.kinds.cbegin(), by_patterns.kinds.cend()));
+        QCOMPARE(parsed.iso_names, by_patterns.iso_names);
+        QCOMPARE(parsed.long_names, by_patterns.long_names);
+        // Every byte drawn is ASCII or reads the same in Windows-1252 as in
+        // Latin-1; a byte order mark before Windows-1252 text is no mark.
+        if (QByteArrayView(bytes).isValidUtf8() || !bytes.startsWith("\xef\xbb\xbf")) {
+            QCOMPARE(parsed.iso_names, iso);
+            QCOMPARE(parsed.long_names, long_names);
+        }
+        QStringList listing = parsed.iso_names;
+        listing.append(QStringLiteral("TRANS.TBL"));
+        listing.append(draw.name());
+        for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+            QStringList expected = listing;
+            korvel::reference::translate_list(expected, kind, parsed);
+            QCOMPARE(translated(listing, kind, parsed), expected);
+        }
+    }
+}
+
 void TestTransTable::reading_finds_upper_then_lower_case_table()
 {
     QTemporaryDir dir;
@@ -412,6 +576,100 @@ void TestTransTable::reading_finds_upper_then_lower_case_table()
     table = korvel::read_table_file(dir.path());
     QVERIFY(table);
     QCOMPARE(table->long_names, QStringList{QStringLiteral("upper")});
+}
+
+void TestTransTable::reading_tries_the_table_file_names_in_order()
+{
+    const QStringList order{"TRANS.TBL",     "trans.tbl",     "YMTRANS.TBL",     "ymtrans.tbl",
+                            "00_TRANS.TBL",  "00_trans.tbl",  "TRANS.TBL;1",     "trans.tbl;1",
+                            "YMTRANS.TBL;1", "ymtrans.tbl;1", "00_TRANS.TBL;1",  "00_trans.tbl;1"};
+    QCOMPARE(korvel::table_file_names(), order);
+    // Each name found alone, and each one before every name after it.
+    QTemporaryDir dir;
+    for (qsizetype k = order.size() - 1; k >= 0; --k) {
+        QTemporaryDir alone;
+        korvel::test::write_file(alone.filePath(order.at(k)), "F A;1  " + order.at(k).toUtf8() + "\n");
+        auto table = korvel::read_table_file(alone.path());
+        QVERIFY2(table, qPrintable(order.at(k)));
+        QCOMPARE(table->file_name, order.at(k));
+        QCOMPARE(table->long_names, QStringList{order.at(k)});
+        korvel::test::write_file(dir.filePath(order.at(k)), "F A;1  " + order.at(k).toUtf8() + "\n");
+        table = korvel::read_table_file(dir.path());
+        QVERIFY(table);
+        QCOMPARE(table->file_name, order.at(k));
+        QCOMPARE(table->long_names, QStringList{order.at(k)});
+    }
+}
+
+void TestTransTable::the_first_table_file_found_is_the_table()
+{
+    // A first name that cannot be read leaves the directory without a table,
+    // whatever the later names hold.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("YMTRANS.TBL")));
+    korvel::test::write_file(dir.filePath(QStringLiteral("00_TRANS.TBL")), "F A;1  a\n");
+    QVERIFY(!korvel::read_table_file(dir.path()));
+}
+
+void TestTransTable::a_table_file_is_hidden_under_its_own_name()
+{
+    TransTable table = table_of({"A;1"}, {"Alpha"});
+    table.file_name = QStringLiteral("YMTRANS.TBL;1");
+    const QStringList listing{"A", "TRANS.TBL", "ymtrans.tbl;1", "YMTRANS.TBL"};
+    const QStringList expected{"Alpha", "TRANS.TBL", "YMTRANS.TBL"};
+    QStringList by_reference = listing;
+    korvel::reference::translate_list(by_reference, EntryKind::Files, table);
+    QCOMPARE(by_reference, expected);
+    QStringList by_index = listing;
+    korvel::translate_names(by_index, EntryKind::Files, table.kinds, table.long_names,
+                            NameIndex(table.iso_names, table.kinds), table.file_name);
+    QCOMPARE(by_index, expected);
+}
+
+void TestTransTable::tables_up_to_the_size_limit_are_read()
+{
+    // Sparse files: the NUL bytes after the one line end its text, and the
+    // rest is one more line without text.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TRANS.TBL"));
+    korvel::test::write_file(path, "F A;1  a\n");
+    QFile file(path);
+    QVERIFY(file.resize(korvel::max_table_size));
+    const auto table = korvel::read_table_file(dir.path());
+    QVERIFY(table);
+    QCOMPARE(table->long_names, QStringList{"a"});
+    QVERIFY(file.resize(korvel::max_table_size + 1));
+    QVERIFY(!korvel::read_table_file(dir.path()));
+}
+
+void TestTransTable::reading_a_file_equals_parsing_its_bytes_data()
+{
+    // Files read in pieces of a megabyte: lines and UTF-8 sequences that
+    // cross from one piece to the next, and a last byte that decides the
+    // whole file's encoding.
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray many;
+    for (int k = 0; many.size() < 3 * (1 << 20); ++k)
+        many += "F N\xc3\xa4ME" + QByteArray::number(k) + ".;1" + QByteArray(k % 40, ' ') + "\t\xe6\x97\xa5 " +
+                QByteArray::number(k) + (k % 3 == 0 ? "\r\n" : "\n");
+    QTest::newRow("utf-8") << many;
+    QTest::newRow("utf-8 with a byte order mark") << "\xef\xbb\xbf" + many;
+    QTest::newRow("one byte that is not utf-8 at the end") << many + "F LAST.;1  caf\xe9";
+    QTest::newRow("no line end at all") << QByteArray("F A;1  ") + QByteArray(3 << 20, 'x');
+}
+
+void TestTransTable::reading_a_file_equals_parsing_its_bytes()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath(QStringLiteral("TRANS.TBL")), bytes);
+    const auto read = korvel::read_table_file(dir.path());
+    QVERIFY(read);
+    const TransTable parsed = korvel::parse_table(bytes);
+    QVERIFY(parsed.iso_names.size() > 0);
+    QCOMPARE(read->iso_names, parsed.iso_names);
+    QCOMPARE(read->long_names, parsed.long_names);
+    QVERIFY(read->kinds == parsed.kinds);
 }
 
 void TestTransTable::reading_skips_what_is_no_table_data()

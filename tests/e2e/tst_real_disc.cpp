@@ -155,13 +155,13 @@ void run(const QString& program, const QStringList& arguments)
 }
 
 // The short names a table of the tool records: after the kind and a space, up
-// to the padding before the TAB.
+// to the padding before the TAB. Level-4 names are the tree's own bytes.
 QStringList recorded_names(const QByteArray& table)
 {
     QStringList names;
     for (const QByteArray& line : table.split('\n')) {
         if (line.startsWith("F ") || line.startsWith("D "))
-            names.append(QString::fromLatin1(line.mid(2).split('\t').first().trimmed()));
+            names.append(QFile::decodeName(line.mid(2).split('\t').first().trimmed()));
     }
     return names;
 }
@@ -198,16 +198,21 @@ void show_as(const QString& dir, View view)
         QVERIFY(table.rename(dir + QStringLiteral("/trans.tbl")));
 }
 
-// Whether a short name (ASCII) has the form that view shows.
+bool holds_letters_in(const QString& name, char16_t from, char16_t to)
+{
+    return std::any_of(name.cbegin(), name.cend(), [=](QChar c) { return c.unicode() >= from && c.unicode() <= to; });
+}
+
+// Whether a short name has the form that view shows (case counts in A to Z only).
 bool in_view_form(const QString& name, View view)
 {
     switch (view) {
     case View::Extracted:
-        return !name.contains(u';') && name == name.toUpper();
+        return !name.contains(u';') && !holds_letters_in(name, u'a', u'z');
     case View::Recorded:
         return name.endsWith(QStringLiteral(";1"));
     case View::LinuxMount:
-        return !name.contains(u';') && name == name.toLower();
+        return !name.contains(u';') && !holds_letters_in(name, u'A', u'Z');
     }
     return false;
 }
@@ -326,6 +331,17 @@ void TestRealDisc::long_names_come_back_data()
     QTest::newRow("long multi-dot names on a linux mount") << utf8 << multi_dot << int(View::LinuxMount);
     QTest::newRow("latin-1 names as extracted") << int(Charset::Latin1) << level_1 << int(View::Extracted);
     QTest::newRow("latin-1 names on a linux mount") << int(Charset::Latin1) << level_1 << int(View::LinuxMount);
+    // Names that keep their spaces and dots: short names padded up to the TAB.
+    const QStringList relaxed{QStringLiteral("-relaxed-filenames")};
+    const QStringList relaxed_long{QStringLiteral("-relaxed-filenames"), QStringLiteral("-iso-level"), QStringLiteral("3"),
+                                   QStringLiteral("-allow-multidot")};
+    QTest::newRow("relaxed names as extracted") << utf8 << relaxed << int(View::Extracted);
+    QTest::newRow("relaxed names as recorded") << utf8 << relaxed << int(View::Recorded);
+    QTest::newRow("relaxed long names on a linux mount") << utf8 << relaxed_long << int(View::LinuxMount);
+    QTest::newRow("relaxed latin-1 names as recorded") << int(Charset::Latin1) << relaxed << int(View::Recorded);
+    // Level 4 records the tree's own names, which a Linux mount shows in lower case.
+    const QStringList level_4{QStringLiteral("-iso-level"), QStringLiteral("4")};
+    QTest::newRow("level-4 names on a linux mount") << utf8 << level_4 << int(View::LinuxMount);
 }
 
 void TestRealDisc::long_names_come_back()
@@ -345,10 +361,12 @@ void TestRealDisc::long_names_come_back()
     TreeOnDisk written(QFile::encodeName(tree_root), tree);
     QVERIFY(written.write());
 
-    run(QStringLiteral("genisoimage"), QStringList{QStringLiteral("-quiet"), QStringLiteral("-T"),
-                                                   QStringLiteral("-input-charset"),
-                                                   utf8 ? QStringLiteral("utf-8") : QStringLiteral("iso8859-1")}
-                                           + options + QStringList{QStringLiteral("-o"), disc, tree_root});
+    // Level 4 takes the names' bytes as they are and refuses a character set.
+    const QStringList charset_options = options.contains(QStringLiteral("4"))
+        ? QStringList()
+        : QStringList{QStringLiteral("-input-charset"), utf8 ? QStringLiteral("utf-8") : QStringLiteral("iso8859-1")};
+    run(QStringLiteral("genisoimage"), QStringList{QStringLiteral("-quiet"), QStringLiteral("-T")} + charset_options + options
+                                           + QStringList{QStringLiteral("-o"), disc, tree_root});
     if (QTest::currentTestFailed())
         return;
     run(QStringLiteral("bsdtar"), {QStringLiteral("--options"), QStringLiteral("!rockridge,!joliet"),
@@ -365,12 +383,11 @@ void TestRealDisc::long_names_come_back()
         if (parent_of(entry.path).isEmpty())
             QVERIFY2(table_bytes.contains('\t' + entry.path + '\n'), entry.path.constData());
     }
-    // Only the short names are left on the extracted disc.
-    QVERIFY(!QFile::exists(QFile::decodeName(QFile::encodeName(root) + '/' + tree.first().path)));
-
     show_as(root, View(view));
     if (QTest::currentTestFailed())
         return;
+    // Only the short names are left on the disc as it is shown.
+    QVERIFY(!QFile::exists(QFile::decodeName(QFile::encodeName(root) + '/' + tree.first().path)));
     const QStringList files = QDir(root).entryList(QDir::Files);
     for (const QString& name : files) {
         if (name.compare(QStringLiteral("TRANS.TBL"), Qt::CaseInsensitive) != 0)

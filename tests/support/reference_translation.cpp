@@ -1,5 +1,8 @@
 #include "reference_translation.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
+
 namespace korvel::reference {
 namespace {
 
@@ -59,9 +62,46 @@ int names_match(const QString& a, const QString& b)
     return 0;
 }
 
-bool is_table_file_name(const QString& name)
+bool is_table_file_name(const QString& name, const QString& table_file)
 {
-    return lowered(name) == QStringLiteral("trans.tbl");
+    return lowered(name) == lowered(table_file);
+}
+
+TransTable parse_table(const QByteArray& bytes)
+{
+    const bool utf8 = QByteArrayView(bytes).isValidUtf8();
+    QByteArray text = bytes;
+    if (utf8 && text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    QList<QByteArray> lines = text.split('\n');
+    if (text.isEmpty() || text.endsWith('\n'))
+        lines.removeLast();
+    // Over the bytes one to one as Latin-1, so that positions are byte offsets.
+    static const QRegularExpression padding(QStringLiteral("^[FD][^ \\t]* [^\\t]*(?<= )\\t"));
+    static const QRegularExpression padded(QStringLiteral("^[FD][^ \\t]* ([^\\t]*?) *(?<= )\\t(.*[^ \\t].*)\\z"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression plain(QStringLiteral("^[FD][^ ]* ([^ \\t]*)[ \\t]+([^ \\t].*)\\z"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    TransTable table;
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.contains('\0'))
+            line.truncate(line.indexOf('\0'));
+        const QString latin1 = QString::fromLatin1(line);
+        const QRegularExpressionMatch match = (padding.match(latin1).hasMatch() ? padded : plain).match(latin1);
+        if (!match.hasMatch())
+            continue;
+        const auto field = [&](int n) {
+            QStringDecoder decoder(utf8 ? "UTF-8" : "windows-1252",
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            return QString(decoder(line.mid(match.capturedStart(n), match.capturedLength(n))));
+        };
+        table.kinds.append(line.startsWith('D') ? EntryKind::Directories : EntryKind::Files);
+        table.iso_names.append(field(1));
+        table.long_names.append(field(2));
+    }
+    return table;
 }
 
 QString disk_name_variant(const QString& base, int k)
@@ -93,7 +133,7 @@ void translate_list(QStringList& listing, EntryKind kind, const TransTable& tabl
                 listing.insert(i, table.long_names.at(j));
                 break;
             }
-            if (is_table_file_name(listing.at(i)))
+            if (is_table_file_name(listing.at(i), table.file_name))
                 remembered = i;
         }
     }

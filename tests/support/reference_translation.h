@@ -19,8 +19,13 @@ namespace korvel::reference {
 // name counting as 0.
 int names_match(const QString& a, const QString& b);
 
-// Whether a name is "TRANS.TBL" with A to Z compared without case.
-bool is_table_file_name(const QString& name);
+// Whether a name is the table file's name with A to Z compared without case.
+bool is_table_file_name(const QString& name, const QString& table_file);
+
+// A table's entries from the file's bytes, as two patterns over each line
+// say: a short name padded up to a TAB, else a short name up to a space or
+// tab, a gap, and the rest. UTF-8 when the whole file is, else Windows-1252.
+TransTable parse_table(const QByteArray& bytes);
 
 // Variant k (0 to 5) of an on-disc name: as recorded; without version; that
 // lower-cased; that without a lone final dot; without version and lone dot;

@@ -2,11 +2,28 @@
 
 #include "window/list_box.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace korvel::test {
+
+QList<QAction*> menu_items(const Korvel* window, const QStringList& path)
+{
+    QList<QAction*> items = window->menus()->actions();
+    for (const QString& title : path) {
+        const auto found = std::find_if(items.cbegin(), items.cend(),
+                                        [&title](const QAction* item) { return item->text() == title && item->menu(); });
+        if (found == items.cend())
+            return {};
+        items = (*found)->menu()->actions();
+    }
+    return items;
+}
 
 Korvel* WindowFixture::open(const QString& dir)
 {

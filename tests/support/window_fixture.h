@@ -7,9 +7,12 @@
 #include "fake_services.h"
 #include "window/korvel.h"
 
+#include <QList>
 #include <QPoint>
 #include <QStringList>
 #include <functional>
+
+class QAction;
 
 namespace korvel {
 class ListBox;
@@ -37,6 +40,9 @@ public:
 QStringList entries(const ListBox* list);
 // The middle of an entry, in the list's viewport.
 QPoint entry_centre(const ListBox* list, int index);
+// The items of a window's menu reached through the titles in path, from the
+// menu bar down ({"View", "Table Encoding"}); empty when there is none.
+QList<QAction*> menu_items(const Korvel* window, const QStringList& path);
 
 // Runs the event loop until the program is told to quit or the time runs out;
 // true when it was told to quit.

@@ -5,6 +5,7 @@
 #include "window/list_box.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void menus_data();
     void menus();
     void menu_bar_order();
+    void table_encoding_menu();
     void accelerators_act_on_the_active_window_only();
     void list_keys_leave_select_all_and_copy_to_the_menu();
     void choosing_needs_double_click_or_return();
@@ -94,7 +96,7 @@ void TestWindow::menus_data()
                           << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+R", "", "Ctrl+W", "", "Ctrl+Q"};
     QTest::newRow("Edit") << "Edit" << QStringList{"Copy", "Paste", "", "Select All", "Invert Selection"}
                           << QStringList{"Ctrl+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I"};
-    QTest::newRow("View") << "View" << QStringList{"Sort by Long Name"} << QStringList{""};
+    QTest::newRow("View") << "View" << QStringList{"Sort by Long Name", "Table Encoding"} << QStringList{"", ""};
     QTest::newRow("Help") << "Help" << QStringList{"About..."} << QStringList{""};
 }
 
@@ -129,6 +131,30 @@ void TestWindow::menu_bar_order()
     for (QAction* action : window->menus()->actions())
         titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     QCOMPARE(titles, (QStringList{"File", "Edit", "View", "|", "Help"}));
+}
+
+void TestWindow::table_encoding_menu()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir_->path());
+    Korvel* other = fixture.open(dir_->path());
+    const QStringList path{"View", "Table Encoding"};
+    const QList<QAction*> choices = korvel::test::menu_items(window, path);
+    QStringList texts;
+    for (QAction* item : choices) {
+        texts.append(item->text());
+        QVERIFY(item->isCheckable() && item->isEnabled());
+        QVERIFY(item->actionGroup() && item->actionGroup()->isExclusive());
+        QCOMPARE(item->isChecked(), item->text() == u"Automatic");
+    }
+    QCOMPARE(texts, (QStringList{"Automatic", "UTF-8", "Windows-1252", "Code page 437", "Code page 850", "Shift_JIS",
+                                 "EUC-JP"}));
+    // Each window has its own choice.
+    choices.at(5)->trigger();
+    QVERIFY(choices.at(5)->isChecked() && !choices.at(0)->isChecked());
+    QCOMPARE(window->table_encoding, korvel::TableEncoding::ShiftJis);
+    QCOMPARE(other->table_encoding, korvel::TableEncoding::Automatic);
+    QVERIFY(korvel::test::menu_items(other, path).at(0)->isChecked());
 }
 
 void TestWindow::accelerators_act_on_the_active_window_only()
