@@ -3,6 +3,7 @@
 #include "app/version.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace korvel {
 
@@ -10,17 +11,17 @@ CommandLine read_command_line(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Browses directories and CD-ROMs under the long names of their TRANS.TBL tables."));
+        QCoreApplication::translate("CommandLine", "Browses directories and CD-ROMs under the long names of their TRANS.TBL tables."));
     // Not addHelpOption(): its --help-all would promise the toolkit's options,
     // which only the toolkit's own help prints.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays help on commandline options."));
+                                  QCoreApplication::translate("CommandLine", "Displays help on commandline options."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Displays version information."));
+                                     QCoreApplication::translate("CommandLine", "Displays version information."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("path"),
-                                 QStringLiteral("The directory to show, or a file to show the directory of."),
+                                 QCoreApplication::translate("CommandLine", "The directory to show, or a file to show the directory of."),
                                  QStringLiteral("[path]"));
     const bool parsed = parser.parse(arguments);
 
@@ -34,7 +35,7 @@ CommandLine read_command_line(const QStringList& arguments)
         line.text = QStringLiteral("Korvel ") + QString::fromUtf16(program_version) + u'\n';
     } else if (!parsed) {
         line.action = CommandLine::Action::bad_arguments;
-        line.text = parser.errorText() + QStringLiteral("\nTry 'korvel --help' for more information.\n");
+        line.text = parser.errorText() + QCoreApplication::translate("CommandLine", "\nTry 'korvel --help' for more information.\n");
     } else if (!parser.positionalArguments().isEmpty()) {
         line.path = parser.positionalArguments().constFirst();
     }

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "translation.h"
 #include "platform/copier.h"
 #include "window/korvel.h"
 #include "window_registry.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // --help and --version answer before the toolkit looks for a display.
     {
         const QCoreApplication arguments_only(argc, argv);
+        korvel::install_translation(QLocale::system());
         const korvel::CommandLine line = korvel::read_command_line(QCoreApplication::arguments());
         if (korvel::asks_only_to_print(line))
             return print(line);
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
     korvel::platform::ignore_file_size_signal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvel"));
+    korvel::install_translation(QLocale::system());
     const korvel::CommandLine line = korvel::read_command_line(QCoreApplication::arguments());
     if (line.action != korvel::CommandLine::Action::show_window)
         return print(line);

@@ -31,7 +31,7 @@ void Korvel::close_win()
 void Korvel::exit()
 {
     if (window_count > 1 &&
-        !services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), QStringLiteral("Close All Windows and Exit?")))
+        !services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), tr("Close All Windows and Exit?")))
         return;
     Q_EMIT quit();
 }
@@ -39,8 +39,8 @@ void Korvel::exit()
 void Korvel::about()
 {
     const QString text =
-        QStringLiteral("Korvel version ") + QString::fromUtf16(program_version) + QStringLiteral(" by Quendal");
-    services.message_boxes.show_message(this, QStringLiteral("About"), text);
+        tr("Korvel version %1 by Quendal").arg(QString::fromUtf16(program_version));
+    services.message_boxes.show_message(this, tr("About"), text);
 }
 
 } // namespace korvel

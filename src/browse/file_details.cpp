@@ -1,5 +1,6 @@
 #include "file_details.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace korvel {
@@ -29,8 +30,9 @@ QString date_text(const QDateTime& local_time)
 
 QString details_message(const QString& shown, qint64 size, const QDateTime& modified)
 {
-    return shown + QStringLiteral(": ") + QString::number(size) + QStringLiteral(" bytes, last modified on ")
-         + date_text(modified.toLocalTime());
+    // The date keeps its English form in every language.
+    return QCoreApplication::translate("FileDetails", "%1: %2 bytes, last modified on %3")
+        .arg(shown, QString::number(size), date_text(modified.toLocalTime()));
 }
 
 } // namespace korvel

@@ -2,6 +2,7 @@
 
 #include "paths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -249,15 +250,15 @@ QString table_encoding_label(TableEncoding encoding)
 {
     switch (encoding) {
     case TableEncoding::Automatic:
-        return QStringLiteral("Automatic");
+        return QCoreApplication::translate("TableEncoding", "Automatic");
     case TableEncoding::Utf8:
         return QStringLiteral("UTF-8");
     case TableEncoding::Windows1252:
         return QStringLiteral("Windows-1252");
     case TableEncoding::Cp437:
-        return QStringLiteral("Code page 437");
+        return QCoreApplication::translate("TableEncoding", "Code page %1").arg(437);
     case TableEncoding::Cp850:
-        return QStringLiteral("Code page 850");
+        return QCoreApplication::translate("TableEncoding", "Code page %1").arg(850);
     case TableEncoding::ShiftJis:
         return QStringLiteral("Shift_JIS");
     case TableEncoding::EucJp:

@@ -65,7 +65,7 @@ void Korvel::paste()
 
     TransferListReader reader(text);
     const int total = static_cast<int>(std::min<qsizetype>(reader.tab_count(), std::numeric_limits<int>::max()));
-    ProgressDialog progress(QStringLiteral("Copying files..."), QStringLiteral("Abort Copy"), total, this,
+    ProgressDialog progress(tr("Copying files..."), tr("Abort Copy"), total, this,
                             QStringLiteral("Korvel"));
     int done = 0;
     while (!reader.at_end()) {

@@ -30,29 +30,29 @@ void Korvel::init(QString dir)
     setWindowTitle(QStringLiteral("Korvel"));
     setFixedSize(size());
 
-    QMenu* file_menu = menu_bar->addMenu(QStringLiteral("File"));
-    file_menu->addAction(QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, &Korvel::new_window);
-    file_menu->addAction(QStringLiteral("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Korvel::open);
-    file_menu->addAction(QStringLiteral("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), this, &Korvel::rescan);
+    QMenu* file_menu = menu_bar->addMenu(tr("File"));
+    file_menu->addAction(tr("New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, &Korvel::new_window);
+    file_menu->addAction(tr("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Korvel::open);
+    file_menu->addAction(tr("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), this, &Korvel::rescan);
     file_menu->addSeparator();
-    file_menu->addAction(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &Korvel::close_win);
+    file_menu->addAction(tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &Korvel::close_win);
     file_menu->addSeparator();
-    file_menu->addAction(QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &Korvel::exit);
+    file_menu->addAction(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &Korvel::exit);
 
-    edit_menu = menu_bar->addMenu(QStringLiteral("Edit"));
-    edit_menu->addAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+    edit_menu = menu_bar->addMenu(tr("Edit"));
+    edit_menu->addAction(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
                          &Korvel::copy_selected_files);
-    paste_id = edit_menu->addAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, &Korvel::paste);
+    paste_id = edit_menu->addAction(tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, &Korvel::paste);
     edit_menu->addSeparator();
-    edit_menu->addAction(QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), this, &Korvel::select_all);
-    edit_menu->addAction(QStringLiteral("Invert Selection"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
+    edit_menu->addAction(tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), this, &Korvel::select_all);
+    edit_menu->addAction(tr("Invert Selection"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
                          &Korvel::invert_select);
 
-    QMenu* view_menu = menu_bar->addMenu(QStringLiteral("View"));
-    long_name_sort = view_menu->addAction(QStringLiteral("Sort by Long Name"));
+    QMenu* view_menu = menu_bar->addMenu(tr("View"));
+    long_name_sort = view_menu->addAction(tr("Sort by Long Name"));
     long_name_sort->setCheckable(true);
     connect(long_name_sort, &QAction::toggled, this, &Korvel::sort_changed);
-    QMenu* encoding_menu = view_menu->addMenu(QStringLiteral("Table Encoding"));
+    QMenu* encoding_menu = view_menu->addMenu(tr("Table Encoding"));
     auto* encodings = new QActionGroup(encoding_menu);
     for (const TableEncoding encoding : table_encodings) {
         QAction* item = encoding_menu->addAction(table_encoding_label(encoding), this,
@@ -65,8 +65,8 @@ void Korvel::init(QString dir)
 
     // Styles that honour a separator in the menu bar put Help at its right-hand end.
     menu_bar->addSeparator();
-    QMenu* help_menu = menu_bar->addMenu(QStringLiteral("Help"));
-    help_menu->addAction(QStringLiteral("About..."), this, &Korvel::about);
+    QMenu* help_menu = menu_bar->addMenu(tr("Help"));
+    help_menu->addAction(tr("About..."), this, &Korvel::about);
 
     auto* up = new QAction(this);
     up->setShortcuts({QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Up)});

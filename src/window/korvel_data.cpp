@@ -43,8 +43,8 @@ KorvelData::KorvelData(QWidget* parent, const QString& name)
 
     dir_list = make_list(this, QStringLiteral("ListBox_1"), QRect(40, 70, 170, 230));
     connect(dir_list, &ListBox::selected, this, &KorvelData::dir_selected);
-    make_label(this, QStringLiteral("Label_1"), QRect(70, 40, 100, 30), QStringLiteral("Directories"));
-    make_label(this, QStringLiteral("Label_2"), QRect(330, 40, 100, 30), QStringLiteral("Files"));
+    make_label(this, QStringLiteral("Label_1"), QRect(70, 40, 100, 30), tr("Directories"));
+    make_label(this, QStringLiteral("Label_2"), QRect(330, 40, 100, 30), tr("Files"));
     file_list = make_list(this, QStringLiteral("ListBox_2"), QRect(300, 70, 170, 230));
     connect(file_list, &ListBox::selected, this, &KorvelData::file_selected);
 

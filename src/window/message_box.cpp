@@ -3,6 +3,7 @@
 #include "over_window.h"
 
 #include <QMessageBox>
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace korvel {
@@ -21,12 +22,12 @@ void answer_to_first_letter(QPushButton* button)
 
 QStringList message_box_buttons()
 {
-    return {QStringLiteral("Dismiss")};
+    return {QCoreApplication::translate("MessageBox", "Dismiss")};
 }
 
 QStringList question_box_buttons()
 {
-    return {QStringLiteral("Yes"), QStringLiteral("No")};
+    return {QCoreApplication::translate("MessageBox", "Yes"), QCoreApplication::translate("MessageBox", "No")};
 }
 
 void show_message_box(QWidget* over, const QString& caption, const QString& text)

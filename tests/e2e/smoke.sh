@@ -47,4 +47,9 @@ for option in --help --version; do
         fail "korvel $option failed without a display"
     [[ $output == *Korvel* || $output == *Usage:* ]] || fail "korvel $option printed: $output"
 done
+# The program's texts follow the locale: German under a German one.
+[[ $(env -u DISPLAY LC_ALL=de_DE.UTF-8 "$korvel" --help) == *"Zeigt Verzeichnisse"* ]] ||
+    fail "korvel --help is not German under a German locale"
+[[ $(env -u DISPLAY LC_ALL=C "$korvel" --help) == *"Browses directories"* ]] ||
+    fail "korvel --help is not English under the C locale"
 echo "PASS"
