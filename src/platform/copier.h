@@ -1,8 +1,10 @@
 #pragma once
 
 // The copier Paste hands each file to: one source, one destination that must
-// not exist yet, and the reason when the file was not copied.
+// not exist yet, the bytes copied so far, a stop between blocks, and the
+// reason when the file was not copied.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,7 @@ struct CopyError {
         unsafe_name,        // a path the copier will not hand on
         system_error,       // the system refused: code is errno or GetLastError()
         interpreter_failed, // the command interpreter ran but did not copy: code is its exit status
+        cancelled,          // stopped on request; nothing of the file is left
     };
 
     Reason reason = Reason::none;
@@ -26,12 +29,30 @@ struct CopyError {
     bool failed() const { return reason != Reason::none; }
 };
 
+// What a copy running on one thread shares with the thread that watches it:
+// the bytes written so far and the request to stop. Relaxed atomics, so that
+// being watched costs the copier no lock and no message per block.
+class CopyControl {
+public:
+    void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+    bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    void add_bytes(std::int64_t count) { bytes_.fetch_add(count, std::memory_order_relaxed); }
+    std::int64_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> cancelled_{false};
+    std::atomic<std::int64_t> bytes_{0};
+};
+
 // Copies one file and waits until it is done. Both paths are UTF-8 and use "/"
-// as separator; the destination is the full path of the new file.
+// as separator; the destination is the full path of the new file. A copier
+// that copies block by block adds each block to the control's bytes and stops
+// at the next block once the control is cancelled; one that cannot (the
+// command interpreter) looks at the control only before it starts.
 class Copier {
 public:
     virtual ~Copier() = default;
-    virtual CopyError copy(const std::string& source, const std::string& destination) = 0;
+    virtual CopyError copy(const std::string& source, const std::string& destination, CopyControl& control) = 0;
 };
 
 // The copier of the system the program runs on: the command interpreter's copy
@@ -55,9 +76,10 @@ enum class NewFile { unnamed_when_possible, temporary_name };
 // pseudo file systems such as /proc and /sys (EINVAL), a symbolic link as the
 // last component (ELOOP). No more than the size the source had when it was opened is
 // copied, and a copy that the destination's free space cannot hold fails at
-// once with ENOSPC.
+// once with ENOSPC. With a control, the bytes written are added to it as they
+// go and a cancel stops the copy within one block (ECANCELED).
 int copy_file_no_replace(const std::string& source, const std::string& destination,
-                         NewFile new_file = NewFile::unnamed_when_possible);
+                         CopyControl* control = nullptr, NewFile new_file = NewFile::unnamed_when_possible);
 #endif
 
 // Makes a write past the file-size limit (ulimit -f) fail with EFBIG rather

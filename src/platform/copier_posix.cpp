@@ -80,11 +80,17 @@ bool kernel_copy_unavailable(int error)
     return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == EBADF;
 }
 
+// The most the kernel is asked to copy at once: small enough that a cancel
+// takes effect within a fraction of a second even on a slow stick, large
+// enough that the calls cost nothing beside the copying.
+constexpr off_t kernel_block = off_t{4} << 20;
+
 // Copies byte ranges from one file to the same offsets of another: in the
-// kernel where it can, through a buffer otherwise.
+// kernel where it can, through a buffer otherwise, reporting each block to
+// the control and stopping with ECANCELED between blocks once it is cancelled.
 class RangeCopier {
 public:
-    RangeCopier(int in, int out) : in_(in), out_(out) {}
+    RangeCopier(int in, int out, CopyControl* control) : in_(in), out_(out), control_(control) {}
 
     // Up to length bytes from offset; fewer when the source ends sooner.
     int copy(off_t offset, off_t length)
@@ -92,12 +98,15 @@ public:
         const off_t end = offset + length;
 #ifdef __linux__
         while (in_kernel_ && offset < end) {
+            if (cancelled())
+                return ECANCELED;
             off_t in_offset = offset;
             off_t out_offset = offset;
-            const std::size_t chunk = static_cast<std::size_t>(std::min<off_t>(end - offset, off_t{1} << 30));
+            const std::size_t chunk = static_cast<std::size_t>(std::min(end - offset, kernel_block));
             const ssize_t copied = ::copy_file_range(in_, &in_offset, out_, &out_offset, chunk, 0);
             if (copied > 0) {
                 offset += copied;
+                report(copied);
                 continue;
             }
             if (copied == 0)
@@ -112,6 +121,8 @@ public:
         if (offset < end && buffer_.empty())
             buffer_.resize(std::size_t{1} << 20);
         while (offset < end) {
+            if (cancelled())
+                return ECANCELED;
             const std::size_t chunk = static_cast<std::size_t>(std::min<off_t>(end - offset, off_t(buffer_.size())));
             const ssize_t got = ::pread(in_, buffer_.data(), chunk, offset);
             if (got == 0)
@@ -132,13 +143,22 @@ public:
                 done += put;
             }
             offset += got;
+            report(got);
         }
         return 0;
     }
 
 private:
+    bool cancelled() const { return control_ != nullptr && control_->cancelled(); }
+    void report(std::int64_t bytes) const
+    {
+        if (control_ != nullptr)
+            control_->add_bytes(bytes);
+    }
+
     int in_;
     int out_;
+    CopyControl* control_;
     bool in_kernel_ = true;
     std::vector<char> buffer_;
 };
@@ -173,9 +193,9 @@ int check_room(int out, off_t needed)
 // The source's bytes up to the size it had when it was opened, holes kept as
 // holes the way cp --sparse=auto does: only data ranges are copied, and setting
 // the length at the end makes the last hole.
-int copy_contents(int in, const struct stat& info, int out)
+int copy_contents(int in, const struct stat& info, int out, CopyControl* control)
 {
-    RangeCopier copier(in, out);
+    RangeCopier copier(in, out, control);
     if (!is_sparse(info))
         return copier.copy(0, info.st_size);
     for (off_t offset = 0; offset < info.st_size;) {
@@ -214,11 +234,11 @@ int place_without_replacing(TemporaryFile& temporary, const std::string& destina
 }
 
 // The contents, the permissions (made writable by the owner) and the times of the source.
-int write_copy(int in, const struct stat& info, int out)
+int write_copy(int in, const struct stat& info, int out, CopyControl* control)
 {
     if (const int error = check_room(out, bytes_to_write(info)))
         return error;
-    if (const int error = copy_contents(in, info, out))
+    if (const int error = copy_contents(in, info, out, control))
         return error;
     const mode_t mode = (info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IWUSR;
     if (::fchmod(out, mode) != 0)
@@ -228,14 +248,14 @@ int write_copy(int in, const struct stat& info, int out)
 }
 
 int copy_through_temporary_name(int in, const struct stat& info, const std::string& dir,
-                                const std::string& destination)
+                                const std::string& destination, CopyControl* control)
 {
     std::string pattern = dir + "/.korvel-copy-XXXXXX";
     FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!out.valid())
         return last_error();
     TemporaryFile temporary(pattern);
-    if (const int error = write_copy(in, info, out.get()))
+    if (const int error = write_copy(in, info, out.get(), control))
         return error;
     if (const int error = out.close())
         return error;
@@ -261,12 +281,13 @@ bool unnamed_files_unsupported(int error)
 }
 
 // -1 with errno set when the directory cannot hold an unnamed file.
-int copy_as_unnamed_file(int in, const struct stat& info, const std::string& dir, const std::string& destination)
+int copy_as_unnamed_file(int in, const struct stat& info, const std::string& dir, const std::string& destination,
+                         CopyControl* control)
 {
     FileDescriptor out(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.valid())
         return -1;
-    if (const int error = write_copy(in, info, out.get()))
+    if (const int error = write_copy(in, info, out.get(), control))
         return error;
     // Fails on an existing name like the rename does.
     const std::string self = "/proc/self/fd/" + std::to_string(out.get());
@@ -321,13 +342,15 @@ int refuse_pseudo_file_system(int fd)
 
 class PosixCopier final : public Copier {
 public:
-    CopyError copy(const std::string& source, const std::string& destination) override
+    CopyError copy(const std::string& source, const std::string& destination, CopyControl& control) override
     {
-        const int error = copy_file_no_replace(source, destination);
+        const int error = copy_file_no_replace(source, destination, &control);
         if (error == 0)
             return {};
         if (error == EEXIST)
             return {CopyError::Reason::exists, error, std::strerror(error)};
+        if (error == ECANCELED)
+            return {CopyError::Reason::cancelled, error, std::strerror(error)};
         return {CopyError::Reason::system_error, error, std::strerror(error)};
     }
 };
@@ -345,7 +368,8 @@ void ignore_file_size_signal()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int copy_file_no_replace(const std::string& source, const std::string& destination, NewFile new_file)
+int copy_file_no_replace(const std::string& source, const std::string& destination, CopyControl* control,
+                         NewFile new_file)
 {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; O_NOFOLLOW
     // copies a link's target only when the path names the target itself.
@@ -372,14 +396,14 @@ int copy_file_no_replace(const std::string& source, const std::string& destinati
     const std::string dir = directory_of(destination);
 #if defined(__linux__) && defined(O_TMPFILE)
     if (new_file == NewFile::unnamed_when_possible && unnamed_files_usable()) {
-        const int result = copy_as_unnamed_file(in.get(), info, dir, destination);
+        const int result = copy_as_unnamed_file(in.get(), info, dir, destination, control);
         if (result >= 0)
             return result;
         if (!unnamed_files_unsupported(errno))
             return last_error();
     }
 #endif
-    return copy_through_temporary_name(in.get(), info, dir, destination);
+    return copy_through_temporary_name(in.get(), info, dir, destination, control);
 }
 
 } // namespace korvel::platform

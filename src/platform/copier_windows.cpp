@@ -143,8 +143,10 @@ std::optional<CopyError> run_with(const std::wstring& interpreter, const std::ws
 // seen to exit 0 without copying (a path over MAX_PATH): the copier checks both.
 class WindowsCopier final : public Copier {
 public:
-    CopyError copy(const std::string& source, const std::string& destination) override
+    CopyError copy(const std::string& source, const std::string& destination, CopyControl& control) override
     {
+        if (control.cancelled())
+            return {CopyError::Reason::cancelled, 0, {}};
         const std::optional<std::string> line = interpreter_copy_line(source, destination);
         if (!line || destination.empty())
             return {CopyError::Reason::unsafe_name, 0, {}};

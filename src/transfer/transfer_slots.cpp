@@ -50,7 +50,14 @@ platform::CopyError Korvel::copy_entry(const TransferEntry& entry)
 {
     if (!is_safe_transfer_entry(entry))
         return {platform::CopyError::Reason::unsafe_name, 0, {}};
-    return services.copier.copy(entry.source.toStdString(), entry_path(current_dir, entry.name).toStdString());
+    platform::CopyControl control;
+    return services.copier.copy(entry.source.toStdString(), entry_path(current_dir, entry.name).toStdString(),
+                                control);
+}
+
+bool Korvel::paste_running() const
+{
+    return false;
 }
 
 void Korvel::paste()
@@ -84,6 +91,7 @@ void Korvel::paste()
     }
     progress.set_progress(total);
     rescan();
+    Q_EMIT paste_finished();
 }
 
 } // namespace korvel

@@ -71,6 +71,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void quit();
+    // A paste has ended, done, failed or aborted, and the window is rescanned.
+    void paste_finished();
 
 public:
     // The window's state, read by the tests as the slots leave it.
@@ -91,6 +93,9 @@ public:
     QAction* long_name_sort = nullptr;
     // The long form of current_dir, the directory list's tooltip.
     LongPath long_dir;
+
+    // Whether a paste of this window is copying.
+    bool paste_running() const;
 
     ListBox* directory_list() const { return dir_list; }
     ListBox* files() const { return file_list; }

@@ -27,7 +27,7 @@ namespace {
 int copy(const QString& source, const QString& destination, NewFile new_file = NewFile::unnamed_when_possible)
 {
     return korvel::platform::copy_file_no_replace(QFile::encodeName(source).toStdString(),
-                                                  QFile::encodeName(destination).toStdString(), new_file);
+                                                  QFile::encodeName(destination).toStdString(), nullptr, new_file);
 }
 
 void add_new_file_rows(const char* name)
@@ -280,8 +280,10 @@ void TestCopier::the_system_copier_tells_why()
     korvel::test::write_file(dir.filePath("file"), "data");
     korvel::test::write_file(dir.filePath("existing"), "kept");
     QVERIFY(QDir(dir.path()).mkdir("subdir"));
+    korvel::platform::CopyControl control;
     const korvel::platform::CopyError error = korvel::platform::system_copier().copy(
-        QFile::encodeName(dir.filePath(source)).toStdString(), QFile::encodeName(dir.filePath(destination)).toStdString());
+        QFile::encodeName(dir.filePath(source)).toStdString(), QFile::encodeName(dir.filePath(destination)).toStdString(),
+        control);
     QCOMPARE(int(error.reason), reason);
     QCOMPARE(error.failed(), reason != int(korvel::platform::CopyError::Reason::none));
     QCOMPARE(error.code, std::int64_t{code});

@@ -11,7 +11,8 @@ QString ScriptedFileChooser::open_file_name(QWidget* asking, const QString& star
     return answer;
 }
 
-platform::CopyError RecordingCopier::copy(const std::string& source, const std::string& destination)
+platform::CopyError RecordingCopier::copy(const std::string& source, const std::string& destination,
+                                          platform::CopyControl&)
 {
     const int call = copies();
     sources.append(QString::fromStdString(source));

@@ -42,7 +42,8 @@ public:
 // while "copying", so a test can act during a copy.
 class RecordingCopier final : public platform::Copier {
 public:
-    platform::CopyError copy(const std::string& source, const std::string& destination) override;
+    platform::CopyError copy(const std::string& source, const std::string& destination,
+                             platform::CopyControl& control) override;
     int copies() const { return static_cast<int>(sources.size()); }
     QStringList sources;
     QStringList destinations;

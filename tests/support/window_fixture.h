@@ -44,6 +44,10 @@ QPoint entry_centre(const ListBox* list, int index);
 // menu bar down ({"View", "Table Encoding"}); empty when there is none.
 QList<QAction*> menu_items(const Korvel* window, const QStringList& path);
 
+// Pastes in the window and waits until the paste has ended; false when it
+// was still copying after the time given.
+bool paste_and_wait(Korvel* window, int milliseconds = 20000);
+
 // Runs the event loop until the program is told to quit or the time runs out;
 // true when it was told to quit.
 bool quits_within(int milliseconds, const std::function<void()>& action);

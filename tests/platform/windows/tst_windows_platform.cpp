@@ -136,7 +136,8 @@ private:
 // non-ASCII letter must survive the copier's own conversion.
 CopyError copy_file(const std::wstring& source, const std::wstring& destination)
 {
-    return system_copier().copy(utf8(source), utf8(destination));
+    CopyControl control;
+    return system_copier().copy(utf8(source), utf8(destination), control);
 }
 
 std::wstring with_slashes(std::wstring path)
