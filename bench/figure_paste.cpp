@@ -1,6 +1,7 @@
 #include "disc_tree.h"
 #include "figures.h"
 
+#include "support/paste_wait.h"
 #include "window/korvel.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@ extern char** environ;
 
 namespace korvel::bench {
 namespace {
+
+using test::paste_and_wait;
 
 constexpr double paste_limit = 1.2;
 
@@ -62,12 +65,12 @@ void paste_set(Report& report, const QString& work, const std::string& label, in
     from->copy_selected_files();
     const auto empty_destination = [&] { remove_and_recreate(destination_dir); };
     Trials trials;
-    trials.add("Paste", {[&to] { to->paste(); }, empty_destination, runs, Clock::thread_and_children_cpu});
-    trials.add("cp -p", {[&] { run_cp(sources, destination); }, empty_destination, runs, Clock::thread_and_children_cpu});
+    trials.add("Paste", {[&to] { paste_and_wait(to.get()); }, empty_destination, runs, Clock::process_and_children_cpu});
+    trials.add("cp -p", {[&] { run_cp(sources, destination); }, empty_destination, runs, Clock::process_and_children_cpu});
     const Timings times = trials.measure();
 
     empty_destination();
-    to->paste();
+    paste_and_wait(to.get());
     if (QDir(destination_dir).entryList(QDir::Files).size() != count)
         give_up("Paste did not copy the " + std::to_string(count) + " files of " + label);
     report.limit("Paste, " + label, format_seconds(times.at("Paste")), format_seconds(times.at("cp -p")),

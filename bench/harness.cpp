@@ -17,9 +17,9 @@ double seconds_of(const timeval& time)
 double now(Clock clock)
 {
     timespec time{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    ::clock_gettime(clock == Clock::thread_cpu ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID, &time);
     double seconds = static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-    if (clock == Clock::thread_and_children_cpu) {
+    if (clock == Clock::process_and_children_cpu) {
         // The children that have ended and been waited for.
         rusage children{};
         ::getrusage(RUSAGE_CHILDREN, &children);

@@ -9,9 +9,10 @@ namespace korvel::bench {
 
 // What a trial's time is read from: CPU time, user and system, which leaves
 // out the time spent waiting while other programs ran, on a busy two-core
-// machine most of the noise. A trial that runs another program (cp) counts
-// that program's CPU time too, so that it compares with work done in-process.
-enum class Clock { thread_cpu, thread_and_children_cpu };
+// machine most of the noise. A trial whose work runs on worker threads (Paste)
+// or in another program (cp) counts the whole process's CPU time and that of
+// the programs it ran, so that the two compare.
+enum class Clock { thread_cpu, process_and_children_cpu };
 
 // One timed operation: prepare runs untimed before each of its runs.
 struct Trial {

@@ -29,6 +29,13 @@ struct CopyError {
     bool failed() const { return reason != Reason::none; }
 };
 
+// The usual causes of a system error, told apart so that the window can say
+// them in the user's language; the rest keep the system's own words.
+enum class ErrorCause { other, no_space, permission_denied, not_found, read_only, too_large, input_output };
+
+// The cause behind a system error's code (errno, or GetLastError() on Windows).
+ErrorCause error_cause(std::int64_t code);
+
 // What a copy running on one thread shares with the thread that watches it:
 // the bytes written so far and the request to stop. Relaxed atomics, so that
 // being watched costs the copier no lock and no message per block.

@@ -363,6 +363,28 @@ Copier& system_copier()
     return copier;
 }
 
+ErrorCause error_cause(std::int64_t code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return ErrorCause::no_space;
+    case EACCES:
+    case EPERM:
+        return ErrorCause::permission_denied;
+    case ENOENT:
+        return ErrorCause::not_found;
+    case EROFS:
+        return ErrorCause::read_only;
+    case EFBIG:
+        return ErrorCause::too_large;
+    case EIO:
+        return ErrorCause::input_output;
+    default:
+        return ErrorCause::other;
+    }
+}
+
 void ignore_file_size_signal()
 {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -170,6 +170,31 @@ Copier& system_copier()
     return copier;
 }
 
+ErrorCause error_cause(std::int64_t code)
+{
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ErrorCause::no_space;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return ErrorCause::permission_denied;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ErrorCause::not_found;
+    case ERROR_WRITE_PROTECT:
+        return ErrorCause::read_only;
+    case ERROR_FILE_TOO_LARGE:
+        return ErrorCause::too_large;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+        return ErrorCause::input_output;
+    default:
+        return ErrorCause::other;
+    }
+}
+
 // Windows has no file-size signal.
 void ignore_file_size_signal() {}
 

@@ -2,9 +2,48 @@
 
 namespace korvel {
 
-QString CopyFailure::message(const platform::CopyError&)
+QString CopyFailure::message(const CopyJobFailure& failure)
 {
-    return tr("Error occurred during copy");
+    return tr("Error occurred during copy") + QLatin1Char('\n')
+         + tr("%1: %2").arg(failure.name, reason(failure.error));
+}
+
+QString CopyFailure::reason(const platform::CopyError& error)
+{
+    using Reason = platform::CopyError::Reason;
+    using Cause = platform::ErrorCause;
+    switch (error.reason) {
+    case Reason::exists:
+        return tr("a file of that name exists already");
+    case Reason::unsafe_name:
+        return tr("this name is not allowed here");
+    case Reason::interpreter_failed:
+        return tr("the copy command failed");
+    case Reason::cancelled:
+        return tr("the copy was aborted");
+    case Reason::none:
+    case Reason::system_error:
+        break;
+    }
+    switch (platform::error_cause(error.code)) {
+    case Cause::no_space:
+        return tr("No space left on device");
+    case Cause::permission_denied:
+        return tr("Permission denied");
+    case Cause::not_found:
+        return tr("No such file or directory");
+    case Cause::read_only:
+        return tr("Read-only file system");
+    case Cause::too_large:
+        return tr("File too large");
+    case Cause::input_output:
+        return tr("Input/output error");
+    case Cause::other:
+        break;
+    }
+    if (!error.message.empty())
+        return QString::fromStdString(error.message);
+    return tr("system error %1").arg(error.code);
 }
 
 } // namespace korvel

@@ -2,7 +2,7 @@
 
 // What the user is told when Paste cannot copy a file.
 
-#include "platform/copier.h"
+#include "copy_job.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -13,8 +13,11 @@ class CopyFailure {
     Q_DECLARE_TR_FUNCTIONS(CopyFailure)
 
 public:
-    // The text of the error box. Every reason reads the same to the user.
-    static QString message(const platform::CopyError& error);
+    // The text of the error box: "Error occurred during copy", then the long
+    // name of the file the job stopped at and the reason.
+    static QString message(const CopyJobFailure& failure);
+    // The reason alone, in the user's language where it is one of the usual ones.
+    static QString reason(const platform::CopyError& error);
 };
 
 } // namespace korvel

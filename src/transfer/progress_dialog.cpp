@@ -2,75 +2,64 @@
 
 #include "copy_progress.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace korvel {
+namespace {
 
-ProgressDialog::ProgressDialog(const QString& label, const QString& cancel_text, int total_steps,
-                               QWidget* creator, const QString& name)
+// The bar's steps: bytes do not fit its int range.
+constexpr int bar_steps = 1000;
+
+} // namespace
+
+ProgressDialog::ProgressDialog(const QString& label, const QString& cancel_text, QWidget* creator,
+                               const QString& name)
     : QDialog(creator)
-    , creator_(creator)
+    , file_(new QLabel(this))
+    , count_(new QLabel(this))
     , bar_(new QProgressBar(this))
-    , total_steps_(total_steps)
 {
     setObjectName(name);
     setWindowTitle(QStringLiteral("Korvel"));
-    setModal(true);
-    bar_->setRange(0, std::max(total_steps, 1));
+    setWindowModality(Qt::WindowModal);
+    bar_->setRange(0, bar_steps);
     bar_->setValue(0);
+    file_->setTextFormat(Qt::PlainText);
+    file_->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
     auto* cancel = new QPushButton(cancel_text, this);
     connect(cancel, &QPushButton::clicked, this, &ProgressDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(label, this));
+    layout->addWidget(file_);
+    layout->addWidget(count_);
     layout->addWidget(bar_);
     layout->addWidget(cancel, 0, Qt::AlignRight);
+    clock_.start();
 }
 
-void ProgressDialog::set_progress(int step)
+void ProgressDialog::show_progress(const CopyJobProgress& progress, const QString& current_name)
 {
-    const bool waiting_for_start = last_step_ < 0;
-    if (waiting_for_start ? step != 0 : step <= last_step_)
-        return;
-    last_step_ = step;
-    if (step == 0) {
-        clock_.start();
-        creator_cursor_.emplace(creator_);
-    }
-    if (step >= total_steps_) {
-        reset();
-        return;
-    }
-    bar_->setValue(step);
-    if (!isVisible() && !cancelled_ && progress_worth_showing(clock_.elapsed(), step, total_steps_)) {
+    // Bytes tell a long file's progress; a job of empty files has only files.
+    const bool by_bytes = progress.bytes_total > 0;
+    const qint64 done = by_bytes ? std::min(progress.bytes_done, progress.bytes_total) : progress.files_done;
+    const qint64 total = by_bytes ? progress.bytes_total : progress.files_total;
+    bar_->setValue(total > 0 ? static_cast<int>(done * bar_steps / total) : 0);
+    file_->setText(current_name);
+    count_->setText(tr("%1 of %2 files").arg(progress.files_done).arg(progress.files_total));
+    if (!isVisible() && !aborted_ && progress_worth_showing(clock_.elapsed(), done, total)) {
         adjustSize();
         show();
     }
-    if (isVisible())
-        QCoreApplication::processEvents();
-}
-
-bool ProgressDialog::was_cancelled() const
-{
-    return cancelled_;
-}
-
-void ProgressDialog::reset()
-{
-    hide();
-    creator_cursor_.reset();
-    cancelled_ = false;
-    last_step_ = -1;
 }
 
 void ProgressDialog::reject()
 {
     hide();
-    creator_cursor_.reset();
-    cancelled_ = true;
+    if (!std::exchange(aborted_, true))
+        Q_EMIT abort_requested();
 }
 
 } // namespace korvel

@@ -6,13 +6,13 @@
 #include "browse/paths.h"
 #include "copy_failure.h"
 #include "paste_question.h"
-#include "platform/copier.h"
-#include "progress_dialog.h"
+#include "paste_run.h"
 #include "transfer_list.h"
 #include "window/list_box.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QMenuBar>
 
 namespace korvel {
 
@@ -46,50 +46,32 @@ void Korvel::clip_changed()
     paste_id->setEnabled(holds_transfer_marker(clipboard->text()));
 }
 
-platform::CopyError Korvel::copy_entry(const TransferEntry& entry)
-{
-    if (!is_safe_transfer_entry(entry))
-        return {platform::CopyError::Reason::unsafe_name, 0, {}};
-    platform::CopyControl control;
-    return services.copier.copy(entry.source.toStdString(), entry_path(current_dir, entry.name).toStdString(),
-                                control);
-}
-
 bool Korvel::paste_running() const
 {
-    return false;
+    return paste_run != nullptr;
 }
 
 void Korvel::paste()
 {
     const QString text = clipboard->text();
-    if (!holds_transfer_marker(text)) {
+    if (paste_run != nullptr || !holds_transfer_marker(text)) {
         services.beeper.beep();
         return;
     }
     if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), PasteQuestion::text(current_dir, text)))
         return;
 
-    TransferListReader reader(text);
-    const int total = static_cast<int>(std::min<qsizetype>(reader.tab_count(), std::numeric_limits<int>::max()));
-    ProgressDialog progress(tr("Copying files..."), tr("Abort Copy"), total, this,
-                            QStringLiteral("Korvel"));
-    int done = 0;
-    while (!reader.at_end()) {
-        progress.set_progress(done);
-        if (progress.was_cancelled())
-            break;
-        const std::optional<TransferEntry> entry = reader.next();
-        if (!entry)
-            break;
-        if (const platform::CopyError error = copy_entry(*entry); error.failed()) {
-            progress.reset();
-            services.message_boxes.show_message(this, QStringLiteral("Korvel"), CopyFailure::message(error));
-            break;
-        }
-        ++done;
-    }
-    progress.set_progress(total);
+    paste_run = new PasteRun(services.copier, paste_items(text, current_dir), this, {menu_bar, dir_list, file_list});
+    connect(paste_run, &PasteRun::finished, this, &Korvel::paste_ended);
+}
+
+void Korvel::paste_ended()
+{
+    PasteRun* run = std::exchange(paste_run, nullptr);
+    if (const std::optional<CopyJobFailure>& failure = run->job().failure())
+        services.message_boxes.show_message(this, QStringLiteral("Korvel"), CopyFailure::message(*failure));
+    // It sent the signal that brought us here.
+    run->deleteLater();
     rescan();
     Q_EMIT paste_finished();
 }

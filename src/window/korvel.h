@@ -17,10 +17,7 @@ class QMenu;
 namespace korvel {
 
 class NameSet;
-namespace platform {
-struct CopyError;
-} // namespace platform
-struct TransferEntry;
+class PasteRun;
 
 // A browser window: one directory, its sub-directories on the left and its
 // files on the right, every name the directory's translation table knows shown
@@ -105,11 +102,14 @@ private:
     void init(QString dir);
     // The long names' lookup, built when it is first needed.
     const NameIndex& long_names_index() const;
-    platform::CopyError copy_entry(const TransferEntry& entry);
+    // The end of this window's paste: its failure told, the window rescanned.
+    void paste_ended();
     // A finished listing in the order View > Sort by Long Name asks for.
     QStringList in_shown_order(QStringList listing) const;
 
     Services services;
+    // The paste under way, a child of the window; null when none is.
+    PasteRun* paste_run = nullptr;
 
     // Lookups over the table's names, rebuilt with every table read. The long
     // names' one is only needed once an entry is acted on, so a directory that is

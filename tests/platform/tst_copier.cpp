@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using korvel::platform::NewFile;
@@ -136,6 +137,10 @@ private Q_SLOTS:
     void a_copy_that_cannot_fit_fails_before_reading_data();
     void a_copy_that_cannot_fit_fails_before_reading();
     void a_sparse_copy_needs_room_for_its_data_only();
+    void every_byte_written_is_reported_data();
+    void every_byte_written_is_reported();
+    void a_cancel_stops_between_blocks_and_leaves_nothing_data();
+    void a_cancel_stops_between_blocks_and_leaves_nothing();
 };
 
 void TestCopier::copies_contents_under_a_long_name_data()
@@ -399,6 +404,56 @@ void TestCopier::a_sparse_copy_needs_room_for_its_data_only()
     if (status == unavailable)
         QSKIP("no mount namespace for a small file system here");
     QCOMPARE(status, 0);
+}
+
+void TestCopier::every_byte_written_is_reported_data()
+{
+    QTest::addColumn<NewFile>("new_file");
+    add_new_file_rows("reported");
+}
+
+void TestCopier::every_byte_written_is_reported()
+{
+    QFETCH(NewFile, new_file);
+    QTemporaryDir dir;
+    // More than one block of either way of copying.
+    const QByteArray data(9 << 20, 'r');
+    korvel::test::write_file(dir.filePath("DATA.BIN;1"), data);
+    korvel::platform::CopyControl control;
+    QCOMPARE(korvel::platform::copy_file_no_replace(QFile::encodeName(dir.filePath("DATA.BIN;1")).toStdString(),
+                                                    QFile::encodeName(dir.filePath("copy")).toStdString(), &control,
+                                                    new_file),
+             0);
+    QCOMPARE(control.bytes(), std::int64_t{data.size()});
+    QCOMPARE(contents(dir.filePath("copy")), data);
+}
+
+void TestCopier::a_cancel_stops_between_blocks_and_leaves_nothing_data()
+{
+    QTest::addColumn<NewFile>("new_file");
+    add_new_file_rows("cancelled");
+}
+
+void TestCopier::a_cancel_stops_between_blocks_and_leaves_nothing()
+{
+    QFETCH(NewFile, new_file);
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath("BIG.BIN;1"), QByteArray(64 << 20, 'c'));
+    korvel::platform::CopyControl control;
+    // A watcher cancels as soon as the first block is reported, as Abort Copy does.
+    std::thread watcher([&control] {
+        while (control.bytes() == 0)
+            std::this_thread::yield();
+        control.cancel();
+    });
+    const int error = korvel::platform::copy_file_no_replace(
+        QFile::encodeName(dir.filePath("BIG.BIN;1")).toStdString(), QFile::encodeName(dir.filePath("copy")).toStdString(),
+        &control, new_file);
+    watcher.join();
+    QCOMPARE(error, ECANCELED);
+    QVERIFY(control.bytes() < (64 << 20));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"BIG.BIN;1"});
 }
 
 QTEST_APPLESS_MAIN(TestCopier)

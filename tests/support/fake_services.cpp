@@ -12,13 +12,13 @@ QString ScriptedFileChooser::open_file_name(QWidget* asking, const QString& star
 }
 
 platform::CopyError RecordingCopier::copy(const std::string& source, const std::string& destination,
-                                          platform::CopyControl&)
+                                          platform::CopyControl& control)
 {
     const int call = copies();
     sources.append(QString::fromStdString(source));
     destinations.append(QString::fromStdString(destination));
     if (during_copy)
-        during_copy(call);
+        during_copy(call, control);
     return result(call);
 }
 

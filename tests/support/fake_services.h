@@ -39,7 +39,8 @@ public:
 };
 
 // Records every copy asked for and answers with a chosen result; a hook runs
-// while "copying", so a test can act during a copy.
+// while "copying", on the paste's worker thread, so a test can act during a
+// copy and see the control the copy was given.
 class RecordingCopier final : public platform::Copier {
 public:
     platform::CopyError copy(const std::string& source, const std::string& destination,
@@ -48,7 +49,7 @@ public:
     QStringList sources;
     QStringList destinations;
     std::function<platform::CopyError(int call)> result = [](int) { return platform::CopyError{}; };
-    std::function<void(int call)> during_copy;
+    std::function<void(int call, platform::CopyControl& control)> during_copy;
 };
 
 // What a box showed: its caption, text and buttons in order.

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -57,13 +56,6 @@ QStringList entries(const ListBox* list)
 QPoint entry_centre(const ListBox* list, int index)
 {
     return list->visualRect(list->model()->index(index, 0)).center();
-}
-
-bool paste_and_wait(Korvel* window, int milliseconds)
-{
-    QSignalSpy finished(window, &Korvel::paste_finished);
-    window->paste();
-    return !window->paste_running() || finished.wait(milliseconds);
 }
 
 bool quits_within(int milliseconds, const std::function<void()>& action)

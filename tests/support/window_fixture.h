@@ -5,6 +5,7 @@
 
 #include "app/window_registry.h"
 #include "fake_services.h"
+#include "paste_wait.h"
 #include "window/korvel.h"
 
 #include <QList>
@@ -43,10 +44,6 @@ QPoint entry_centre(const ListBox* list, int index);
 // The items of a window's menu reached through the titles in path, from the
 // menu bar down ({"View", "Table Encoding"}); empty when there is none.
 QList<QAction*> menu_items(const Korvel* window, const QStringList& path);
-
-// Pastes in the window and waits until the paste has ended; false when it
-// was still copying after the time given.
-bool paste_and_wait(Korvel* window, int milliseconds = 20000);
 
 // Runs the event loop until the program is told to quit or the time runs out;
 // true when it was told to quit.

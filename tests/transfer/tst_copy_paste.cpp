@@ -9,11 +9,16 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
 
 using korvel::Korvel;
@@ -57,7 +62,11 @@ private Q_SLOTS:
     void paste_with_the_real_copier_never_changes_an_existing_file();
     void progress_shows_only_for_long_jobs_data();
     void progress_shows_only_for_long_jobs();
-    void abort_stops_before_the_next_file();
+    void abort_stops_the_copy_in_progress();
+    void progress_names_the_file_and_counts_files_and_bytes();
+    void while_a_paste_runs_only_its_window_is_held_off();
+    void two_windows_paste_at_once();
+    void the_end_of_a_window_cancels_its_paste_and_waits();
 
 private:
     std::optional<QTemporaryDir> source_;
@@ -183,7 +192,7 @@ void TestCopyPaste::paste_without_marker_beeps()
     Korvel* window = fixture.open(target());
     clipboard()->setText("/a\tb\n");
     fixture.fakes.boxes.answer_yes = true;
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.beeper.beeps, 1);
     QCOMPARE(fixture.fakes.boxes.shown(), 0);
     QVERIFY(fixture.fakes.copier.sources.isEmpty());
@@ -195,7 +204,7 @@ void TestCopyPaste::paste_answered_no_does_nothing()
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\n/a\tb\n");
     korvel::test::write_file(target() + "/appeared", "x");
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QCOMPARE(fixture.fakes.boxes.seen.at(0).title, QStringLiteral("Korvel"));
     QCOMPARE(fixture.fakes.boxes.seen.at(0).text, "Copy files to " + target() + "\n1 file from /");
@@ -211,7 +220,7 @@ void TestCopyPaste::paste_of_only_the_marker_runs_nothing_and_lists_again()
     clipboard()->setText("Korvel\n");
     korvel::test::write_file(target() + "/appeared", "x");
     fixture.fakes.boxes.answer_yes = true;
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QVERIFY(fixture.fakes.copier.sources.isEmpty());
     QCOMPARE(file_names(window), QStringList{"appeared"});
@@ -223,7 +232,7 @@ void TestCopyPaste::paste_copies_each_entry_under_its_name()
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\n/media/cd/DOCS/READ_ME.TXT\tRead Me First.txt\n//B.TXT;1\tB file\n");
     fixture.fakes.boxes.answer_yes = true;
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QCOMPARE(fixture.fakes.boxes.seen.at(0).text, "Copy files to " + target() + "\n2 files from 2 directories");
     QCOMPARE(fixture.fakes.copier.sources, (QStringList{"/media/cd/DOCS/READ_ME.TXT", "//B.TXT;1"}));
@@ -237,10 +246,18 @@ void TestCopyPaste::paste_stops_at_the_first_failure_data()
     QTest::addColumn<int>("reason");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("destination exists") << int(Reason::exists) << EEXIST << "File exists";
-    QTest::newRow("system error") << int(Reason::system_error) << ENOSPC << "No space left on device";
-    QTest::newRow("interpreter failed") << int(Reason::interpreter_failed) << 1 << "";
-    QTest::newRow("unsafe name") << int(Reason::unsafe_name) << 0 << "";
+    QTest::addColumn<QString>("told");
+    QTest::newRow("destination exists")
+        << int(Reason::exists) << EEXIST << "File exists" << "B: a file of that name exists already";
+    QTest::newRow("no space") << int(Reason::system_error) << ENOSPC << "No space left on device"
+                              << "B: No space left on device";
+    QTest::newRow("permission") << int(Reason::system_error) << EACCES << "Permission denied"
+                                << "B: Permission denied";
+    // A cause without words of Korvel's own keeps the system's.
+    QTest::newRow("other system error") << int(Reason::system_error) << EXDEV << "Invalid cross-device link"
+                                        << "B: Invalid cross-device link";
+    QTest::newRow("interpreter failed") << int(Reason::interpreter_failed) << 1 << "" << "B: the copy command failed";
+    QTest::newRow("unsafe name") << int(Reason::unsafe_name) << 0 << "" << "B: this name is not allowed here";
 }
 
 void TestCopyPaste::paste_stops_at_the_first_failure()
@@ -248,6 +265,7 @@ void TestCopyPaste::paste_stops_at_the_first_failure()
     QFETCH(int, reason);
     QFETCH(int, code);
     QFETCH(QString, message);
+    QFETCH(QString, told);
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n");
@@ -256,11 +274,11 @@ void TestCopyPaste::paste_stops_at_the_first_failure()
     fixture.fakes.copier.result = [&](int call) { return call == 1 ? failure : korvel::platform::CopyError{}; };
     korvel::test::write_file(target() + "/appeared", "x");
     fixture.fakes.boxes.answer_yes = true;
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.copier.copies(), 2);
     QCOMPARE(fixture.fakes.boxes.shown(), 2);
     QCOMPARE(fixture.fakes.boxes.seen.at(1).title, QStringLiteral("Korvel"));
-    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, "Error occurred during copy\n" + told);
     QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons, QStringList{"Dismiss"});
     QVERIFY(!window->findChild<korvel::ProgressDialog*>());
     QCOMPARE(file_names(window), QStringList{"appeared"});
@@ -287,10 +305,11 @@ void TestCopyPaste::paste_refuses_unsafe_entries()
     Korvel* window = fixture.open(target());
     clipboard()->setText("Korvel\n" + entry + "\n/s/B\tB\n");
     fixture.fakes.boxes.answer_yes = true;
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QVERIFY(fixture.fakes.copier.sources.isEmpty());
     QCOMPARE(fixture.fakes.boxes.shown(), 2);
-    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
+    QVERIFY(fixture.fakes.boxes.seen.at(1).text.startsWith("Error occurred during copy\n"));
+    QVERIFY(fixture.fakes.boxes.seen.at(1).text.endsWith(": this name is not allowed here"));
 }
 
 void TestCopyPaste::paste_hands_long_names_over_whole_data()
@@ -308,7 +327,7 @@ void TestCopyPaste::paste_hands_long_names_over_whole()
     const QString name(length, u'n');
     clipboard()->setText("Korvel\n/s/X\t" + name + "\n");
     fixture.fakes.boxes.answer_yes = true;
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.copier.destinations, QStringList{target() + "/" + name});
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
 }
@@ -320,7 +339,7 @@ void TestCopyPaste::paste_needs_the_marker_at_the_start()
     clipboard()->setText("XXXXXXX/s/A\tname\nKorvel\n");
     QVERIFY(!window->paste_id->isEnabled());
     fixture.fakes.boxes.answer_yes = true;
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.beeper.beeps, 1);
     QCOMPARE(fixture.fakes.boxes.shown(), 0);
     QVERIFY(fixture.fakes.copier.sources.isEmpty());
@@ -359,9 +378,9 @@ void TestCopyPaste::paste_with_the_real_copier_refuses_what_copy_never_lists()
     Korvel* window = fixture.open(target(), real_copier);
     clipboard()->setText("Korvel\n" + source() + path + "\tcopied\n");
     fixture.fakes.boxes.answer_yes = true;
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.boxes.shown(), 2);
-    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
+    QVERIFY(fixture.fakes.boxes.seen.at(1).text.startsWith("Error occurred during copy\ncopied: "));
     QVERIFY(file_names(window).isEmpty());
     QVERIFY(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -376,9 +395,10 @@ void TestCopyPaste::paste_with_the_real_copier_never_changes_an_existing_file()
     from->select_all();
     from->copy_selected_files();
     fixture.fakes.boxes.answer_yes = true;
-    to->paste();
+    QVERIFY(korvel::test::paste_and_wait(to));
     QCOMPARE(fixture.fakes.boxes.shown(), 2);
-    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("Error occurred during copy"));
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).text,
+             QStringLiteral("Error occurred during copy\nnotes: a file of that name exists already"));
     QCOMPARE(file_names(to), (QStringList{"Café au lait.txt", "notes"}));
     QFile kept(target() + "/notes");
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -411,34 +431,185 @@ void TestCopyPaste::progress_shows_only_for_long_jobs()
     QCOMPARE(korvel::progress_worth_showing(elapsed, done, total), shows);
 }
 
-void TestCopyPaste::abort_stops_before_the_next_file()
+namespace {
+
+// Holds the fake copier's second copy until the test lets it go or the paste
+// is cancelled, reporting a byte now and then like a long file does.
+class HeldCopy {
+public:
+    void hold(korvel::platform::CopyControl& control)
+    {
+        held_.store(true);
+        for (int waited = 0; waited < 20000 && !released_.load() && !control.cancelled(); waited += 10) {
+            control.add_bytes(1);
+            QThread::msleep(10);
+        }
+        saw_cancel_.store(control.cancelled());
+    }
+    bool held() const { return held_.load(); }
+    bool saw_cancel() const { return saw_cancel_.load(); }
+    void release() { released_.store(true); }
+
+private:
+    std::atomic<bool> held_{false};
+    std::atomic<bool> released_{false};
+    std::atomic<bool> saw_cancel_{false};
+};
+
+// Three real files of 100 KB, so that the job has bytes to count.
+QString three_sources(const QString& dir)
+{
+    QString list = QStringLiteral("Korvel\n");
+    for (const QString& name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        korvel::test::write_file(dir + "/" + name, QByteArray(100000, 'x'));
+        list += dir + "/" + name + "\tLong " + name + ".txt\n";
+    }
+    return list;
+}
+
+korvel::ProgressDialog* progress_of(const Korvel* window)
+{
+    return window->findChild<korvel::ProgressDialog*>();
+}
+
+} // namespace
+
+void TestCopyPaste::abort_stops_the_copy_in_progress()
 {
     WindowFixture fixture;
     Korvel* window = fixture.open_active(target());
-    clipboard()->setText("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n");
-    bool dialog_was_shown = false;
-    bool wait_cursor_during_copy = false;
-    fixture.fakes.copier.during_copy = [&](int call) {
-        wait_cursor_during_copy = window->cursor().shape() == Qt::WaitCursor;
-        if (call == 0) {
-            // Long enough that the two files left look like more than the minimum duration.
-            QThread::msleep(2200);
-            return;
-        }
-        // The user presses Abort Copy while the second file is copied; the press is
-        // handled at the next step.
-        auto* dialog = window->findChild<korvel::ProgressDialog*>();
-        dialog_was_shown = dialog && dialog->isVisible();
-        if (dialog)
-            QMetaObject::invokeMethod(dialog->findChild<QPushButton*>(), &QPushButton::click, Qt::QueuedConnection);
+    clipboard()->setText(three_sources(source()));
+    HeldCopy copy;
+    fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
+        if (call == 1)
+            copy.hold(control);
     };
     fixture.fakes.boxes.answer_yes = true;
+    QSignalSpy finished(window, &Korvel::paste_finished);
     window->paste();
-    QVERIFY(dialog_was_shown);
-    QVERIFY(wait_cursor_during_copy);
+    QVERIFY(window->paste_running());
+    QTRY_VERIFY_WITH_TIMEOUT(progress_of(window) && progress_of(window)->isVisible(), 10000);
+    QCOMPARE(window->cursor().shape(), Qt::WaitCursor);
+    QCOMPARE(progress_of(window)->windowModality(), Qt::WindowModal);
+    QTest::mouseClick(progress_of(window)->findChild<QPushButton*>(), Qt::LeftButton);
+    QVERIFY(finished.wait(5000));
+    QVERIFY(copy.saw_cancel());
+    // The file in progress was the last one asked for; an abort is no failure to tell.
     QCOMPARE(fixture.fakes.copier.copies(), 2);
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QVERIFY(window->cursor().shape() != Qt::WaitCursor);
+    QVERIFY(!window->paste_running());
+    QVERIFY(window->files()->isEnabled());
+}
+
+void TestCopyPaste::progress_names_the_file_and_counts_files_and_bytes()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(target());
+    clipboard()->setText(three_sources(source()));
+    HeldCopy copy;
+    fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
+        if (call == 0)
+            control.add_bytes(100000);
+        if (call == 1)
+            copy.hold(control);
+    };
+    fixture.fakes.boxes.answer_yes = true;
+    QSignalSpy finished(window, &Korvel::paste_finished);
+    window->paste();
+    QTRY_VERIFY_WITH_TIMEOUT(progress_of(window) && progress_of(window)->isVisible(), 10000);
+    const auto texts = [&] {
+        QStringList all;
+        for (const QLabel* label : progress_of(window)->findChildren<QLabel*>())
+            all.append(label->text());
+        return all;
+    };
+    QTRY_VERIFY(texts().contains("Long B.txt"));
+    QVERIFY(texts().contains("1 of 3 files"));
+    const QProgressBar* bar = progress_of(window)->findChild<QProgressBar*>();
+    // A third of the bytes and a little of the second file.
+    QVERIFY2(bar->value() >= bar->maximum() / 3 && bar->value() < bar->maximum() / 2, qPrintable(QString::number(bar->value())));
+    copy.release();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(fixture.fakes.copier.copies(), 3);
+}
+
+void TestCopyPaste::while_a_paste_runs_only_its_window_is_held_off()
+{
+    WindowFixture fixture;
+    Korvel* pasting = fixture.open(target());
+    Korvel* other = fixture.open(source());
+    clipboard()->setText(three_sources(source()));
+    HeldCopy copy;
+    fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
+        if (call == 0)
+            copy.hold(control);
+    };
+    fixture.fakes.boxes.answer_yes = true;
+    QSignalSpy finished(pasting, &Korvel::paste_finished);
+    pasting->paste();
+    QTRY_VERIFY(copy.held());
+    QVERIFY(!pasting->files()->isEnabled());
+    QVERIFY(!pasting->directory_list()->isEnabled());
+    QVERIFY(!pasting->menus()->isEnabled());
+    QVERIFY(other->files()->isEnabled());
+    QVERIFY(other->menus()->isEnabled());
+    // The other window answers while the copy goes on.
+    other->open_path(target());
+    QCOMPARE(other->current_dir, target());
+    // A second paste of the same window waits for the first one.
+    pasting->paste();
+    QCOMPARE(fixture.fakes.beeper.beeps, 1);
+    copy.release();
+    QVERIFY(finished.wait(5000));
+    QVERIFY(pasting->files()->isEnabled());
+    QVERIFY(pasting->menus()->isEnabled());
+}
+
+void TestCopyPaste::two_windows_paste_at_once()
+{
+    QTemporaryDir second_target;
+    WindowFixture fixture;
+    Korvel* first = fixture.open(target());
+    Korvel* second = fixture.open(second_target.path());
+    clipboard()->setText(three_sources(source()));
+    HeldCopy copy;
+    fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
+        if (call == 0)
+            copy.hold(control);
+    };
+    fixture.fakes.boxes.answer_yes = true;
+    QSignalSpy first_finished(first, &Korvel::paste_finished);
+    QSignalSpy second_finished(second, &Korvel::paste_finished);
+    first->paste();
+    QTRY_VERIFY(copy.held());
+    second->paste();
+    QVERIFY(second_finished.wait(5000));
+    QVERIFY(first->paste_running());
+    copy.release();
+    QVERIFY(first_finished.wait(5000));
+    QCOMPARE(fixture.fakes.copier.copies(), 6);
+    QCOMPARE(fixture.fakes.copier.destinations.filter(second_target.path()).size(), 3);
+}
+
+void TestCopyPaste::the_end_of_a_window_cancels_its_paste_and_waits()
+{
+    HeldCopy copy;
+    {
+        WindowFixture fixture;
+        Korvel* window = fixture.open(target());
+        clipboard()->setText(three_sources(source()));
+        fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
+            if (call == 0)
+                copy.hold(control);
+        };
+        fixture.fakes.boxes.answer_yes = true;
+        window->paste();
+        QTRY_VERIFY(copy.held());
+    }
+    // The windows went with the fixture, their paste with them, and the copy in
+    // progress was told to stop before the fakes it used were gone.
+    QVERIFY(copy.saw_cancel());
 }
 
 QTEST_MAIN(TestCopyPaste)

@@ -430,7 +430,7 @@ void TestUsingTheWindow::boxes_open_over_the_window_that_asked()
     window->rescan();
     window->file_selected(0);
     QApplication::clipboard()->setText("Korvel\n");
-    window->paste();
+    QVERIFY(korvel::test::paste_and_wait(window));
     fixture.fakes.chooser.answer = QString();
     window->open();
     QCOMPARE(fixture.fakes.boxes.over, (QList<const QWidget*>{window, window}));
@@ -549,15 +549,9 @@ void TestUsingTheWindow::progress_dialog_caption()
 {
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    QApplication::clipboard()->setText("Korvel\n/s/A\tA\n");
-    QString caption;
-    fixture.fakes.copier.during_copy = [&](int) {
-        if (auto* dialog = window->findChild<korvel::ProgressDialog*>())
-            caption = dialog->windowTitle();
-    };
-    fixture.fakes.boxes.answer_yes = true;
-    window->paste();
-    QCOMPARE(caption, QStringLiteral("Korvel"));
+    const korvel::ProgressDialog dialog(QStringLiteral("Copying files..."), QStringLiteral("Abort Copy"), window,
+                                        QStringLiteral("Korvel"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Korvel"));
 }
 
 QTEST_MAIN(TestUsingTheWindow)

@@ -136,7 +136,7 @@ private:
 // non-ASCII letter must survive the copier's own conversion.
 CopyError copy_file(const std::wstring& source, const std::wstring& destination)
 {
-    CopyControl control;
+    korvel::platform::CopyControl control;
     return system_copier().copy(utf8(source), utf8(destination), control);
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+// A paste under way in one window: its copy job on a worker thread, the
+// window's progress dialog kept up to date, the window's own input held off
+// while it runs. Every other window stays usable.
+
+#include "copy_job.h"
+#include "window/wait_cursor.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class QThread;
+class QTimer;
+
+namespace korvel {
+
+class ProgressDialog;
+
+class PasteRun : public QObject {
+    Q_OBJECT
+
+public:
+    // Starts the job at once. The widgets in held_off take no input until the run ends.
+    PasteRun(platform::Copier& copier, QList<CopyItem> items, QWidget* window, QList<QWidget*> held_off);
+    // Cancels the job and waits for it, so that the end of the program or of the
+    // window leaves no partial file behind.
+    ~PasteRun() override;
+
+    // Valid once finished() has been sent.
+    const CopyJob& job() const { return *job_; }
+
+    void abort();
+
+Q_SIGNALS:
+    // The job has stopped; the window's input is back.
+    void finished();
+
+private:
+    void update_progress();
+    void end();
+    // The dialog gone, the window's cursor and input given back.
+    void release_window();
+
+    std::unique_ptr<CopyJob> job_;
+    QList<QPointer<QWidget>> held_off_;
+    std::optional<WidgetWaitCursor> wait_cursor_;
+    // The window owns it too; whichever goes first takes it along.
+    QPointer<ProgressDialog> dialog_;
+    QTimer* timer_;
+    QThread* worker_;
+};
+
+} // namespace korvel

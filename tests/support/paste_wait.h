@@ -1,0 +1,16 @@
+#pragma once
+
+// Waiting for a window's paste, which copies on a worker thread, for the
+// tests and the benchmark alike.
+
+namespace korvel {
+class Korvel;
+} // namespace korvel
+
+namespace korvel::test {
+
+// Pastes in the window and runs the event loop until the paste has ended;
+// false when it was still copying after the time given.
+bool paste_and_wait(Korvel* window, int milliseconds = 20000);
+
+} // namespace korvel::test
