@@ -456,6 +456,16 @@ private:
     std::atomic<bool> saw_cancel_{false};
 };
 
+// Pastes answer Yes, and the fake copier's copy number `held` waits in the hold.
+void hold_copy(WindowFixture& fixture, HeldCopy& copy, int held)
+{
+    fixture.fakes.copier.during_copy = [&copy, held](int call, korvel::platform::CopyControl& control) {
+        if (call == held)
+            copy.hold(control);
+    };
+    fixture.fakes.boxes.answer_yes = true;
+}
+
 // Three real files of 100 KB, so that the job has bytes to count.
 QString three_sources(const QString& dir)
 {
@@ -480,11 +490,7 @@ void TestCopyPaste::abort_stops_the_copy_in_progress()
     Korvel* window = fixture.open_active(target());
     clipboard()->setText(three_sources(source()));
     HeldCopy copy;
-    fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
-        if (call == 1)
-            copy.hold(control);
-    };
-    fixture.fakes.boxes.answer_yes = true;
+    hold_copy(fixture, copy, 1);
     QSignalSpy finished(window, &Korvel::paste_finished);
     window->paste();
     QVERIFY(window->paste_running());
@@ -541,11 +547,7 @@ void TestCopyPaste::while_a_paste_runs_only_its_window_is_held_off()
     Korvel* other = fixture.open(source());
     clipboard()->setText(three_sources(source()));
     HeldCopy copy;
-    fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
-        if (call == 0)
-            copy.hold(control);
-    };
-    fixture.fakes.boxes.answer_yes = true;
+    hold_copy(fixture, copy, 0);
     QSignalSpy finished(pasting, &Korvel::paste_finished);
     pasting->paste();
     QTRY_VERIFY(copy.held());
@@ -574,11 +576,7 @@ void TestCopyPaste::two_windows_paste_at_once()
     Korvel* second = fixture.open(second_target.path());
     clipboard()->setText(three_sources(source()));
     HeldCopy copy;
-    fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
-        if (call == 0)
-            copy.hold(control);
-    };
-    fixture.fakes.boxes.answer_yes = true;
+    hold_copy(fixture, copy, 0);
     QSignalSpy first_finished(first, &Korvel::paste_finished);
     QSignalSpy second_finished(second, &Korvel::paste_finished);
     first->paste();
@@ -599,11 +597,7 @@ void TestCopyPaste::the_end_of_a_window_cancels_its_paste_and_waits()
         WindowFixture fixture;
         Korvel* window = fixture.open(target());
         clipboard()->setText(three_sources(source()));
-        fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
-            if (call == 0)
-                copy.hold(control);
-        };
-        fixture.fakes.boxes.answer_yes = true;
+        hold_copy(fixture, copy, 0);
         window->paste();
         QTRY_VERIFY(copy.held());
     }
