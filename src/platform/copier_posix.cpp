@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -80,10 +81,28 @@ bool kernel_copy_unavailable(int error)
     return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == EBADF;
 }
 
-// The most the kernel is asked to copy at once: small enough that a cancel
-// takes effect within a fraction of a second even on a slow stick, large
-// enough that the calls cost nothing beside the copying.
-constexpr off_t kernel_block = off_t{4} << 20;
+// How much is copied between two looks at the control. A block should take
+// about block_target: short enough that a cancel takes effect at once, long
+// enough that the calls cost nothing beside the copying. A CD drive reads a
+// few MB a second, an SSD gigabytes, so the size follows the speed seen.
+class BlockSize {
+public:
+    off_t get() const { return size_; }
+    // Called with the time the last block took.
+    void took(std::chrono::steady_clock::duration time)
+    {
+        if (time < block_target / 2 && size_ < largest)
+            size_ *= 2;
+        else if (time > block_target * 2 && size_ > smallest)
+            size_ /= 2;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds block_target{40};
+    static constexpr off_t smallest = off_t{64} << 10;
+    static constexpr off_t largest = off_t{16} << 20;
+    off_t size_ = off_t{1} << 20;
+};
 
 // Copies byte ranges from one file to the same offsets of another: in the
 // kernel where it can, through a buffer otherwise, reporting each block to
@@ -102,11 +121,12 @@ public:
                 return ECANCELED;
             off_t in_offset = offset;
             off_t out_offset = offset;
-            const std::size_t chunk = static_cast<std::size_t>(std::min(end - offset, kernel_block));
+            const std::size_t chunk = static_cast<std::size_t>(std::min(end - offset, block_.get()));
+            const auto started = std::chrono::steady_clock::now();
             const ssize_t copied = ::copy_file_range(in_, &in_offset, out_, &out_offset, chunk, 0);
             if (copied > 0) {
                 offset += copied;
-                report(copied);
+                report(copied, started);
                 continue;
             }
             if (copied == 0)
@@ -123,7 +143,9 @@ public:
         while (offset < end) {
             if (cancelled())
                 return ECANCELED;
-            const std::size_t chunk = static_cast<std::size_t>(std::min<off_t>(end - offset, off_t(buffer_.size())));
+            const std::size_t chunk = static_cast<std::size_t>(
+                std::min({end - offset, off_t(buffer_.size()), block_.get()}));
+            const auto started = std::chrono::steady_clock::now();
             const ssize_t got = ::pread(in_, buffer_.data(), chunk, offset);
             if (got == 0)
                 return 0;
@@ -143,15 +165,16 @@ public:
                 done += put;
             }
             offset += got;
-            report(got);
+            report(got, started);
         }
         return 0;
     }
 
 private:
     bool cancelled() const { return control_ != nullptr && control_->cancelled(); }
-    void report(std::int64_t bytes) const
+    void report(std::int64_t bytes, std::chrono::steady_clock::time_point started)
     {
+        block_.took(std::chrono::steady_clock::now() - started);
         if (control_ != nullptr)
             control_->add_bytes(bytes);
     }
@@ -159,6 +182,7 @@ private:
     int in_;
     int out_;
     CopyControl* control_;
+    BlockSize block_;
     bool in_kernel_ = true;
     std::vector<char> buffer_;
 };
