@@ -40,6 +40,66 @@ Mehr dazu mit 'korvel --help'.
       <source>Error occurred during copy</source>
       <translation>Beim Kopieren ist ein Fehler aufgetreten</translation>
     </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>%1: %2</source>
+      <translation>%1: %2</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>a file of that name exists already</source>
+      <translation>eine Datei dieses Namens gibt es schon</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>this name is not allowed here</source>
+      <translation>dieser Name ist hier nicht erlaubt</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>the copy command failed</source>
+      <translation>der Kopierbefehl ist fehlgeschlagen</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>the copy was aborted</source>
+      <translation>das Kopieren wurde abgebrochen</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>No space left on device</source>
+      <translation>Kein Platz mehr auf dem Gerät</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>Permission denied</source>
+      <translation>Keine Berechtigung</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>No such file or directory</source>
+      <translation>Datei oder Verzeichnis nicht gefunden</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>Read-only file system</source>
+      <translation>Schreibgeschütztes Dateisystem</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>File too large</source>
+      <translation>Datei zu groß</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>Input/output error</source>
+      <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>system error %1</source>
+      <translation>Systemfehler %1</translation>
+    </message>
   </context>
   <context>
     <name>FileDetails</name>
@@ -122,16 +182,6 @@ Mehr dazu mit 'korvel --help'.
       <translation>Über</translation>
     </message>
     <message>
-      <location filename="../src/transfer/transfer_slots.cpp" line="68" />
-      <source>Copying files...</source>
-      <translation>Dateien werden kopiert...</translation>
-    </message>
-    <message>
-      <location filename="../src/transfer/transfer_slots.cpp" line="68" />
-      <source>Abort Copy</source>
-      <translation>Kopieren abbrechen</translation>
-    </message>
-    <message>
       <location filename="../src/window/korvel.cpp" line="33" />
       <source>File</source>
       <translation>Datei</translation>
@@ -210,6 +260,27 @@ Mehr dazu mit 'korvel --help'.
       <location filename="../src/window/korvel.cpp" line="69" />
       <source>About...</source>
       <translation>Über...</translation>
+    </message>
+  </context>
+  <context>
+    <name>korvel::PasteRun</name>
+    <message>
+      <location filename="../src/transfer/paste_run.cpp" />
+      <source>Copying files...</source>
+      <translation>Dateien werden kopiert...</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_run.cpp" />
+      <source>Abort Copy</source>
+      <translation>Kopieren abbrechen</translation>
+    </message>
+  </context>
+  <context>
+    <name>korvel::ProgressDialog</name>
+    <message>
+      <location filename="../src/transfer/progress_dialog.cpp" />
+      <source>%1 of %2 files</source>
+      <translation>%1 von %2 Dateien</translation>
     </message>
   </context>
   <context>

@@ -4,12 +4,14 @@
 #include "app/translation.h"
 #include "browse/file_details.h"
 #include "support/window_fixture.h"
+#include "transfer/copy_failure.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using korvel::Korvel;
 using korvel::test::WindowFixture;
@@ -51,17 +53,22 @@ void TestTranslation::texts_data()
     QTest::addColumn<QStringList>("menus");
     QTest::addColumn<QString>("files_label");
     QTest::addColumn<QString>("details");
+    QTest::addColumn<QString>("no_space");
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << true
                             << QStringList{"Datei", "Bearbeiten", "Ansicht", "Hilfe"} << "Dateien"
-                            << "Read Me.txt: 5 Bytes, zuletzt geändert am Wed Dec 16 10:05:09 2026";
+                            << "Read Me.txt: 5 Bytes, zuletzt geändert am Wed Dec 16 10:05:09 2026"
+                            << "Beim Kopieren ist ein Fehler aufgetreten\nRead Me.txt: Kein Platz mehr auf dem Gerät";
     QTest::newRow("Austrian German") << QLocale(QLocale::German, QLocale::Austria) << true
                                      << QStringList{"Datei", "Bearbeiten", "Ansicht", "Hilfe"} << "Dateien"
-                                     << "Read Me.txt: 5 Bytes, zuletzt geändert am Wed Dec 16 10:05:09 2026";
+                                     << "Read Me.txt: 5 Bytes, zuletzt geändert am Wed Dec 16 10:05:09 2026"
+                                     << "Beim Kopieren ist ein Fehler aufgetreten\nRead Me.txt: Kein Platz mehr auf dem Gerät";
     QTest::newRow("C") << QLocale::c() << false << QStringList{"File", "Edit", "View", "Help"} << "Files"
-                       << "Read Me.txt: 5 bytes, last modified on Wed Dec 16 10:05:09 2026";
+                       << "Read Me.txt: 5 bytes, last modified on Wed Dec 16 10:05:09 2026"
+                       << "Error occurred during copy\nRead Me.txt: No space left on device";
     QTest::newRow("French, which has no translation") << QLocale(QLocale::French, QLocale::France) << false
                                                       << QStringList{"File", "Edit", "View", "Help"} << "Files"
-                                                      << "Read Me.txt: 5 bytes, last modified on Wed Dec 16 10:05:09 2026";
+                                                      << "Read Me.txt: 5 bytes, last modified on Wed Dec 16 10:05:09 2026"
+                                                      << "Error occurred during copy\nRead Me.txt: No space left on device";
 }
 
 void TestTranslation::texts()
@@ -71,6 +78,7 @@ void TestTranslation::texts()
     QFETCH(QStringList, menus);
     QFETCH(QString, files_label);
     QFETCH(QString, details);
+    QFETCH(QString, no_space);
     QCOMPARE(korvel::install_translation(locale), translated);
     QTemporaryDir dir;
     WindowFixture fixture;
@@ -78,6 +86,8 @@ void TestTranslation::texts()
     QCOMPARE(menu_titles(window), menus);
     QCOMPARE(label_text(window, "Label_2"), files_label);
     QCOMPARE(korvel::details_message("Read Me.txt", 5, a_wednesday), details);
+    const korvel::platform::CopyError full{korvel::platform::CopyError::Reason::system_error, ENOSPC, "ENOSPC"};
+    QCOMPARE(korvel::CopyFailure::message({full, QStringLiteral("Read Me.txt")}), no_space);
 }
 
 QTEST_MAIN(TestTranslation)
