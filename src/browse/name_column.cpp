@@ -1,5 +1,6 @@
 #include "name_column.h"
 
+#include <QStringDecoder>
 #include <cstring>
 
 namespace korvel {
@@ -19,8 +20,12 @@ QByteArray encoded(QStringView name)
 
 QString decoded(QByteArrayView bytes)
 {
-    if (bytes.isEmpty() || bytes.front() != utf16_mark)
-        return QString::fromUtf8(bytes);
+    if (bytes.isEmpty() || bytes.front() != utf16_mark) {
+        // A name may begin with U+FEFF: that is part of the name, not a byte order mark.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return utf8(bytes);
+    }
     QString name((bytes.size() - 1) / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
     std::memcpy(name.data(), bytes.data() + 1, size_t(name.size()) * sizeof(char16_t));
     return name;

@@ -118,7 +118,8 @@ void TestListing::drive_roots()
 void TestListing::a_name_column_keeps_each_name_exactly()
 {
     const QString lone_surrogate = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
-    const QStringList names{"README.TXT;1", QString::fromUtf8("caf\u00e9 \u65e5\u672c.txt"), lone_surrogate, "", ".."};
+    const QStringList names{"README.TXT;1", QString::fromUtf8("caf\u00e9 \u65e5\u672c.txt"), lone_surrogate, "", "..",
+                            QString(QChar(0xFEFF)) + QStringLiteral("B.TXT")};
     korvel::NameColumn column(names);
     QCOMPARE(column.size(), names.size());
     for (qsizetype row = 0; row < names.size(); ++row) {
@@ -131,7 +132,7 @@ void TestListing::a_name_column_keeps_each_name_exactly()
 
     column.remove_at(1);
     column.insert(1, {"C:/", "D:/"});
-    const QStringList changed{"README.TXT;1", "C:/", "D:/", lone_surrogate, "", ".."};
+    const QStringList changed{"README.TXT;1", "C:/", "D:/", lone_surrogate, "", "..", names.last()};
     QCOMPARE(column.to_list(), changed);
     QCOMPARE(column.in_order({5, 3, 0}).to_list(), (QStringList{"..", lone_surrogate, "README.TXT;1"}));
 }
