@@ -1,7 +1,8 @@
 // A translation table's bytes: parsed in each encoding with the lists kept
 // parallel, parsed automatically as the tests' line patterns say, and its
 // names translated and resolved back as the tests' plain nested loops do,
-// over a listing made of the table's own names and their on-disc forms.
+// over a listing made of the table's own names and their on-disc forms, each
+// translated row beside the on-disc entry it came from.
 #include "browse/iso_name.h"
 #include "browse/listing_translation.h"
 #include "browse/name_index.h"
@@ -68,18 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const NameSet existing(on_disc);
     const auto exists = [&on_disc](const QString& name) { return on_disc.contains(name); };
     for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
-        QStringList translated = on_disc;
-        translate_names(translated, kind, table.kinds, table.long_names, iso_index, table.file_name);
+        const TranslatedListing rows =
+            translate_listing(on_disc, kind, table.kinds, table.long_names, iso_index, table.file_name);
         QStringList expected = on_disc;
-        reference::translate_list(expected, kind, table);
-        require(translated == expected);
+        const qsizetype dropped = reference::translate_list(expected, kind, table);
+        require(rows.shown == expected);
+        // Beside each row, the entry it was listed from: every one but the dropped one, in order.
+        QStringList rows_on_disc = on_disc;
+        if (dropped >= 0)
+            rows_on_disc.removeAt(dropped);
+        require(rows.on_disc.to_list() == rows_on_disc);
+        // Copy's existence check finds each of them, and so does a look-up of its row.
+        for (qsizetype row = 0; row < rows.on_disc.size(); ++row) {
+            require(existing.contains(rows.on_disc.at(row)));
+            require(rows.on_disc.at(rows.on_disc.index_of(rows_on_disc.at(row))) == rows_on_disc.at(row));
+        }
 
-        QStringList resolved = translated;
-        resolve_disk_names(resolved, kind, table.iso_names, long_index, existing);
-        for (qsizetype i = 0; i < translated.size(); ++i) {
-            const QString one = reference::disk_name(translated.at(i), kind, table, exists);
-            require(resolved.at(i) == one);
-            require(resolve_disk_name(translated.at(i), kind, table.iso_names, long_index, exists) == one);
+        for (const QString& shown : rows.shown) {
+            require(resolve_disk_name(shown, kind, table.iso_names, long_index, exists)
+                    == reference::disk_name(shown, kind, table, exists));
         }
     }
     return 0;

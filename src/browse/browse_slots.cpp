@@ -29,11 +29,12 @@ void Korvel::rescan()
 
     read_trans_table();
     // Sorted before the drive roots go in, so they keep their places.
-    QStringList directories = in_shown_order(translate_list(current_dir, EntryKind::Directories));
+    TranslatedListing directories = in_shown_order(translate_list(current_dir, EntryKind::Directories));
     if (!drive_list.isEmpty() && is_root_path(listed))
         insert_drive_roots(directories, drive_list, current_dir);
-    dir_list->set_entries(directories);
-    file_list->set_entries(in_shown_order(translate_list(current_dir, EntryKind::Files)));
+    dir_list->set_entries(directories.shown, std::move(directories.on_disc));
+    TranslatedListing files = in_shown_order(translate_list(current_dir, EntryKind::Files));
+    file_list->set_entries(files.shown, std::move(files.on_disc));
 
     setWindowTitle(current_dir);
     // Arrived by other means than a step up or down: read from the tables up the path.
@@ -42,11 +43,12 @@ void Korvel::rescan()
     set_directories_tool_tip(long_dir.text());
 }
 
-QStringList Korvel::in_shown_order(QStringList listing) const
+TranslatedListing Korvel::in_shown_order(TranslatedListing listing) const
 {
     if (!long_name_sort->isChecked())
         return listing;
-    return in_order(listing, long_name_order(listing));
+    const QList<qsizetype> order = long_name_order(listing.shown);
+    return {in_order(listing.shown, order), listing.on_disc.in_order(order)};
 }
 
 void Korvel::sort_changed()
@@ -88,30 +90,34 @@ void Korvel::open()
 
 void Korvel::dir_selected(int index)
 {
-    const QString shown = dir_list->text(index);
-    if (shown == u"..") {
+    // The row's own entry, not its text: a table may show a directory as "."
+    // or "..", or under a name that another row shows too.
+    const QString entry = dir_list->name(index);
+    if (entry.isEmpty())
+        return;
+    if (entry == u"..") {
         go_up();
         return;
     }
-    if (shown == u".") {
-        current_dir = sub_directory_path(current_dir, shown);
+    if (entry == u".") {
+        current_dir = sub_directory_path(current_dir, entry);
         rescan();
-        dir_list->make_current(dir_list->index_of(shown));
+        dir_list->make_current(dir_list->index_of_name(entry));
         return;
     }
-    if (drive_list.contains(shown)) {
-        current_dir = shown;
+    if (drive_list.contains(entry)) {
+        current_dir = entry;
     } else {
-        QString name = shown;
-        disk_name(name, EntryKind::Directories);
-        if (name.isEmpty())
+        // As with disk_name: in a directory with a table, an entry gone since
+        // the listing is not entered; without one, rescan falls back.
+        if (have_trans_table == 1 && !QFileInfo::exists(entry_path(current_dir, entry)))
             return;
-        current_dir = sub_directory_path(current_dir, name);
-        long_dir = long_dir.child(absolute_path(current_dir, QDir::currentPath()), shown);
+        current_dir = sub_directory_path(current_dir, entry);
+        long_dir = long_dir.child(absolute_path(current_dir, QDir::currentPath()), dir_list->text(index));
     }
     rescan();
     // Return goes back where the user came from.
-    dir_list->make_current(dir_list->index_of(QStringLiteral("..")));
+    dir_list->make_current(dir_list->index_of_name(QStringLiteral("..")));
 }
 
 void Korvel::go_up()
@@ -125,11 +131,14 @@ void Korvel::go_up()
     rescan();
     if (at_root || current_dir != parent)
         return;
-    // The directory just left is where the user goes on from.
-    QString came_from = left.mid(left.lastIndexOf(u'/') + 1);
-    if (have_trans_table == 1)
-        came_from = shown_name(came_from, EntryKind::Directories, entry_kinds, long_names, iso_index);
-    dir_list->make_current(dir_list->index_of(came_from));
+    // The directory just left is where the user goes on from: the row listed
+    // under its name, else, for a path spelled otherwise, the first row
+    // showing its long name.
+    const QString came_from = left.mid(left.lastIndexOf(u'/') + 1);
+    int row = dir_list->index_of_name(came_from);
+    if (row < 0 && have_trans_table == 1)
+        row = dir_list->index_of(shown_name(came_from, EntryKind::Directories, entry_kinds, long_names, iso_index));
+    dir_list->make_current(row);
 }
 
 void Korvel::read_trans_table()
@@ -152,12 +161,14 @@ void Korvel::read_trans_table()
     have_trans_table = 1;
 }
 
-QStringList Korvel::translate_list(const QString& dir, EntryKind kind) const
+TranslatedListing Korvel::translate_list(const QString& dir, EntryKind kind) const
 {
-    if (have_trans_table != 1)
-        return list_directory(dir, kind);
-    // Translated as it is read: a large directory's on-disc names never all
-    // stay in memory beside the table's.
+    if (have_trans_table != 1) {
+        const QStringList names = list_directory(dir, kind);
+        return {names, NameColumn(names)};
+    }
+    // Translated as it is read: a large directory's on-disc names are only
+    // ever all kept in their compact column, never as strings beside the table's.
     ListingTranslation translation(kind, entry_kinds, long_names, iso_index, table_file);
     list_directory(dir, kind, [&translation](QString name) { translation.append(std::move(name)); });
     return translation.take();
@@ -178,12 +189,6 @@ void Korvel::disk_name(QString& name, EntryKind kind) const
     });
 }
 
-void Korvel::disk_names(QStringList& names, EntryKind kind, const NameSet& existing) const
-{
-    if (have_trans_table == 1)
-        resolve_disk_names(names, kind, iso_names, long_names_index(), existing);
-}
-
 const NameIndex& Korvel::long_names_index() const
 {
     if (!long_index)
@@ -194,8 +199,8 @@ const NameIndex& Korvel::long_names_index() const
 void Korvel::file_selected(int index)
 {
     const QString shown = file_list->text(index);
-    QString name = shown;
-    disk_name(name, EntryKind::Files);
+    // The row's own file, whatever other row shows the same name.
+    const QString name = file_list->name(index);
     const QFileInfo info(entry_path(current_dir, name));
     // Nothing behind the entry, or the file has gone since the listing.
     if (name.isEmpty() || !info.exists()) {

@@ -34,7 +34,8 @@ ListingTranslation::ListingTranslation(EntryKind kind, const QList<EntryKind>& k
 
 void ListingTranslation::reserve(qsizetype count)
 {
-    listing_.reserve(count);
+    listing_.shown.reserve(count);
+    listing_.on_disc.reserve(count);
 }
 
 void ListingTranslation::start(Pending& pending) const
@@ -49,8 +50,9 @@ void ListingTranslation::finish(Pending& pending)
     // The table file's entry is seen while it is compared with an entry it
     // does not match, which every lookup of it does but one that matches at once.
     if (!long_names_.isEmpty() && match != looked_at_first_ && is_table_file_name(pending.name, table_file_))
-        table_file_entry_ = listing_.size();
-    listing_.append(match >= 0 ? long_names_.at(match) : std::move(pending.name));
+        table_file_entry_ = listing_.shown.size();
+    listing_.on_disc.append(pending.name);
+    listing_.shown.append(match >= 0 ? long_names_.at(match) : std::move(pending.name));
 }
 
 void ListingTranslation::append(QString name)
@@ -59,23 +61,33 @@ void ListingTranslation::append(QString name)
                   [this](Pending& pending) { finish(pending); });
 }
 
-QStringList ListingTranslation::take()
+TranslatedListing ListingTranslation::take()
 {
     pending_.finish([this](Pending& pending) { start(pending); }, [this](Pending& pending) { finish(pending); });
-    if (table_file_entry_ >= 0)
-        listing_.removeAt(table_file_entry_);
+    if (table_file_entry_ >= 0) {
+        listing_.shown.removeAt(table_file_entry_);
+        listing_.on_disc.remove_at(table_file_entry_);
+    }
+    listing_.on_disc.squeeze();
     table_file_entry_ = -1;
-    return std::exchange(listing_, QStringList());
+    return std::exchange(listing_, TranslatedListing());
 }
 
-void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind>& kinds,
-                     const QStringList& long_names, const NameIndex& iso_index, const QString& table_file)
+TranslatedListing translate_listing(QStringList listing, EntryKind kind, const QList<EntryKind>& kinds,
+                                    const QStringList& long_names, const NameIndex& iso_index,
+                                    const QString& table_file)
 {
     ListingTranslation translation(kind, kinds, long_names, iso_index, table_file);
     translation.reserve(listing.size());
     for (QString& name : listing)
         translation.append(std::move(name));
-    listing = translation.take();
+    return translation.take();
+}
+
+void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind>& kinds,
+                     const QStringList& long_names, const NameIndex& iso_index, const QString& table_file)
+{
+    listing = translate_listing(std::move(listing), kind, kinds, long_names, iso_index, table_file).shown;
 }
 
 } // namespace korvel

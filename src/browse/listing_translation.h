@@ -4,6 +4,7 @@
 
 #include "fetch_ahead.h"
 #include "listing.h"
+#include "name_column.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,14 @@
 namespace korvel {
 
 class NameIndex;
+
+// A translated listing: each row's name as shown, and beside it the name of
+// the entry on disc that the row was listed from, which is what acting on the
+// row needs (two rows may show the same name).
+struct TranslatedListing {
+    QStringList shown;
+    NameColumn on_disc;
+};
 
 // Replaces every entry of a listing of one kind that the table knows by its
 // long name, in place, and drops the table file's own entry by the rules of
@@ -25,6 +34,11 @@ void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind
                      const QStringList& long_names, const NameIndex& iso_index,
                      const QString& table_file = QStringLiteral("TRANS.TBL"));
 
+// The same, keeping each row's on-disc name beside it.
+TranslatedListing translate_listing(QStringList listing, EntryKind kind, const QList<EntryKind>& kinds,
+                                    const QStringList& long_names, const NameIndex& iso_index,
+                                    const QString& table_file = QStringLiteral("TRANS.TBL"));
+
 // The same, entry by entry as a listing is read.
 class ListingTranslation {
 public:
@@ -35,7 +49,7 @@ public:
     // Looked up a few names later, once the name's slot is on its way.
     void append(QString name);
     // The translated listing, the table file's own entry dropped.
-    QStringList take();
+    TranslatedListing take();
 
 private:
     struct Pending {
@@ -52,7 +66,7 @@ private:
     // The table entry that a name of this listing's kind is compared with first.
     qsizetype looked_at_first_;
     FetchAhead<Pending, 2> pending_;
-    QStringList listing_;
+    TranslatedListing listing_;
     qsizetype table_file_entry_ = -1;
 };
 

@@ -12,17 +12,11 @@
 namespace korvel {
 
 class NameIndex;
-class NameSet;
 
 // The name of the existing entry behind a name shown in a listing of one kind:
 // the short name of the long name that matches (or the shown name when none
 // does), in the first of its variants that exists; empty when none exists.
 QString resolve_disk_name(const QString& shown, EntryKind kind, const QStringList& iso_names,
                           const NameIndex& long_index, const std::function<bool(const QString&)>& exists);
-
-// The same for many shown names, in place, against a directory's names read
-// beforehand. Each name's lookups are fetched a few names before they are made.
-void resolve_disk_names(QStringList& names, EntryKind kind, const QStringList& iso_names,
-                        const NameIndex& long_index, const NameSet& existing);
 
 } // namespace korvel

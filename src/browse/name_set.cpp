@@ -59,6 +59,16 @@ bool NameSet::contains(QStringView name) const
     return contains(name, hash_of(name));
 }
 
+QList<bool> NameSet::contains_each(const QStringList& names) const
+{
+    QList<bool> held(names.size(), false);
+    for_each_prefetched(
+        names, names.size(), [this](QStringView name) { return hash_of(name); },
+        [this](quint32 hash) { prefetch(hash); },
+        [&names, &held, this](qsizetype entry, quint32 hash) { held[entry] = contains(names.at(entry), hash); });
+    return held;
+}
+
 bool NameSet::contains(QStringView name, quint32 hash) const
 {
     if (slots_.empty())

@@ -20,6 +20,9 @@ public:
     NameSet() = default;
     explicit NameSet(const QStringList& names);
     bool contains(QStringView name) const;
+    // Whether each of many names is held, as many lookups apart as it takes
+    // for each one's slots to arrive.
+    QList<bool> contains_each(const QStringList& names) const;
     // The hash a lookup of that name starts from.
     quint32 hash_of(QStringView name) const { return key_hash(name, seed_); }
     // The same with the name's hash_of already known.

@@ -18,19 +18,20 @@ namespace korvel {
 
 void Korvel::copy_selected_files()
 {
+    // Each row's own file, whatever other row shows the same name.
     const QList<int> selected = file_list->selected_indexes();
-    QStringList shown;
-    shown.reserve(selected.size());
+    QStringList names;
+    names.reserve(selected.size());
     for (const int index : selected)
-        shown.append(file_list->text(index));
-    QStringList names = shown;
-    // One read of the directory answers for every selected name.
-    if (have_trans_table == 1)
-        disk_names(names, EntryKind::Files, NameSet(entry_names(current_dir)));
+        names.append(file_list->name(index));
+    // In a directory with a table, only the files still there: one read of
+    // the directory answers for every selected row.
+    const QList<bool> there =
+        have_trans_table == 1 ? NameSet(entry_names(current_dir)).contains_each(names) : QList<bool>(names.size(), true);
     TransferListWriter writer;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!names.at(i).isEmpty())
-            writer.add({entry_path(current_dir, names.at(i)), shown.at(i)});
+        if (there.at(i))
+            writer.add({entry_path(current_dir, names.at(i)), file_list->text(selected.at(i))});
     }
     const std::optional<QString> list = writer.take();
     if (!list) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/listing.h"
+#include "browse/listing_translation.h"
 #include "browse/long_path.h"
 #include "browse/name_index.h"
 #include "browse/table_file.h"
@@ -16,7 +17,6 @@ class QMenu;
 
 namespace korvel {
 
-class NameSet;
 class PasteRun;
 
 // A browser window: one directory, its sub-directories on the left and its
@@ -34,14 +34,13 @@ public:
 
     void read_trans_table();
     // The listing of dir's sub-directories or files, every name the table knows
-    // as its long name (looked up among entries of that kind first).
-    QStringList translate_list(const QString& dir, EntryKind kind) const;
+    // as its long name (looked up among entries of that kind first), each row
+    // beside the on-disc name it was listed under.
+    TranslatedListing translate_list(const QString& dir, EntryKind kind) const;
     // In place: the name of the existing entry behind a name shown in the list
-    // of that kind, or empty. Unchanged when the directory has no table.
+    // of that kind, or empty. Unchanged when the directory has no table. For a
+    // name that comes from elsewhere than a row, which knows its own entry.
     void disk_name(QString& name, EntryKind kind) const;
-    // The same for many names at once, against the names of current_dir's
-    // entries read beforehand.
-    void disk_names(QStringList& names, EntryKind kind, const NameSet& existing) const;
 
 public Q_SLOTS:
     void new_window();
@@ -105,7 +104,7 @@ private:
     // The end of this window's paste: its failure told, the window rescanned.
     void paste_ended();
     // A finished listing in the order View > Sort by Long Name asks for.
-    QStringList in_shown_order(QStringList listing) const;
+    TranslatedListing in_shown_order(TranslatedListing listing) const;
 
     Services services;
     // The paste under way, a child of the window; null when none is.

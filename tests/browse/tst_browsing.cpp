@@ -53,8 +53,12 @@ private Q_SLOTS:
     void the_chosen_table_encoding_shows_at_once();
     void a_long_name_directory_can_be_entered();
     void an_unresolvable_directory_does_nothing();
+    void a_directory_the_table_names_with_dots_can_be_entered_data();
+    void a_directory_the_table_names_with_dots_can_be_entered();
     void file_details_show_the_long_name();
     void file_details_beep_when_no_file_is_behind_the_entry();
+    void each_row_acts_on_its_own_file_data();
+    void each_row_acts_on_its_own_file();
     void select_all_and_invert();
     void select_commands_on_an_empty_list();
 
@@ -419,6 +423,56 @@ void TestBrowsing::an_unresolvable_directory_does_nothing()
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
 }
 
+void TestBrowsing::a_directory_the_table_names_with_dots_can_be_entered_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("sorted");
+    for (const bool sorted : {false, true}) {
+        const char* order = sorted ? ", sorted" : "";
+        QTest::addRow("named ..%s", order) << QByteArray("D SUB  ..\n") << ".." << sorted;
+        QTest::addRow("named .%s", order) << QByteArray("D SUB  .\n") << "." << sorted;
+        QTest::addRow("named .. beside one named .%s", order)
+            << QByteArray("D OTHER  .\nD SUB  ..\n") << ".." << sorted;
+    }
+}
+
+// The row of a directory that the table calls "." or ".." enters that
+// directory; the real "." and ".." rows keep their meaning.
+void TestBrowsing::a_directory_the_table_names_with_dots_can_be_entered()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, shown);
+    QFETCH(bool, sorted);
+    const QString disc = root() + "/CD";
+    korvel::test::write_file(disc + "/TRANS.TBL", table);
+    korvel::test::write_file(disc + "/SUB/inside", "x");
+    QDir(disc).mkdir("OTHER");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(disc);
+    if (sorted)
+        window->long_name_sort->trigger();
+    korvel::ListBox* directories = window->directory_list();
+    QCOMPARE(directories->text(0), QStringLiteral("."));
+    QCOMPARE(directories->text(1), QStringLiteral(".."));
+    const int table_row = static_cast<int>(entries(directories).lastIndexOf(shown));
+    QVERIFY(table_row >= 2);
+
+    window->dir_selected(table_row);
+    QCOMPARE(window->current_dir, disc + "/SUB");
+    QCOMPARE(entries(window->files()), QStringList{"inside"});
+    // Back up, the row left is the one current.
+    window->go_up();
+    QCOMPARE(window->current_dir, disc);
+    QCOMPARE(directories->current_item(), table_row);
+
+    window->dir_selected(0);
+    QCOMPARE(window->current_dir, disc);
+    QCOMPARE(directories->current_item(), 0);
+    window->dir_selected(1);
+    QCOMPARE(window->current_dir, root());
+}
+
 void TestBrowsing::file_details_show_the_long_name()
 {
     korvel::test::write_file(root() + "/TRANS.TBL", "F READ_ME.TXT;1  Read Me First.txt\nF EMPTY.;1  Empty File\n");
@@ -459,6 +513,80 @@ void TestBrowsing::file_details_beep_when_no_file_is_behind_the_entry()
     without_table->file_selected(0);
     QCOMPARE(fixture.fakes.boxes.shown(), 0);
     QCOMPARE(fixture.fakes.beeper.beeps, 2);
+}
+
+void TestBrowsing::each_row_acts_on_its_own_file_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("on_disc");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QStringList>("shown");
+    // The on-disc file behind each row, in the rows' order.
+    QTest::addColumn<QStringList>("behind");
+    const QByteArray twice = "F A.TXT;1  same.txt\nF B.TXT;1  same.txt\n";
+    QTest::newRow("same long name twice") << twice << QStringList{"A.TXT;1", "B.TXT;1"} << false
+                                          << QStringList{"same.txt", "same.txt"}
+                                          << QStringList{"A.TXT;1", "B.TXT;1"};
+    QTest::newRow("same long name twice, shown as a mount shows them")
+        << twice << QStringList{"a.txt", "b.txt"} << false << QStringList{"same.txt", "same.txt"}
+        << QStringList{"a.txt", "b.txt"};
+    const QByteArray behind_another = "F A.TXT;1  zebra.txt\nF B.TXT;1  same.txt\nF C.TXT;1  same.txt\n";
+    const QStringList three{"A.TXT;1", "B.TXT;1", "C.TXT;1"};
+    QTest::newRow("same long name twice after another")
+        << behind_another << three << false << QStringList{"zebra.txt", "same.txt", "same.txt"} << three;
+    QTest::newRow("same long name twice after another, sorted")
+        << behind_another << three << true << QStringList{"same.txt", "same.txt", "zebra.txt"}
+        << QStringList{"B.TXT;1", "C.TXT;1", "A.TXT;1"};
+    QTest::newRow("long name of an untranslated file after it")
+        << QByteArray("F A.TXT;1  B.TXT\n") << QStringList{"A.TXT;1", "B.TXT"} << false
+        << QStringList{"B.TXT", "B.TXT"} << QStringList{"A.TXT;1", "B.TXT"};
+    QTest::newRow("long name of an untranslated file before it")
+        << QByteArray("F Z.TXT;1  A.TXT\n") << QStringList{"A.TXT", "Z.TXT;1"} << false
+        << QStringList{"A.TXT", "A.TXT"} << QStringList{"A.TXT", "Z.TXT;1"};
+    QTest::newRow("long name of an untranslated file, sorted")
+        << QByteArray("F A.TXT;1  B.TXT\nF C.TXT;1  a.txt\n") << QStringList{"A.TXT;1", "B.TXT", "C.TXT;1"}
+        << true << QStringList{"a.txt", "B.TXT", "B.TXT"} << QStringList{"C.TXT;1", "A.TXT;1", "B.TXT"};
+}
+
+// Details and Copy of a row give that row's own file, whatever other row
+// shows the same name.
+void TestBrowsing::each_row_acts_on_its_own_file()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, on_disc);
+    QFETCH(bool, sorted);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, behind);
+    korvel::test::write_file(root() + "/TRANS.TBL", table);
+    // Each file's size tells it apart in the details.
+    for (qsizetype i = 0; i < on_disc.size(); ++i)
+        korvel::test::write_file(root() + "/" + on_disc.at(i), QByteArray(10 * (i + 1), 'x'));
+    WindowFixture fixture;
+    Korvel* window = fixture.open(root());
+    if (sorted)
+        window->long_name_sort->trigger();
+    korvel::ListBox* files = window->files();
+    QCOMPARE(entries(files), shown);
+
+    QString all = QStringLiteral("Korvel\n");
+    for (int row = 0; row < files->count(); ++row) {
+        const QString own = root() + "/" + behind.at(row);
+        window->file_selected(row);
+        QCOMPARE(fixture.fakes.boxes.shown(), row + 1);
+        const QString size = QString::number(QFileInfo(own).size());
+        QVERIFY2(fixture.fakes.boxes.seen.last().text.startsWith(shown.at(row) + ": " + size + " bytes"),
+                 qPrintable(fixture.fakes.boxes.seen.last().text));
+
+        files->clearSelection();
+        files->set_selected(row, true);
+        window->copy_selected_files();
+        QCOMPARE(QApplication::clipboard()->text(), "Korvel\n" + own + "\t" + shown.at(row) + "\n");
+        all += own + "\t" + shown.at(row) + "\n";
+    }
+    window->select_all();
+    window->copy_selected_files();
+    QCOMPARE(QApplication::clipboard()->text(), all);
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
 }
 
 void TestBrowsing::select_all_and_invert()

@@ -1,5 +1,6 @@
 #include "browse/drive_roots.h"
 #include "browse/listing.h"
+#include "browse/name_column.h"
 #include "support/disc_builder.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void an_empty_directory_lists_only_dot_entries();
     void drive_roots_data();
     void drive_roots();
+    void a_name_column_keeps_each_name_exactly();
 };
 
 void TestListing::listings_split_kinds_and_leave_out_hidden_and_links()
@@ -78,28 +80,61 @@ void TestListing::an_empty_directory_lists_only_dot_entries()
 void TestListing::drive_roots_data()
 {
     QTest::addColumn<QStringList>("listing");
+    QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("current_dir");
     QTest::addColumn<QStringList>("expected");
-    const QStringList drives{"C:/", "D:/", "E:/"};
-    QTest::newRow("no dot entries") << QStringList{"CD", "WIN"} << "C:/"
+    QTest::newRow("no dot entries") << QStringList{"CD", "WIN"} << QStringList{"Disc", "Windows"} << "C:/"
                                     << QStringList{"D:/", "E:/", "CD", "WIN"};
-    QTest::newRow("after dot and dotdot") << QStringList{".", "..", "CD"} << "D:/"
+    QTest::newRow("after dot and dotdot") << QStringList{".", "..", "CD"} << QStringList{".", "..", "Disc"} << "D:/"
                                           << QStringList{".", "..", "C:/", "E:/", "CD"};
-    QTest::newRow("after a lone dot") << QStringList{".", "CD"} << "E:/" << QStringList{".", "C:/", "D:/", "CD"};
-    QTest::newRow("dotdot second without dot first") << QStringList{"X", "..", "CD"} << "C:/"
-                                                     << QStringList{"X", "..", "D:/", "E:/", "CD"};
-    QTest::newRow("lower-case drive lists its own root too") << QStringList{".", ".."} << "c:/"
-                                                             << QStringList{".", "..", "C:/", "D:/", "E:/"};
-    QTest::newRow("empty listing") << QStringList{} << "C:/" << QStringList{"D:/", "E:/"};
+    QTest::newRow("after a lone dot") << QStringList{".", "CD"} << QStringList{".", "CD"} << "E:/"
+                                      << QStringList{".", "C:/", "D:/", "CD"};
+    QTest::newRow("dotdot second without dot first") << QStringList{"X", "..", "CD"} << QStringList{"X", "..", "CD"}
+                                                     << "C:/" << QStringList{"X", "..", "D:/", "E:/", "CD"};
+    QTest::newRow("lower-case drive lists its own root too") << QStringList{".", ".."} << QStringList{".", ".."}
+                                                             << "c:/" << QStringList{".", "..", "C:/", "D:/", "E:/"};
+    QTest::newRow("empty listing") << QStringList{} << QStringList{} << "C:/" << QStringList{"D:/", "E:/"};
+    // Directories that a table shows as "." and "..": the roots still go first.
+    QTest::newRow("dots shown, none on disc") << QStringList{"CD", "WIN"} << QStringList{".", ".."} << "C:/"
+                                              << QStringList{"D:/", "E:/", "CD", "WIN"};
 }
 
 void TestListing::drive_roots()
 {
     QFETCH(QStringList, listing);
+    QFETCH(QStringList, shown);
     QFETCH(QString, current_dir);
     QFETCH(QStringList, expected);
-    korvel::insert_drive_roots(listing, {"C:/", "D:/", "E:/"}, current_dir);
-    QCOMPARE(listing, expected);
+    korvel::TranslatedListing translated{shown, korvel::NameColumn(listing)};
+    korvel::insert_drive_roots(translated, {"C:/", "D:/", "E:/"}, current_dir);
+    QCOMPARE(translated.on_disc.to_list(), expected);
+    // Each row keeps its own shown name; a root shows as itself.
+    QStringList expected_shown;
+    for (const QString& name : expected)
+        expected_shown.append(listing.contains(name) ? shown.at(listing.indexOf(name)) : name);
+    QCOMPARE(translated.shown, expected_shown);
+}
+
+void TestListing::a_name_column_keeps_each_name_exactly()
+{
+    const QString lone_surrogate = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
+    const QStringList names{"README.TXT;1", QString::fromUtf8("caf\u00e9 \u65e5\u672c.txt"), lone_surrogate, "", "..",
+                            QString(QChar(0xFEFF)) + QStringLiteral("B.TXT")};
+    korvel::NameColumn column(names);
+    QCOMPARE(column.size(), names.size());
+    for (qsizetype row = 0; row < names.size(); ++row) {
+        QCOMPARE(column.at(row), names.at(row));
+        QCOMPARE(column.index_of(names.at(row)), row);
+    }
+    QVERIFY(column.at(-1).isNull());
+    QVERIFY(column.at(names.size()).isNull());
+    QCOMPARE(column.index_of(QStringLiteral("readme.txt;1")), qsizetype(-1));
+
+    column.remove_at(1);
+    column.insert(1, {"C:/", "D:/"});
+    const QStringList changed{"README.TXT;1", "C:/", "D:/", lone_surrogate, "", "..", names.last()};
+    QCOMPARE(column.to_list(), changed);
+    QCOMPARE(column.in_order({5, 3, 0}).to_list(), (QStringList{"..", lone_surrogate, "README.TXT;1"}));
 }
 
 QTEST_APPLESS_MAIN(TestListing)

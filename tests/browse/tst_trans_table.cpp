@@ -26,6 +26,22 @@ QStringList translated(QStringList listing, EntryKind kind, const TransTable& ta
     return listing;
 }
 
+korvel::TranslatedListing translated_rows(const QStringList& listing, EntryKind kind, const TransTable& table)
+{
+    return korvel::translate_listing(listing, kind, table.kinds, table.long_names,
+                                     NameIndex(table.iso_names, table.kinds));
+}
+
+// The rows' on-disc names as the plain loops leave them: the listing, less
+// the one entry they drop.
+QStringList on_disc_by_reference(QStringList listing, EntryKind kind, const TransTable& table)
+{
+    QStringList shown = listing;
+    if (const qsizetype dropped = korvel::reference::translate_list(shown, kind, table); dropped >= 0)
+        listing.removeAt(dropped);
+    return listing;
+}
+
 // A table of files only, unless kinds ("F" and "D" letters) are given.
 TransTable table_of(const QStringList& iso, const QStringList& long_names, const QString& kinds = QString())
 {
@@ -90,6 +106,8 @@ private Q_SLOTS:
     void fixture_tables_translate_every_entry();
     void translation_rules_data();
     void translation_rules();
+    void each_row_keeps_its_on_disc_name_data();
+    void each_row_keeps_its_on_disc_name();
     void indexed_translation_equals_the_loops();
     void indexed_resolution_equals_the_loops();
     void padded_tables_equal_the_patterns();
@@ -107,7 +125,6 @@ private Q_SLOTS:
     void resolution_data();
     void resolution();
     void resolution_tests_at_most_six_names();
-    void resolving_many_names_keeps_each_ones_result();
     void resolution_takes_the_entry_of_its_own_kind();
     void name_set_holds_exact_names_data();
     void name_set_holds_exact_names();
@@ -454,6 +471,54 @@ void TestTransTable::translation_rules()
     QStringList by_reference = listing;
     korvel::reference::translate_list(by_reference, EntryKind(listing_kind), table);
     QCOMPARE(by_reference, expected);
+    const korvel::TranslatedListing rows = translated_rows(listing, EntryKind(listing_kind), table);
+    QCOMPARE(rows.shown, expected);
+    QCOMPARE(rows.on_disc.to_list(), on_disc_by_reference(listing, EntryKind(listing_kind), table));
+}
+
+void TestTransTable::each_row_keeps_its_on_disc_name_data()
+{
+    QTest::addColumn<QStringList>("iso");
+    QTest::addColumn<QStringList>("long_names");
+    QTest::addColumn<QStringList>("listing");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("on_disc");
+    QTest::newRow("one long name twice") << QStringList{"A.TXT;1", "B.TXT;1"} << QStringList{"same.txt", "same.txt"}
+                                         << QStringList{"A.TXT;1", "B.TXT;1", "TRANS.TBL"}
+                                         << QStringList{"same.txt", "same.txt"}
+                                         << QStringList{"A.TXT;1", "B.TXT;1"};
+    QTest::newRow("a long name that is another entry's on-disc name")
+        << QStringList{"A.TXT;1"} << QStringList{"B.TXT"} << QStringList{"A.TXT;1", "B.TXT", "TRANS.TBL"}
+        << QStringList{"B.TXT", "B.TXT"} << QStringList{"A.TXT;1", "B.TXT"};
+    QTest::newRow("on-disc names as listed, not as the table spells them")
+        << QStringList{"A.TXT;1", "B.TXT;1"} << QStringList{"same.txt", "same.txt"}
+        << QStringList{"a.txt", "B.TXT", "trans.tbl"} << QStringList{"same.txt", "same.txt"}
+        << QStringList{"a.txt", "B.TXT"};
+    QTest::newRow("the table file dropped between rows")
+        << QStringList{"A;1", "Z;1"} << QStringList{"Alpha", "Zulu"} << QStringList{"A", "TRANS.TBL", "Z", "other"}
+        << QStringList{"Alpha", "Zulu", "other"} << QStringList{"A", "Z", "other"};
+    QTest::newRow("directories shown as dots") << QStringList{"SUB", "UP"} << QStringList{".", ".."}
+                                               << QStringList{".", "..", "SUB", "UP"}
+                                               << QStringList{".", "..", ".", ".."}
+                                               << QStringList{".", "..", "SUB", "UP"};
+    QTest::newRow("empty table") << QStringList{} << QStringList{} << QStringList{"A", "TRANS.TBL"}
+                                 << QStringList{"A", "TRANS.TBL"} << QStringList{"A", "TRANS.TBL"};
+}
+
+// The translation hands back, beside every row, the on-disc name it was listed under.
+void TestTransTable::each_row_keeps_its_on_disc_name()
+{
+    QFETCH(QStringList, iso);
+    QFETCH(QStringList, long_names);
+    QFETCH(QStringList, listing);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, on_disc);
+    const TransTable table = table_of(iso, long_names);
+    for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+        const korvel::TranslatedListing rows = translated_rows(listing, kind, table);
+        QCOMPARE(rows.shown, shown);
+        QCOMPARE(rows.on_disc.to_list(), on_disc);
+    }
 }
 
 void TestTransTable::indexed_translation_equals_the_loops()
@@ -468,7 +533,9 @@ void TestTransTable::indexed_translation_equals_the_loops()
         for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
             QStringList expected = listing;
             korvel::reference::translate_list(expected, kind, table);
-            QCOMPARE(translated(listing, kind, table), expected);
+            const korvel::TranslatedListing rows = translated_rows(listing, kind, table);
+            QCOMPARE(rows.shown, expected);
+            QCOMPARE(rows.on_disc.to_list(), on_disc_by_reference(listing, kind, table));
         }
     }
 }
@@ -499,9 +566,6 @@ void TestTransTable::indexed_resolution_equals_the_loops()
                 expected.append(korvel::reference::disk_name(name, kind, table, exists));
                 QCOMPARE(korvel::resolve_disk_name(name, kind, table.iso_names, index, exists), expected.last());
             }
-            QStringList names = shown;
-            korvel::resolve_disk_names(names, kind, table.iso_names, index, korvel::NameSet(on_disc));
-            QCOMPARE(names, expected);
         }
     }
 }
@@ -752,9 +816,6 @@ void TestTransTable::resolution()
     const auto exists = [&](const QString& name) { return on_disc.contains(name); };
     QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::Files, table.iso_names, index, exists), resolved);
     QCOMPARE(korvel::reference::disk_name(shown, EntryKind::Files, table, exists), resolved);
-    QStringList names{shown};
-    korvel::resolve_disk_names(names, EntryKind::Files, table.iso_names, index, korvel::NameSet(on_disc));
-    QCOMPARE(names, QStringList{resolved});
 }
 
 void TestTransTable::resolution_tests_at_most_six_names()
@@ -769,40 +830,6 @@ void TestTransTable::resolution_tests_at_most_six_names()
                                                      NameIndex(table.long_names, table.kinds), exists);
     QVERIFY(result.isEmpty());
     QCOMPARE(tested, (QStringList{"FOO.;1", "FOO.", "foo.", "foo", "FOO", "foo.;1"}));
-}
-
-void TestTransTable::resolving_many_names_keeps_each_ones_result()
-{
-    // Far more names than are in flight at once, each resolving its own way:
-    // through a different variant, to nothing, or as an unknown name.
-    QStringList iso;
-    QStringList long_names;
-    QStringList on_disc;
-    QStringList shown;
-    for (int k = 0; k < 100; ++k) {
-        iso.append(QStringLiteral("NAME%1.;1").arg(k));
-        long_names.append(QStringLiteral("Long name %1").arg(k));
-        const QString base = QStringLiteral("NAME%1.;1").arg(k);
-        if (k % 5 != 4)
-            on_disc.append(korvel::reference::disk_name_variant(base, k % 5));
-        shown.append(k % 7 == 3 ? QStringLiteral("unknown %1").arg(k) : long_names.last());
-        if (k % 7 == 3 && k % 2 == 0)
-            on_disc.append(shown.last());
-    }
-    const TransTable table = table_of(iso, long_names);
-    const NameIndex index(table.long_names, table.kinds);
-    const auto exists = [&](const QString& entry) { return on_disc.contains(entry); };
-    QStringList expected;
-    for (const QString& name : shown)
-        expected.append(korvel::reference::disk_name(name, EntryKind::Files, table, exists));
-    QVERIFY(expected.count(QString()) > 10 && expected.count(QString()) < 50);
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        QCOMPARE(korvel::resolve_disk_name(shown.at(i), EntryKind::Files, table.iso_names, index, exists),
-                 expected.at(i));
-    }
-    QStringList names = shown;
-    korvel::resolve_disk_names(names, EntryKind::Files, table.iso_names, index, korvel::NameSet(on_disc));
-    QCOMPARE(names, expected);
 }
 
 void TestTransTable::resolution_takes_the_entry_of_its_own_kind()
@@ -857,7 +884,16 @@ void TestTransTable::name_set_holds_exact_names()
     QFETCH(QStringList, names);
     QFETCH(QString, name);
     QFETCH(bool, held);
-    QCOMPARE(korvel::NameSet(names).contains(name), held);
+    const korvel::NameSet set(names);
+    QCOMPARE(set.contains(name), held);
+    // Many lookups at once, each far enough from the others to be fetched ahead.
+    QStringList many;
+    for (int round = 0; round < 20; ++round)
+        many += names + QStringList{name};
+    const QList<bool> each = set.contains_each(many);
+    QCOMPARE(each.size(), many.size());
+    for (qsizetype i = 0; i < many.size(); ++i)
+        QCOMPARE(each.at(i), names.contains(many.at(i)) || held);
 }
 
 QTEST_APPLESS_MAIN(TestTransTable)

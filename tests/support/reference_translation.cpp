@@ -122,7 +122,7 @@ QString disk_name_variant(const QString& base, int k)
     }
 }
 
-void translate_list(QStringList& listing, EntryKind kind, const TransTable& table)
+qsizetype translate_list(QStringList& listing, EntryKind kind, const TransTable& table)
 {
     const QList<qsizetype> order = lookup_order(table, kind);
     qsizetype remembered = -1;
@@ -139,6 +139,7 @@ void translate_list(QStringList& listing, EntryKind kind, const TransTable& tabl
     }
     if (remembered >= 0)
         listing.removeAt(remembered);
+    return remembered;
 }
 
 QString disk_name(const QString& shown, EntryKind kind, const TransTable& table,

@@ -36,8 +36,9 @@ QString disk_name_variant(const QString& base, int k);
 // entry, those of the listing's kind first, then the others, each group in
 // table order; a match replaces the entry and ends its loop; a listing entry
 // that is the table file is remembered whenever a table entry does not match
-// it, and the last one remembered is removed at the end.
-void translate_list(QStringList& listing, EntryKind kind, const TransTable& table);
+// it, and the last one remembered is removed at the end. Gives the index of
+// the entry removed, or -1: every other entry keeps its row.
+qsizetype translate_list(QStringList& listing, EntryKind kind, const TransTable& table);
 
 // The name behind a shown name of one kind: the short name of the first long
 // name it matches in the same lookup order (the shown name when none does),
