@@ -24,7 +24,16 @@ int count_files(const QList<CopyItem>& items)
 
 CopyItemList::CopyItemList(const QString& destination_dir, FileSystemNames names, bool root_is_destination)
     : destination_(destination_dir, names, root_is_destination)
+    , root_is_destination_(root_is_destination)
 {
+}
+
+QString CopyItemList::name_of(const TreeEntry& entry) const
+{
+    // A restore's messages speak of paths below the destination.
+    if (root_is_destination_)
+        return entry.path.size() > 1 ? entry.path.sliced(1).join(u'/') : QStringLiteral(".");
+    return entry.path.join(u'/');
 }
 
 void CopyItemList::add(const TransferEntry& entry)
@@ -44,11 +53,11 @@ void CopyItemList::add(const TreeEntry& entry)
 {
     // What is only reported takes no name in the destination.
     if (is_not_copied(entry.kind)) {
-        items_.append({entry.source, QString(), entry.path.join(u'/'), true, entry.kind});
+        items_.append({entry.source, QString(), name_of(entry), true, entry.kind});
         return;
     }
     const TreeDestination::Place place = destination_.place(entry);
-    items_.append({entry.source, place.path, entry.path.join(u'/'), true, entry.kind,
+    items_.append({entry.source, place.path, name_of(entry), true, entry.kind,
                    place.renamed ? place.relative : QString()});
 }
 

@@ -46,7 +46,10 @@ public:
     QList<CopyItem> take();
 
 private:
+    QString name_of(const TreeEntry& entry) const;
+
     TreeDestination destination_;
+    bool root_is_destination_;
     QList<CopyItem> items_;
 };
 
