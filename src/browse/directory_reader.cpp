@@ -9,7 +9,7 @@ bool FileSystemReader::read_entries(const QString& dir, const std::function<void
 
 std::optional<TransTable> FileSystemReader::read_table(const QString& dir)
 {
-    return read_table_file(dir);
+    return read_table_file(dir, encoding_);
 }
 
 } // namespace korvel

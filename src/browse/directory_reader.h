@@ -23,11 +23,18 @@ public:
     virtual std::optional<TransTable> read_table(const QString& dir) = 0;
 };
 
-// The directories of the file system.
+// The directories of the file system, their tables read in one encoding.
 class FileSystemReader : public DirectoryReader {
 public:
+    explicit FileSystemReader(TableEncoding encoding = TableEncoding::Automatic)
+        : encoding_(encoding)
+    {
+    }
     bool read_entries(const QString& dir, const std::function<void(QString, EntryType)>& take) override;
     std::optional<TransTable> read_table(const QString& dir) override;
+
+private:
+    TableEncoding encoding_;
 };
 
 } // namespace korvel

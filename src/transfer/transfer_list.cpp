@@ -64,10 +64,13 @@ bool needs_escape(QChar c)
     return c == u'%' || c == u'/' || c.unicode() < 0x20;
 }
 
+// A long name "." or ".." is written escaped, so that such a component in a
+// list is never Korvel's and is refused.
 void append_escaped(QString& text, QStringView long_name)
 {
+    const bool dots = long_name == u"." || long_name == u"..";
     for (const QChar c : long_name) {
-        if (!needs_escape(c)) {
+        if (!dots && !needs_escape(c)) {
             text += c;
             continue;
         }
@@ -88,10 +91,11 @@ int hex_value(QChar c)
     return -1;
 }
 
-// A component's long name; nothing for an empty one or a "%" without two hex digits.
+// A component's long name; nothing for one that is empty, "." or "..", or has
+// a "%" without two hex digits.
 std::optional<QString> unescaped(QStringView component)
 {
-    if (component.isEmpty())
+    if (!is_path_component(component))
         return std::nullopt;
     QString name;
     name.reserve(component.size());

@@ -59,18 +59,19 @@ bool is_safe_transfer_entry(const TransferEntry& entry, PathStyle style = host_p
 
 // The tree entry a list entry holds, if it holds one that may be pasted. In
 // the list a tree entry's name is its path, each long name with "%", "/" and
-// the control characters written as "%" and two upper-case hex digits, joined
-// by "/"; a directory's ends in "/", and an entry that was not copied has a
+// the control characters written as "%" and two upper-case hex digits (and
+// every character of a long name "." or ".."), joined by "/"; a directory's
+// ends in "/", and an entry that was not copied has a
 // TAB and "link", "special" or "unreadable" after it. So every tree entry's
 // name holds a "/" or a TAB, which the rule above refuses: a Korvel that knows
 // only plain entries stops at a tree entry instead of copying it wrongly. The
 // rule of a tree entry:
 // - the source as for a plain entry;
 // - the name's text holds no control character but that one TAB, and every
-//   component is non-empty and decodes to a long name (a "%" is always
-//   followed by two hex digits);
+//   component is neither empty, "." nor ".." and decodes to a long name (a
+//   "%" is always followed by two hex digits);
 // - a file has at least two components (the copied directory, then the file).
-// The long names themselves may be anything, "." and ".." included: the paste
+// The long names decoded may be anything, "." and ".." included: the paste
 // maps each to a name the destination can hold, which never leaves it.
 std::optional<TreeEntry> tree_entry(const TransferEntry& entry, PathStyle style = host_path_style());
 

@@ -221,8 +221,10 @@ void TestTransferList::tree_entry_reading_data()
     QTest::newRow("escapes decode") << posix << "Docs/AC%2FDC 100%25%09x" << true << Kind::file
                                     << QStringList{"Docs", "AC/DC 100%\tx"};
     QTest::newRow("lower-case hex") << posix << "D/%2f" << true << Kind::file << QStringList{"D", "/"};
-    QTest::newRow("dot and dot dot are long names like any") << posix << "../." << true << Kind::file
-                                                             << QStringList{"..", "."};
+    QTest::newRow("dot dot component") << posix << "D/../x" << false << Kind::file << QStringList{};
+    QTest::newRow("dot component") << posix << "D/./x" << false << Kind::file << QStringList{};
+    QTest::newRow("dot dot directory") << posix << "../" << false << Kind::file << QStringList{};
+    QTest::newRow("escaped dot") << posix << "D/%2E" << true << Kind::file << QStringList{"D", "."};
     QTest::newRow("escaped dot dot") << posix << "D/%2E%2E/" << true << Kind::directory << QStringList{"D", ".."};
     QTest::newRow("backslash is a character of a long name") << PathStyle::Windows << "D/a\\b" << true
                                                              << Kind::file << QStringList{"D", "a\\b"};
@@ -273,7 +275,7 @@ void TestTransferList::tree_entry_writing_data()
     QTest::newRow("slash, percent and control characters escaped")
         << TreeEntry{"/cd/D/A", {"D", "AC/DC 100%\x1b\n"}, Kind::file} << "Korvel\n/cd/D/A\tD/AC%2FDC 100%25%1B%0A\n";
     QTest::newRow("non-ascii and dots") << TreeEntry{"/cd/D/A", {"Café", "..", "日本"}, Kind::directory}
-                                        << "Korvel\n/cd/D/A\tCafé/../日本/\n";
+                                        << "Korvel\n/cd/D/A\tCafé/%2E%2E/日本/\n";
     QTest::newRow("file without its directory left out") << TreeEntry{"/cd/A", {"A"}, Kind::file} << "";
     QTest::newRow("empty long name left out") << TreeEntry{"/cd/A", {"D", ""}, Kind::file} << "";
     QTest::newRow("no path left out") << TreeEntry{"/cd/A", {}, Kind::directory} << "";

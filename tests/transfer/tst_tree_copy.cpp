@@ -266,17 +266,27 @@ void TestTreeCopy::cancel_leaves_only_whole_files()
 void TestTreeCopy::crafted_entries_stay_inside()
 {
     write_file(scratch_.filePath("secret"), "secret");
-    const QString list = "Korvel\n" + scratch_.filePath("secret") + "\tx/../../../escaped\n" + disc_
-                       + "\t../%2E%2E/\n" + disc_ + "/READ_ME.TXT;1\t%2E%2E/%2E%2E%2Fescaped\n";
-    CopyJob job(korvel::platform::system_copier(), korvel::paste_items(list, destination_, posix_names));
-    job.run();
-    // The first file's directories were never listed: its copy fails inside the destination.
-    QVERIFY(job.failure());
+    // Korvel never writes a "." or ".." component: such an entry is refused,
+    // and the job stops there, having written nothing.
+    const QString list = "Korvel\n" + scratch_.filePath("secret") + "\tx/../../../escaped\n" + disc_ + "\tD/\n";
+    CopyJob refused(korvel::platform::system_copier(), korvel::paste_items(list, destination_, posix_names));
+    refused.run();
+    QVERIFY(refused.failure());
+    QCOMPARE(refused.failure()->error.reason, korvel::platform::CopyError::Reason::unsafe_name);
+    QVERIFY(QDir(destination_).isEmpty());
     QVERIFY(!QFileInfo::exists(scratch_.filePath("escaped")));
+
+    // Escaped, "." and ".." are long names like any other, and land inside.
+    const QString escaped = "Korvel\n" + disc_ + "\t%2E%2E/%2E/\n" + disc_ + "/READ_ME.TXT;1\t%2E%2E/%2E%2E%2Fescaped\n";
+    CopyJob job(korvel::platform::system_copier(), korvel::paste_items(escaped, destination_, posix_names));
+    job.run();
+    // Their parent directory was never listed: the first fails inside the destination.
+    QVERIFY(job.failure());
     QStringList destinations;
     for (const CopyItem& item : job.items())
         destinations << QDir(destination_).relativeFilePath(item.destination);
-    QCOMPARE(destinations, (QStringList{"x/._/._/._/escaped", "._/._", "._/.._escaped"}));
+    QCOMPARE(destinations, (QStringList{"._/_", "._/.._escaped"}));
+    QVERIFY(QDir(destination_).isEmpty());
 }
 
 void TestTreeCopy::restore_root_is_the_destination()
