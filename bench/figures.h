@@ -15,6 +15,8 @@ void selection_figure(Report& report, GrowthRecord& growth, const DiscTrees& dis
 void growth_figure(Report& report, const GrowthRecord& growth);
 // Paste through a window, against cp -p of the same files.
 void paste_figure(Report& report, const QString& work);
+// korvel --restore of a large tree and of large files, against cp -a; its peak resident set.
+void restore_figure(Report& report, const QString& work);
 // The resident set of a window showing the largest disc, against an empty one.
 void memory_figure(Report& report, const QString& work, const QString& largest_disc);
 // The child process's side of memory_figure.

@@ -59,6 +59,7 @@ int run_benchmark(const Options& options)
     selection_figure(report, growth, discs);
     growth_figure(report, growth);
     paste_figure(report, work.path());
+    restore_figure(report, work.path());
     memory_figure(report, work.path(), discs.at(largest_listing));
 
     if (report.all_met()) {
