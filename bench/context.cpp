@@ -6,8 +6,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace korvel::bench {
 
@@ -22,6 +29,65 @@ QString make_dir(const QString& path)
     if (!QDir().mkpath(path))
         give_up("cannot create " + path.toStdString());
     return path;
+}
+
+namespace {
+
+pid_t start_program(std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
+        give_up("cannot start " + arguments.front());
+    return child;
+}
+
+void check_exit(int status, const std::string& program)
+{
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        give_up(program + " failed");
+}
+
+qint64 peak_resident(pid_t child)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(child));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+} // namespace
+
+void run_program(std::vector<std::string> arguments)
+{
+    const pid_t child = start_program(arguments);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        give_up("lost " + arguments.front());
+    check_exit(status, arguments.front());
+}
+
+qint64 peak_resident_of(std::vector<std::string> arguments)
+{
+    const pid_t child = start_program(arguments);
+    qint64 peak = -1;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0) {
+        peak = std::max(peak, peak_resident(child));
+        ::usleep(2000);
+    }
+    if (ended != child)
+        give_up("lost " + arguments.front());
+    check_exit(status, arguments.front());
+    return peak;
 }
 
 std::string count_text(int n)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvel {
 class Korvel;
@@ -41,6 +42,14 @@ struct GrowthRecord {
 [[noreturn]] void give_up(const std::string& what);
 QString make_dir(const QString& path);
 std::string count_text(int n);
+
+// Runs a program found on PATH (or by its path) and waits for it; gives up
+// unless it exits with 0.
+void run_program(std::vector<std::string> arguments);
+// The same, watching the program's peak resident set (VmHWM), in bytes, as
+// last read before it ended. Not from its rusage: a child started from this
+// large process counts this process's pages there until its exec.
+qint64 peak_resident_of(std::vector<std::string> arguments);
 
 // Lets the window lay out and paint: it does so from posted events and zero timers.
 void settle();

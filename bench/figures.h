@@ -17,6 +17,8 @@ void growth_figure(Report& report, const GrowthRecord& growth);
 void paste_figure(Report& report, const QString& work);
 // The wait from Abort Copy to the end of a copy in the middle of a large file.
 void abort_figure(Report& report, const QString& work);
+// korvel --restore of a large tree and of large files, against cp -a; its peak resident set.
+void restore_figure(Report& report, const QString& work);
 // The resident set of a window showing the largest disc, against an empty one.
 void memory_figure(Report& report, const QString& work, const QString& largest_disc);
 // The child process's side of memory_figure.

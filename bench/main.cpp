@@ -60,6 +60,7 @@ int run_benchmark(const Options& options)
     growth_figure(report, growth);
     paste_figure(report, work.path());
     abort_figure(report, work.path());
+    restore_figure(report, work.path());
     memory_figure(report, work.path(), discs.at(largest_listing));
 
     if (report.all_met()) {

@@ -1,9 +1,12 @@
 // The clipboard text Paste reads, from any program: the first byte picks the
-// path style, the rest is the text in UTF-8. Every entry the check lets
+// path style, the rest is the text in UTF-8. Every plain entry the check lets
 // through must stay inside the destination as a direct child and name a clean
-// absolute source; what the writer lists is exactly what the check allows, and
-// reads back unchanged.
+// absolute source; every tree entry must land inside the destination, one
+// level per component, whatever its long names, under both file systems'
+// rules; what the writer lists is exactly what the checks allow, and reads
+// back unchanged.
 #include "fuzz_input.h"
+#include "transfer/destination_names.h"
 #include "transfer/transfer_list.h"
 
 #include <QList>
@@ -37,6 +40,29 @@ void check_safe_entry(const korvel::TransferEntry& entry, korvel::PathStyle styl
     require(!korvel::is_root_path(single, style));
 }
 
+void check_tree_entry(const korvel::TreeEntry& entry, korvel::PathStyle style)
+{
+    require(!entry.path.isEmpty());
+    require(!korvel::is_relative_path(entry.source, style));
+    const QString destination = style == korvel::PathStyle::Windows ? QStringLiteral("C:/dest")
+                                                                    : QStringLiteral("/dest");
+    // A Windows destination always has Windows' rules; a POSIX one may have either.
+    QList<korvel::FileSystemNames> rules{{true, true}};
+    if (style == korvel::PathStyle::Posix)
+        rules.append({false, false});
+    for (const korvel::FileSystemNames names : rules) {
+        korvel::TreeDestination placing(destination, names);
+        const QString target = placing.place(entry).path;
+        require(korvel::clean_path(target, style) == target);
+        require(target.startsWith(destination + u'/'));
+        const QStringList below = target.sliced(destination.size() + 1).split(u'/');
+        require(below.size() == entry.path.size());
+        for (const QString& component : below)
+            require(!component.isEmpty() && component != u"." && component != u".."
+                    && (!names.windows_rules || korvel::windows_name(component) == component));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -48,17 +74,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvel::TransferListReader reader(text);
     require(reader.tab_count() >= 0);
     QList<korvel::TransferEntry> safe;
+    QList<korvel::TreeEntry> trees;
     qsizetype read = 0;
     while (const std::optional<korvel::TransferEntry> entry = reader.next()) {
         require(++read <= text.size());
-        if (!korvel::is_safe_transfer_entry(*entry, style))
-            continue;
-        check_safe_entry(*entry, style);
-        safe.append(*entry);
+        const std::optional<korvel::TreeEntry> tree = korvel::tree_entry(*entry, style);
+        if (korvel::is_safe_transfer_entry(*entry, style)) {
+            require(!tree);
+            check_safe_entry(*entry, style);
+            safe.append(*entry);
+        } else if (tree) {
+            check_tree_entry(*tree, style);
+            trees.append(*tree);
+        }
     }
     require(reader.at_end() || !reader.next());
     require(korvel::holds_transfer_marker(text) || read == 0);
 
+    // Every tree entry read writes back as one that reads back the same.
+    for (const korvel::TreeEntry& tree : trees) {
+        korvel::TransferListWriter tree_writer(style);
+        tree_writer.add(tree);
+        const std::optional<QString> written = tree_writer.take();
+        require(written.has_value());
+        korvel::TransferListReader tree_reader(*written);
+        const std::optional<korvel::TransferEntry> entry = tree_reader.next();
+        require(entry && korvel::tree_entry(*entry, style) == tree && !tree_reader.next());
+    }
     // Writing every entry read keeps exactly the safe ones, in order.
     korvel::TransferListWriter writer(style);
     korvel::TransferListReader again(text);
@@ -75,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(entry && entry->source == expected.source && entry->name == expected.name);
     }
     require(!round_trip.next() && round_trip.at_end());
+
     return 0;
 }

@@ -32,7 +32,27 @@ Try 'korvel --help' for more information.
 Mehr dazu mit 'korvel --help'.
 </translation>
     </message>
-  </context>
+      <message>
+      <source>Restores the tree at SOURCE into DEST under its long names, without a window.</source>
+      <translation>Stellt den Baum unter SOURCE in DEST unter seinen langen Namen wieder her, ohne Fenster.</translation>
+    </message>
+    <message>
+      <source>With --restore: prints where each entry would go, writing nothing.</source>
+      <translation>Mit --restore: zeigt, wohin jeder Eintrag käme, ohne zu schreiben.</translation>
+    </message>
+    <message>
+      <source>With --restore: the tree to restore and where to.</source>
+      <translation>Mit --restore: der wiederherzustellende Baum und das Ziel.</translation>
+    </message>
+    <message>
+      <source>--restore takes two paths, SOURCE and DEST.</source>
+      <translation>--restore braucht zwei Pfade, SOURCE und DEST.</translation>
+    </message>
+    <message>
+      <source>--dry-run goes with --restore.</source>
+      <translation>--dry-run gehört zu --restore.</translation>
+    </message>
+</context>
   <context>
     <name>CopyFailure</name>
     <message>
@@ -149,8 +169,69 @@ Mehr dazu mit 'korvel --help'.
       <source>%1 files from %2</source>
       <translation>%1 Dateien aus %2</translation>
     </message>
-  </context>
+      <message>
+      <source>1 file</source>
+      <translation>1 Datei</translation>
+    </message>
+    <message>
+      <source>%1 files</source>
+      <translation>%1 Dateien</translation>
+    </message>
+    <message>
+      <source>1 directory</source>
+      <translation>1 Verzeichnis</translation>
+    </message>
+    <message>
+      <source>%1 in %2 from %3</source>
+      <translation>%1 in %2 aus %3</translation>
+    </message>
+</context>
   <context>
+    <name>Restore</name>
+    <message>
+      <source>an entry of that name exists already</source>
+      <translation>ein Eintrag dieses Namens ist schon vorhanden</translation>
+    </message>
+    <message>
+      <source>the name cannot be copied safely</source>
+      <translation>der Name kann nicht sicher kopiert werden</translation>
+    </message>
+    <message>
+      <source>the command interpreter did not copy it (exit status %1)</source>
+      <translation>der Befehlsinterpreter hat sie nicht kopiert (Exit-Status %1)</translation>
+    </message>
+    <message>
+      <source>cancelled</source>
+      <translation>abgebrochen</translation>
+    </message>
+    <message>
+      <source>  %1/%2 files</source>
+      <translation>  %1/%2 Dateien</translation>
+    </message>
+    <message>
+      <source>  %1 left</source>
+      <translation>  noch %1</translation>
+    </message>
+    <message>
+      <source>korvel: %1: not a directory
+</source>
+      <translation>korvel: %1: kein Verzeichnis
+</translation>
+    </message>
+    <message>
+      <source>korvel: %1: exists and is not a directory
+</source>
+      <translation>korvel: %1: ist vorhanden und kein Verzeichnis
+</translation>
+    </message>
+    <message>
+      <source>korvel: %1: not restored: %2
+</source>
+      <translation>korvel: %1: nicht wiederhergestellt: %2
+</translation>
+    </message>
+</context>
+<context>
     <name>TableEncoding</name>
     <message>
       <location filename="../src/browse/table_file.cpp" line="253" />
@@ -165,6 +246,41 @@ Mehr dazu mit 'korvel --help'.
     </message>
   </context>
   <context>
+    <name>TreeReport</name>
+    <message>
+      <source>and %1 more</source>
+      <translation>und %1 weitere</translation>
+    </message>
+    <message>
+      <source>symbolic link</source>
+      <translation>symbolische Verknüpfung</translation>
+    </message>
+    <message>
+      <source>special file</source>
+      <translation>Spezialdatei</translation>
+    </message>
+    <message>
+      <source>directory that could not be read</source>
+      <translation>Verzeichnis, das nicht gelesen werden konnte</translation>
+    </message>
+    <message>
+      <source>1 entry was renamed:</source>
+      <translation>1 Eintrag wurde umbenannt:</translation>
+    </message>
+    <message>
+      <source>%1 entries were renamed:</source>
+      <translation>%1 Einträge wurden umbenannt:</translation>
+    </message>
+    <message>
+      <source>1 entry was not copied:</source>
+      <translation>1 Eintrag wurde nicht kopiert:</translation>
+    </message>
+    <message>
+      <source>%1 entries were not copied:</source>
+      <translation>%1 Einträge wurden nicht kopiert:</translation>
+    </message>
+</context>
+<context>
     <name>korvel::Korvel</name>
     <message>
       <location filename="../src/app/window_slots.cpp" line="34" />
@@ -261,7 +377,11 @@ Mehr dazu mit 'korvel --help'.
       <source>About...</source>
       <translation>Über...</translation>
     </message>
-  </context>
+      <message>
+      <source>Copy Directory</source>
+      <translation>Verzeichnis kopieren</translation>
+    </message>
+</context>
   <context>
     <name>korvel::PasteRun</name>
     <message>

@@ -18,12 +18,30 @@ CommandLine read_command_line(const QStringList& arguments)
                                   QCoreApplication::translate("CommandLine", "Displays help on commandline options."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QCoreApplication::translate("CommandLine", "Displays version information."));
+    const QCommandLineOption restore(
+        QStringLiteral("restore"),
+        QCoreApplication::translate("CommandLine", "Restores the tree at SOURCE into DEST under its long names, without a window."));
+    const QCommandLineOption dry_run(
+        QStringLiteral("dry-run"),
+        QCoreApplication::translate("CommandLine", "With --restore: prints where each entry would go, writing nothing."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(restore);
+    parser.addOption(dry_run);
     parser.addPositionalArgument(QStringLiteral("path"),
                                  QCoreApplication::translate("CommandLine", "The directory to show, or a file to show the directory of."),
                                  QStringLiteral("[path]"));
+    parser.addPositionalArgument(QStringLiteral("SOURCE DEST"),
+                                 QCoreApplication::translate("CommandLine", "With --restore: the tree to restore and where to."),
+                                 QStringLiteral("| --restore [--dry-run] SOURCE DEST"));
     const bool parsed = parser.parse(arguments);
+    const QStringList positional = parser.positionalArguments();
+    const auto bad = [](const QString& error) {
+        CommandLine line;
+        line.action = CommandLine::Action::bad_arguments;
+        line.text = error + QCoreApplication::translate("CommandLine", "\nTry 'korvel --help' for more information.\n");
+        return line;
+    };
 
     CommandLine line;
     // Asked for alongside options only the toolkit knows, help still wins.
@@ -33,13 +51,33 @@ CommandLine read_command_line(const QStringList& arguments)
     } else if (parser.isSet(version)) {
         line.action = CommandLine::Action::print_version;
         line.text = QStringLiteral("Korvel ") + QString::fromUtf16(program_version) + u'\n';
+    } else if (parser.isSet(restore)) {
+        // Answered before the toolkit is there, so its options are not taken.
+        line.without_window = true;
+        if (!parsed || positional.size() != 2) {
+            line.action = CommandLine::Action::bad_arguments;
+            line.text = bad(parsed ? QCoreApplication::translate("CommandLine", "--restore takes two paths, SOURCE and DEST.")
+                                   : parser.errorText()).text;
+            return line;
+        }
+        line.action = CommandLine::Action::restore;
+        line.path = positional.at(0);
+        line.destination = positional.at(1);
+        line.dry_run = parser.isSet(dry_run);
     } else if (!parsed) {
-        line.action = CommandLine::Action::bad_arguments;
-        line.text = parser.errorText() + QCoreApplication::translate("CommandLine", "\nTry 'korvel --help' for more information.\n");
-    } else if (!parser.positionalArguments().isEmpty()) {
-        line.path = parser.positionalArguments().constFirst();
+        line = bad(parser.errorText());
+    } else if (parser.isSet(dry_run)) {
+        line = bad(QCoreApplication::translate("CommandLine", "--dry-run goes with --restore."));
+        line.without_window = true;
+    } else if (!positional.isEmpty()) {
+        line.path = positional.constFirst();
     }
     return line;
+}
+
+bool runs_without_window(const CommandLine& line)
+{
+    return line.without_window;
 }
 
 bool asks_only_to_print(const CommandLine& line)

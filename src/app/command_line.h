@@ -8,10 +8,16 @@
 namespace korvel {
 
 struct CommandLine {
-    enum class Action { show_window, print_help, print_version, bad_arguments };
+    enum class Action { show_window, print_help, print_version, bad_arguments, restore };
     Action action = Action::show_window;
     // The first path argument; null when none was given. Later ones are ignored.
+    // For restore, the tree to restore.
     QString path;
+    // For restore: where to, and whether only to print what would go where.
+    QString destination;
+    bool dry_run = false;
+    // Asked for --restore, with good arguments or bad: no window either way.
+    bool without_window = false;
     // What to print for print_help, print_version and bad_arguments.
     QString text;
 };
@@ -23,5 +29,9 @@ CommandLine read_command_line(const QStringList& arguments);
 // The same before the toolkit has seen the arguments: only --help and
 // --version are acted on here, whatever else is there.
 bool asks_only_to_print(const CommandLine& line);
+
+// Whether the line asks for work without a window (--restore), which is done,
+// or its bad arguments answered, before the toolkit looks for a display.
+bool runs_without_window(const CommandLine& line);
 
 } // namespace korvel

@@ -1,12 +1,19 @@
+#include "browse/directory_reader.h"
 #include "command_line.h"
 #include "translation.h"
 #include "platform/copier.h"
+#include "transfer/restore.h"
 #include "window/korvel.h"
 #include "window_registry.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,20 +24,37 @@ int print(const korvel::CommandLine& line)
     return line.action == korvel::CommandLine::Action::bad_arguments ? 2 : 0;
 }
 
+// A progress bar only where someone watches it.
+bool error_stream_is_terminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) == 1;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // --help and --version answer before the toolkit looks for a display.
+    // A paste past the file-size limit fails with a message, not with every window gone.
+    korvel::platform::ignore_file_size_signal();
+    // --help, --version and --restore are done before the toolkit looks for a display.
     {
         const QCoreApplication arguments_only(argc, argv);
         korvel::install_translation(QLocale::system());
         const korvel::CommandLine line = korvel::read_command_line(QCoreApplication::arguments());
         if (korvel::asks_only_to_print(line))
             return print(line);
+        if (korvel::runs_without_window(line)) {
+            if (line.action != korvel::CommandLine::Action::restore)
+                return print(line);
+            korvel::FileSystemReader reader;
+            return korvel::Restore::run({line.path, line.destination, line.dry_run}, korvel::platform::system_copier(),
+                                        reader, {stdout, stderr, error_stream_is_terminal()});
+        }
     }
-    // A paste past the file-size limit fails with a message, not with every window gone.
-    korvel::platform::ignore_file_size_signal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvel"));
     korvel::install_translation(QLocale::system());

@@ -4,6 +4,7 @@
 
 #ifdef _WIN32
 #include <QDirIterator>
+#include <QFileInfo>
 #else
 #include <QFile>
 #include <cstring>
@@ -69,6 +70,27 @@ void list_directory(const QString& dir, EntryKind kind, const std::function<void
         take(std::move(name));
 }
 
+bool list_every_entry(const QString& dir, const std::function<void(QString, EntryType)>& take)
+{
+    if (!QFileInfo(dir).isReadable())
+        return false;
+    QList<std::pair<QString, EntryType>> entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const EntryType type = info.isSymLink() || info.isJunction() ? EntryType::link
+                               : info.isDir()                        ? EntryType::directory
+                               : info.isFile()                       ? EntryType::file
+                                                                     : EntryType::special;
+        entries.append({info.fileName(), type});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return code_point_less(a.first, b.first); });
+    for (auto& [name, type] : entries)
+        take(std::move(name), type);
+    return true;
+}
+
 QStringList entry_names(const QString& dir)
 {
     QStringList names;
@@ -125,39 +147,89 @@ bool is_listed(int dir_fd, const dirent& entry, EntryKind kind)
 // a name that is not UTF-8 could not be spelled back to open the entry. An
 // unreadable directory has no entries.
 template <typename Each>
-void for_each_entry(const QString& dir, Each each)
+bool for_each_entry(const QString& dir, Each each)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(QFile::encodeName(dir).constData()), ::closedir);
     if (!stream)
-        return;
+        return false;
     const int dir_fd = ::dirfd(stream.get());
     while (const dirent* entry = ::readdir(stream.get())) {
         const QByteArrayView name(entry->d_name);
         if (name.isValidUtf8())
             each(dir_fd, *entry, name);
     }
+    return true;
 }
+
+EntryType type_of(unsigned char type)
+{
+    switch (type) {
+    case DT_REG:
+        return EntryType::file;
+    case DT_DIR:
+        return EntryType::directory;
+    case DT_LNK:
+        return EntryType::link;
+    default:
+        return EntryType::special;
+    }
+}
+
+// Names gathered as their bytes, each ended by a NUL, with where each one
+// starts: sorted there, a large listing costs no string object until it is in order.
+class NameBytes {
+public:
+    std::size_t add(QByteArrayView name)
+    {
+        starts_.push_back(bytes_.size());
+        bytes_.append(name.data(), static_cast<std::size_t>(name.size()));
+        bytes_.push_back('\0');
+        return starts_.size() - 1;
+    }
+    // Hands each name over with its number from add(), in unsigned byte
+    // order, which for UTF-8 is code point order, the order sort_names gives.
+    template <typename Take>
+    void take_sorted(Take take)
+    {
+        std::vector<std::size_t> order(starts_.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return std::strcmp(&bytes_[starts_[a]], &bytes_[starts_[b]]) < 0;
+        });
+        for (const std::size_t i : order)
+            take(QString::fromUtf8(&bytes_[starts_[i]]), i);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> starts_;
+};
 
 } // namespace
 
 void list_directory(const QString& dir, EntryKind kind, const std::function<void(QString)>& take)
 {
-    // The names' bytes, each ended by a NUL, and where each one starts: sorted
-    // there, a large listing costs no string object until it is in order.
-    std::string bytes;
-    std::vector<std::size_t> starts;
+    NameBytes names;
     for_each_entry(dir, [&](int dir_fd, const dirent& entry, QByteArrayView name) {
-        if (!is_listed(dir_fd, entry, kind))
-            return;
-        starts.push_back(bytes.size());
-        bytes.append(name.data(), static_cast<std::size_t>(name.size()));
-        bytes.push_back('\0');
+        if (is_listed(dir_fd, entry, kind))
+            names.add(name);
     });
-    // UTF-8 in unsigned byte order is code point order, the order sort_names gives.
-    std::sort(starts.begin(), starts.end(),
-              [&bytes](std::size_t a, std::size_t b) { return std::strcmp(&bytes[a], &bytes[b]) < 0; });
-    for (const std::size_t start : starts)
-        take(QString::fromUtf8(&bytes[start]));
+    names.take_sorted([&take](QString name, std::size_t) { take(std::move(name)); });
+}
+
+bool list_every_entry(const QString& dir, const std::function<void(QString, EntryType)>& take)
+{
+    NameBytes names;
+    std::vector<EntryType> types;
+    const bool read = for_each_entry(dir, [&](int dir_fd, const dirent& entry, QByteArrayView name) {
+        if (name == "." || name == "..")
+            return;
+        names.add(name);
+        types.push_back(type_of(entry_type(dir_fd, entry)));
+    });
+    names.take_sorted([&](QString name, std::size_t i) { take(std::move(name), types[i]); });
+    return read;
 }
 
 QStringList list_directory(const QString& dir, EntryKind kind)

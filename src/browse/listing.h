@@ -23,6 +23,15 @@ void list_directory(const QString& dir, EntryKind kind, const std::function<void
 // directory read instead of a test per name.
 QStringList entry_names(const QString& dir);
 
+// What an entry of a directory is, a symbolic link taken as itself.
+enum class EntryType { file, directory, link, special };
+
+// Every entry of a directory but "." and "..", hidden ones too, with what it
+// is, in code point order: what copying the whole directory reads. False,
+// with nothing handed over, when the directory cannot be read. On POSIX
+// systems a name that is not UTF-8 is left out, as in every listing.
+bool list_every_entry(const QString& dir, const std::function<void(QString, EntryType)>& take);
+
 // Ascending by the names' code points, which is the byte order of their UTF-8
 // form on disc: never by locale.
 void sort_names(QStringList& names);

@@ -69,6 +69,11 @@ LongPath LongPath::parent(const QString& dir) const
     return path;
 }
 
+QString LongPath::name() const
+{
+    return names_.isEmpty() ? QString() : names_.constLast();
+}
+
 QString LongPath::text() const
 {
     return root_ + names_.join(u'/');

@@ -32,6 +32,8 @@ public:
     // The on-disc path that this is the long form of.
     const QString& dir() const { return dir_; }
     QString text() const;
+    // The long name of the directory itself; empty at a root.
+    QString name() const;
 
 private:
     QString dir_;

@@ -1,6 +1,7 @@
 #include "copier.h"
 
 #include "copy_line.h"
+#include "directories.h"
 
 #include <cstdio>
 #include <memory>
@@ -213,6 +214,65 @@ CopyError run_interpreter(const std::string& command_line)
     if (std::optional<CopyError> result = run_with(interpreter_from_search_path(), line, start_error))
         return *result;
     return system_error(start_error);
+}
+
+namespace {
+
+// A directory opened for its times only; FILE_FLAG_BACKUP_SEMANTICS is what
+// lets CreateFileW open a directory at all.
+struct HandleClose {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleClose>;
+
+Handle open_directory(const std::wstring& path, DWORD access)
+{
+    HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+} // namespace
+
+CopyError make_directory(const std::string& path, bool& created)
+{
+    created = false;
+    std::wstring wide;
+    if (!to_utf16(path, wide))
+        return {CopyError::Reason::unsafe_name, 0, {}};
+    if (CreateDirectoryW(wide.c_str(), nullptr)) {
+        created = true;
+        return {};
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS)
+        return system_error(error);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return {};
+    return {CopyError::Reason::exists, static_cast<std::int64_t>(error), system_message(error)};
+}
+
+CopyError copy_directory_time(const std::string& source, const std::string& destination)
+{
+    std::wstring wide_source;
+    std::wstring wide_destination;
+    if (!to_utf16(source, wide_source) || !to_utf16(destination, wide_destination))
+        return {CopyError::Reason::unsafe_name, 0, {}};
+    const Handle from = open_directory(wide_source, FILE_READ_ATTRIBUTES);
+    FILETIME written{};
+    if (!from || !GetFileTime(from.get(), nullptr, nullptr, &written))
+        return system_error(GetLastError());
+    const Handle to = open_directory(wide_destination, FILE_WRITE_ATTRIBUTES);
+    if (!to || !SetFileTime(to.get(), nullptr, nullptr, &written))
+        return system_error(GetLastError());
+    return {};
+}
+
+FileSystemNames file_system_names(const std::string&)
+{
+    return {true, true};
 }
 
 } // namespace korvel::platform

@@ -1,29 +1,93 @@
 #include "copy_job.h"
 
-#include "transfer_list.h"
+#include "platform/directories.h"
 
 #include <QFileInfo>
 #include <limits>
 
 namespace korvel {
+namespace {
 
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir)
+bool is_not_copied(TreeEntryKind kind)
 {
-    QList<CopyItem> items;
+    return kind != TreeEntryKind::file && kind != TreeEntryKind::directory;
+}
+
+int count_files(const QList<CopyItem>& items)
+{
+    const qsizetype files = std::count_if(items.cbegin(), items.cend(),
+                                          [](const CopyItem& item) { return item.kind == TreeEntryKind::file; });
+    return static_cast<int>(std::min<qsizetype>(files, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+CopyItemList::CopyItemList(const QString& destination_dir, FileSystemNames names, bool root_is_destination)
+    : destination_(destination_dir, names, root_is_destination)
+    , root_is_destination_(root_is_destination)
+{
+}
+
+QString CopyItemList::name_of(const TreeEntry& entry) const
+{
+    // A restore's messages speak of paths below the destination.
+    if (root_is_destination_)
+        return entry.path.size() > 1 ? entry.path.sliced(1).join(u'/') : QStringLiteral(".");
+    return entry.path.join(u'/');
+}
+
+void CopyItemList::add(const TransferEntry& entry)
+{
+    if (is_safe_transfer_entry(entry)) {
+        add(TreeEntry{entry.source, {entry.name}, TreeEntryKind::file});
+        return;
+    }
+    if (const std::optional<TreeEntry> tree = tree_entry(entry)) {
+        add(*tree);
+        return;
+    }
+    items_.append({entry.source, QString(), entry.name, false});
+}
+
+void CopyItemList::add(const TreeEntry& entry)
+{
+    // What is only reported takes no name in the destination.
+    if (is_not_copied(entry.kind)) {
+        items_.append({entry.source, QString(), name_of(entry), true, entry.kind});
+        return;
+    }
+    const TreeDestination::Place place = destination_.place(entry);
+    items_.append({entry.source, place.path, name_of(entry), true, entry.kind,
+                   place.renamed ? place.relative : QString()});
+}
+
+QList<CopyItem> CopyItemList::take()
+{
+    return std::exchange(items_, {});
+}
+
+QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names)
+{
+    CopyItemList items(destination_dir, names);
     TransferListReader reader(transfer_list);
     while (!reader.at_end()) {
         const std::optional<TransferEntry> entry = reader.next();
         if (!entry)
             break;
-        items.append({entry->source, entry_path(destination_dir, entry->name), entry->name,
-                      is_safe_transfer_entry(*entry)});
+        items.add(*entry);
     }
-    return items;
+    return items.take();
+}
+
+QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir)
+{
+    return paste_items(transfer_list, destination_dir, destination_names(destination_dir));
 }
 
 CopyJob::CopyJob(platform::Copier& copier, QList<CopyItem> items)
     : copier_(copier)
     , items_(std::move(items))
+    , files_total_(count_files(items_))
 {
 }
 
@@ -34,33 +98,82 @@ void CopyJob::run()
     qint64 total = 0;
     for (const CopyItem& item : items_) {
         const QFileInfo source(item.source);
-        sizes.append(item.allowed && source.isFile() ? source.size() : 0);
+        const bool counted = item.allowed && item.kind == TreeEntryKind::file && source.isFile();
+        sizes.append(counted ? source.size() : 0);
         total += sizes.back();
     }
     bytes_total_.store(total, std::memory_order_relaxed);
 
+    QList<qsizetype> created;
     for (qsizetype i = 0; i < items_.size() && !control_.cancelled(); ++i) {
         const CopyItem& item = items_.at(i);
         current_.store(static_cast<int>(i), std::memory_order_relaxed);
-        if (!item.allowed) {
-            failure_ = CopyJobFailure{{platform::CopyError::Reason::unsafe_name, 0, {}}, item.name};
-            return;
+        if (item.kind == TreeEntryKind::directory && item.allowed) {
+            bool made = false;
+            if (const platform::CopyError error = platform::make_directory(item.destination.toStdString(), made);
+                error.failed()) {
+                failure_ = CopyJobFailure{error, item.name};
+                break;
+            }
+            if (made)
+                created.append(i);
+            continue;
         }
-        const qint64 before = control_.bytes();
-        const platform::CopyError error
-            = copier_.copy(item.source.toStdString(), item.destination.toStdString(), control_);
+        if (is_not_copied(item.kind) && item.allowed)
+            continue;
+        const platform::CopyError error = copy(item, sizes.at(i));
         if (error.reason == platform::CopyError::Reason::cancelled)
-            return;
+            break;
         if (error.failed()) {
             failure_ = CopyJobFailure{error, item.name};
-            return;
+            break;
         }
-        // A copier that reports no bytes (the command interpreter), and the
-        // holes of a sparse file, still count the whole file as done.
-        if (const qint64 written = control_.bytes() - before; written < sizes.at(i))
-            control_.add_bytes(sizes.at(i) - written);
         files_done_.fetch_add(1, std::memory_order_relaxed);
     }
+    set_directory_times(created);
+}
+
+platform::CopyError CopyJob::copy(const CopyItem& item, qint64 size)
+{
+    if (!item.allowed)
+        return {platform::CopyError::Reason::unsafe_name, 0, {}};
+    const qint64 before = control_.bytes();
+    const platform::CopyError error = copier_.copy(item.source.toStdString(), item.destination.toStdString(), control_);
+    if (error.failed())
+        return error;
+    // A copier that reports no bytes (the command interpreter), and the
+    // holes of a sparse file, still count the whole file as done.
+    if (const qint64 written = control_.bytes() - before; written < size)
+        control_.add_bytes(size - written);
+    return {};
+}
+
+// Deepest first: a directory's time is set once nothing more is made in it.
+void CopyJob::set_directory_times(const QList<qsizetype>& created)
+{
+    for (auto it = created.crbegin(); it != created.crend(); ++it) {
+        const CopyItem& item = items_.at(*it);
+        const platform::CopyError error
+            = platform::copy_directory_time(item.source.toStdString(), item.destination.toStdString());
+        if (error.failed() && !failure_)
+            failure_ = CopyJobFailure{error, item.name};
+    }
+}
+
+QList<CopyItem> CopyJob::renamed() const
+{
+    QList<CopyItem> renamed;
+    std::copy_if(items_.cbegin(), items_.cend(), std::back_inserter(renamed),
+                 [](const CopyItem& item) { return !item.renamed_to.isEmpty(); });
+    return renamed;
+}
+
+QList<CopyItem> CopyJob::not_copied() const
+{
+    QList<CopyItem> left_out;
+    std::copy_if(items_.cbegin(), items_.cend(), std::back_inserter(left_out),
+                 [](const CopyItem& item) { return item.allowed && is_not_copied(item.kind); });
+    return left_out;
 }
 
 void CopyJob::cancel()
@@ -70,9 +183,8 @@ void CopyJob::cancel()
 
 CopyJobProgress CopyJob::progress() const
 {
-    const auto files_total = static_cast<int>(std::min<qsizetype>(items_.size(), std::numeric_limits<int>::max()));
     return {control_.bytes(), bytes_total_.load(std::memory_order_relaxed), files_done_.load(std::memory_order_relaxed),
-            files_total, current_.load(std::memory_order_relaxed)};
+            files_total_, current_.load(std::memory_order_relaxed)};
 }
 
 } // namespace korvel

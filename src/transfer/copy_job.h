@@ -1,11 +1,13 @@
 #pragma once
 
 // One paste's copies, run away from the windows on a worker thread: the files
-// in order, their progress in files and bytes for a window to show, a stop
-// that takes effect within one block, and the first failure with the file it
-// happened to.
+// and directories in order, their progress in files and bytes for a window to
+// show, a stop that takes effect within one block, the first failure with the
+// entry it happened to, and what was renamed or left out on the way.
 
+#include "destination_names.h"
 #include "platform/copier.h"
+#include "transfer_list.h"
 
 #include <QList>
 #include <QString>
@@ -14,18 +16,42 @@
 
 namespace korvel {
 
-// One file of a job.
+// One entry of a job: a file to copy, a directory to create or enter, or an
+// entry of a tree that is only reported.
 struct CopyItem {
-    QString source;      // full path of the file to copy
+    QString source;      // full path of the file or directory to copy
     QString destination; // full path of the file to create, which must not exist
-    QString name;        // its long name, for the progress and the messages
+    QString name;        // its long name (its path in a tree), for the progress and the messages
     // False for an entry the transfer list may not carry: the job stops there.
     bool allowed = true;
+    TreeEntryKind kind = TreeEntryKind::file;
+    // The destination's path below the pasted-into directory, when the name
+    // had to change there; empty when it did not.
+    QString renamed_to = {};
 };
 
-// The files a transfer list asks for, in its order, each into destination_dir
-// under its name. Reading stops at an entry that breaks off, as a paste does.
+// The entries a transfer list asks for, in its order, each into destination_dir
+// under its name as the destination's file system can hold it. Reading stops
+// at an entry that breaks off, as a paste does.
 QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir);
+QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names);
+
+// Collects a job's items entry by entry, each placed by one TreeDestination:
+// paste_items() with the entries of a list, a restore with those of a walk.
+class CopyItemList {
+public:
+    CopyItemList(const QString& destination_dir, FileSystemNames names, bool root_is_destination = false);
+    void add(const TransferEntry& entry);
+    void add(const TreeEntry& entry);
+    QList<CopyItem> take();
+
+private:
+    QString name_of(const TreeEntry& entry) const;
+
+    TreeDestination destination_;
+    bool root_is_destination_;
+    QList<CopyItem> items_;
+};
 
 // Where a job stands, as any thread may read it.
 struct CopyJobProgress {
@@ -48,8 +74,10 @@ public:
     CopyJob(const CopyJob&) = delete;
     CopyJob& operator=(const CopyJob&) = delete;
 
-    // On the worker: sizes every source (one that cannot be sized counts as
-    // 0), then copies the items in order until the first failure or a cancel.
+    // On the worker: sizes every file (one that cannot be sized counts as
+    // 0), then creates and copies the items in order until the first failure
+    // or a cancel, and at the end gives every directory it created its
+    // source's time, so that filling it changed nothing.
     void run();
     // From any thread: the file in progress stops within one block and is not
     // left behind; the files done stay.
@@ -59,12 +87,20 @@ public:
 
     // Once run() has returned: the failure that stopped the job (a cancel is none).
     const std::optional<CopyJobFailure>& failure() const { return failure_; }
+    // The entries whose name changed in the destination, and those that are
+    // not copied (links, special files, unreadable directories), in order.
+    QList<CopyItem> renamed() const;
+    QList<CopyItem> not_copied() const;
     bool was_cancelled() const { return control_.cancelled(); }
 
 private:
+    platform::CopyError copy(const CopyItem& item, qint64 size);
+    void set_directory_times(const QList<qsizetype>& created);
+
     platform::Copier& copier_;
     const QList<CopyItem> items_;
     platform::CopyControl control_;
+    const int files_total_;
     std::atomic<qint64> bytes_total_{0};
     std::atomic<int> files_done_{0};
     std::atomic<int> current_{-1};

@@ -14,7 +14,8 @@ class PasteQuestion {
 public:
     // "Copy files to DESTINATION", then, when the list holds entries, a line
     // such as "3 files from /media/cd/SRC" or "5 files from 2 directories", so
-    // that a list put on the clipboard by someone else shows where it reads from.
+    // that a list put on the clipboard by someone else shows where it reads
+    // from; for a tree "120 files in 14 directories from /media/cd/DOCS".
     static QString text(const QString& destination, const QString& list);
 };
 

@@ -57,6 +57,89 @@ bool is_plain_name(QStringView name)
     return is_path_component(name) && !name.contains(u'/') && !name.contains(u'\\');
 }
 
+constexpr QStringView hex_digits = u"0123456789ABCDEF";
+
+bool needs_escape(QChar c)
+{
+    return c == u'%' || c == u'/' || c.unicode() < 0x20;
+}
+
+// A long name "." or ".." is written escaped, so that such a component in a
+// list is never Korvel's and is refused.
+void append_escaped(QString& text, QStringView long_name)
+{
+    const bool dots = long_name == u"." || long_name == u"..";
+    for (const QChar c : long_name) {
+        if (!dots && !needs_escape(c)) {
+            text += c;
+            continue;
+        }
+        text += u'%';
+        text += hex_digits.at(c.unicode() >> 4);
+        text += hex_digits.at(c.unicode() & 0xF);
+    }
+}
+
+int hex_value(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return -1;
+}
+
+// A component's long name; nothing for one that is empty, "." or "..", or has
+// a "%" without two hex digits.
+std::optional<QString> unescaped(QStringView component)
+{
+    if (!is_path_component(component))
+        return std::nullopt;
+    QString name;
+    name.reserve(component.size());
+    for (qsizetype i = 0; i < component.size(); ++i) {
+        if (component.at(i) != u'%') {
+            name += component.at(i);
+            continue;
+        }
+        const int high = i + 2 < component.size() ? hex_value(component.at(i + 1)) : -1;
+        const int low = high >= 0 ? hex_value(component.at(i + 2)) : -1;
+        if (low < 0)
+            return std::nullopt;
+        name += QChar(char16_t(high * 16 + low));
+        i += 2;
+    }
+    return name;
+}
+
+struct KindWord {
+    TreeEntryKind kind;
+    QStringView word;
+};
+
+constexpr KindWord not_copied_words[] = {
+    {TreeEntryKind::link, u"link"}, {TreeEntryKind::special, u"special"}, {TreeEntryKind::unreadable, u"unreadable"}};
+
+QStringView kind_word(TreeEntryKind kind)
+{
+    for (const KindWord& word : not_copied_words) {
+        if (word.kind == kind)
+            return word.word;
+    }
+    return {};
+}
+
+std::optional<TreeEntryKind> kind_of_word(QStringView text)
+{
+    for (const KindWord& word : not_copied_words) {
+        if (word.word == text)
+            return word.kind;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString transfer_marker()
@@ -75,6 +158,35 @@ bool is_safe_transfer_entry(const TransferEntry& entry, PathStyle style)
         && is_clean_source(entry.source, style) && is_plain_name(entry.name);
 }
 
+std::optional<TreeEntry> tree_entry(const TransferEntry& entry, PathStyle style)
+{
+    if (holds_control_character(entry.source) || !is_clean_source(entry.source, style))
+        return std::nullopt;
+    TreeEntry tree{entry.source, {}, TreeEntryKind::file};
+    QStringView path = entry.name;
+    if (const qsizetype tab = path.indexOf(u'\t'); tab >= 0) {
+        const std::optional<TreeEntryKind> kind = kind_of_word(path.sliced(tab + 1));
+        if (!kind)
+            return std::nullopt;
+        tree.kind = *kind;
+        path.truncate(tab);
+    } else if (path.endsWith(u'/')) {
+        tree.kind = TreeEntryKind::directory;
+        path.chop(1);
+    }
+    if (holds_control_character(path))
+        return std::nullopt;
+    for (const QStringView component : path.tokenize(u'/')) {
+        std::optional<QString> name = unescaped(component);
+        if (!name)
+            return std::nullopt;
+        tree.path.append(std::move(*name));
+    }
+    if (tree.path.isEmpty() || (tree.kind == TreeEntryKind::file && tree.path.size() < 2))
+        return std::nullopt;
+    return tree;
+}
+
 TransferListWriter::TransferListWriter(PathStyle style)
     : text_(transfer_marker())
     , style_(style)
@@ -83,8 +195,29 @@ TransferListWriter::TransferListWriter(PathStyle style)
 
 void TransferListWriter::add(const TransferEntry& entry)
 {
-    if (!is_safe_transfer_entry(entry, style_))
-        return;
+    if (is_safe_transfer_entry(entry, style_))
+        append(entry);
+}
+
+void TransferListWriter::add(const TreeEntry& entry)
+{
+    QString name;
+    for (qsizetype i = 0; i < entry.path.size(); ++i) {
+        if (i > 0)
+            name += u'/';
+        append_escaped(name, entry.path.at(i));
+    }
+    if (entry.kind == TreeEntryKind::directory)
+        name += u'/';
+    else if (const QStringView word = kind_word(entry.kind); !word.isEmpty())
+        name += u'\t' + word.toString();
+    const TransferEntry written{entry.source, std::move(name)};
+    if (tree_entry(written, style_) == entry)
+        append(written);
+}
+
+void TransferListWriter::append(const TransferEntry& entry)
+{
     text_ += entry.source;
     text_ += u'\t';
     text_ += entry.name;

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace korvel {
@@ -18,10 +19,29 @@ QString transfer_marker();
 // the marker at the very start.
 bool holds_transfer_marker(const QString& text);
 
-// A file on its way through the clipboard.
+// A file on its way through the clipboard, its two fields as the list holds them.
 struct TransferEntry {
     QString source; // full path of the on-disc file
     QString name;   // the name the window shows for it, under which it is copied
+};
+
+// What an entry of a copied directory tree stands for.
+enum class TreeEntryKind {
+    file,       // a file to copy
+    directory,  // a directory to create (or enter) before what lies below it
+    link,       // a symbolic link: neither followed nor copied, only reported
+    special,    // a device, FIFO or socket: not copied, only reported
+    unreadable, // a directory whose entries could not be read: reported
+};
+
+// An entry of a directory tree, as Copy Directory lists it: the path below the
+// destination as a list of long names, the copied directory first.
+struct TreeEntry {
+    QString source;
+    QStringList path;
+    TreeEntryKind kind = TreeEntryKind::file;
+
+    bool operator==(const TreeEntry&) const = default;
 };
 
 // The one rule of what a transfer list carries, for Copy and Paste alike, so
@@ -37,6 +57,24 @@ struct TransferEntry {
 // left to the Windows copier.
 bool is_safe_transfer_entry(const TransferEntry& entry, PathStyle style = host_path_style());
 
+// The tree entry a list entry holds, if it holds one that may be pasted. In
+// the list a tree entry's name is its path, each long name with "%", "/" and
+// the control characters written as "%" and two upper-case hex digits (and
+// every character of a long name "." or ".."), joined by "/"; a directory's
+// ends in "/", and an entry that was not copied has a
+// TAB and "link", "special" or "unreadable" after it. So every tree entry's
+// name holds a "/" or a TAB, which the rule above refuses: a Korvel that knows
+// only plain entries stops at a tree entry instead of copying it wrongly. The
+// rule of a tree entry:
+// - the source as for a plain entry;
+// - the name's text holds no control character but that one TAB, and every
+//   component is neither empty, "." nor ".." and decodes to a long name (a
+//   "%" is always followed by two hex digits);
+// - a file has at least two components (the copied directory, then the file).
+// The long names decoded may be anything, "." and ".." included: the paste
+// maps each to a name the destination can hold, which never leaves it.
+std::optional<TreeEntry> tree_entry(const TransferEntry& entry, PathStyle style = host_path_style());
+
 // Writes the marker line, then "SOURCE<TAB>NAME<LF>" per entry, in order, as
 // the entries come: a large selection never holds every path a second time.
 // Entries that break the rule above are left out.
@@ -44,10 +82,15 @@ class TransferListWriter {
 public:
     explicit TransferListWriter(PathStyle style = host_path_style());
     void add(const TransferEntry& entry);
+    // A tree entry in the form tree_entry() reads back; one it would not read
+    // back is left out.
+    void add(const TreeEntry& entry);
     // The list; nothing when no entry was listed.
     std::optional<QString> take();
 
 private:
+    void append(const TransferEntry& entry);
+
     QString text_;
     PathStyle style_;
     bool listed_ = false;

@@ -8,6 +8,7 @@
 #include "paste_question.h"
 #include "paste_run.h"
 #include "transfer_list.h"
+#include "tree_report.h"
 #include "window/list_box.h"
 
 #include <QAction>
@@ -71,6 +72,9 @@ void Korvel::paste_ended()
     PasteRun* run = std::exchange(paste_run, nullptr);
     if (const std::optional<CopyJobFailure>& failure = run->job().failure())
         services.message_boxes.show_message(this, QStringLiteral("Korvel"), CopyFailure::message(*failure));
+    // A box does not scroll: a tree with thousands of renamed entries shows the first ones and a count.
+    if (const QString report = TreeReport::text(run->job(), 20); !report.isEmpty())
+        services.message_boxes.show_message(this, QStringLiteral("Korvel"), report);
     // It sent the signal that brought us here.
     run->deleteLater();
     rescan();

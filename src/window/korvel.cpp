@@ -42,6 +42,8 @@ void Korvel::init(QString dir)
     edit_menu = menu_bar->addMenu(tr("Edit"));
     edit_menu->addAction(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
                          &Korvel::copy_selected_files);
+    edit_menu->addAction(tr("Copy Directory"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this,
+                         &Korvel::copy_directory);
     paste_id = edit_menu->addAction(tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, &Korvel::paste);
     edit_menu->addSeparator();
     edit_menu->addAction(tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), this, &Korvel::select_all);

@@ -51,6 +51,7 @@ public Q_SLOTS:
     void exit();
     void about();
     void copy_selected_files();
+    void copy_directory();
     void paste();
     void select_all();
     void invert_select();

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void arguments();
     void help_names_the_path_argument();
     void version_names_the_version();
+    void restore_data();
+    void restore();
 };
 
 void TestCommandLine::arguments_data()
@@ -51,6 +53,7 @@ void TestCommandLine::arguments()
     QCOMPARE(line.path, path);
     QCOMPARE(korvel::asks_only_to_print(line), action == int(CommandLine::Action::print_help)
                                                   || action == int(CommandLine::Action::print_version));
+    QVERIFY(!korvel::runs_without_window(line));
 }
 
 void TestCommandLine::help_names_the_path_argument()
@@ -58,6 +61,8 @@ void TestCommandLine::help_names_the_path_argument()
     const CommandLine line = korvel::read_command_line({"korvel", "--help"});
     QVERIFY(line.text.contains("[path]"));
     QVERIFY(line.text.contains("--version"));
+    QVERIFY(line.text.contains("--restore"));
+    QVERIFY(line.text.contains("--dry-run"));
     QVERIFY(!line.text.contains("--help-all"));
 }
 
@@ -65,6 +70,49 @@ void TestCommandLine::version_names_the_version()
 {
     const CommandLine line = korvel::read_command_line({"korvel", "--version"});
     QCOMPARE(line.text, "Korvel " + QString::fromUtf16(korvel::program_version) + "\n");
+}
+
+void TestCommandLine::restore_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("dry_run");
+    QTest::newRow("source and destination") << QStringList{"korvel", "--restore", "/media/cd", "/home/u/cd"} << true
+                                            << "/media/cd" << "/home/u/cd" << false;
+    QTest::newRow("dry run") << QStringList{"korvel", "--restore", "--dry-run", "cd", "out"} << true << "cd" << "out"
+                             << true;
+    QTest::newRow("options after the paths") << QStringList{"korvel", "cd", "out", "--dry-run", "--restore"} << true
+                                             << "cd" << "out" << true;
+    QTest::newRow("paths with spaces") << QStringList{"korvel", "--restore", "My Disc", "Back Up"} << true << "My Disc"
+                                       << "Back Up" << false;
+    QTest::newRow("one path") << QStringList{"korvel", "--restore", "cd"} << false << "" << "" << false;
+    QTest::newRow("three paths") << QStringList{"korvel", "--restore", "a", "b", "c"} << false << "" << "" << false;
+    QTest::newRow("dry run alone") << QStringList{"korvel", "--dry-run", "a", "b"} << false << "" << "" << false;
+    QTest::newRow("an unknown option") << QStringList{"korvel", "--restore", "--bogus", "a", "b"} << false << "" << ""
+                                       << false;
+}
+
+void TestCommandLine::restore()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, good);
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(bool, dry_run);
+    const CommandLine line = korvel::read_command_line(arguments);
+    // Good or bad, the toolkit is never started for it.
+    QVERIFY(korvel::runs_without_window(line));
+    QVERIFY(!korvel::asks_only_to_print(line));
+    QCOMPARE(line.action, good ? CommandLine::Action::restore : CommandLine::Action::bad_arguments);
+    if (!good) {
+        QVERIFY(line.text.contains("korvel --help"));
+        return;
+    }
+    QCOMPARE(line.path, source);
+    QCOMPARE(line.destination, destination);
+    QCOMPARE(line.dry_run, dry_run);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

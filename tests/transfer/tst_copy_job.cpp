@@ -30,7 +30,7 @@ void TestCopyJob::paste_items_follow_the_list_data()
     QTest::newRow("two files") << "Korvel\n/cd/A.TXT;1\tRead Me.txt\n/cd/B\tb\n"
                                << QStringList{"/dest/Read Me.txt", "/dest/b"} << QList<bool>{true, true};
     QTest::newRow("a refused entry keeps its place") << "Korvel\n/cd/A\t..\n/cd/B\tb\n"
-                                                     << QStringList{"/dest/..", "/dest/b"} << QList<bool>{false, true};
+                                                     << QStringList{"", "/dest/b"} << QList<bool>{false, true};
     QTest::newRow("an entry cut short ends the list") << "Korvel\n/cd/A\ta\n/cd/B\tb"
                                                       << QStringList{"/dest/a"} << QList<bool>{true};
     QTest::newRow("no marker, no items") << "/cd/A\ta\n" << QStringList{} << QList<bool>{};

@@ -290,7 +290,7 @@ void TestCopyPaste::paste_refuses_unsafe_entries_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::newRow("backslash in name") << "/s/A\t..\\evil";
-    QTest::newRow("slash in name") << "/s/A\tsub/evil";
+    QTest::newRow("dotdot inside a tree name") << "/s/A\tsub/../../evil";
     QTest::newRow("dotdot") << "/s/A\t..";
     QTest::newRow("dot name") << "/s/A\t.";
     QTest::newRow("CR in name") << "/s/A\tname\r";

@@ -4,6 +4,8 @@
 
 using korvel::PathStyle;
 using korvel::TransferEntry;
+using korvel::TreeEntry;
+using Kind = korvel::TreeEntryKind;
 
 namespace {
 
@@ -19,6 +21,8 @@ std::optional<QString> written(const QList<TransferEntry>& entries, PathStyle st
 
 Q_DECLARE_METATYPE(QList<TransferEntry>)
 Q_DECLARE_METATYPE(PathStyle)
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(TreeEntry)
 
 class TestTransferList : public QObject {
     Q_OBJECT
@@ -33,6 +37,11 @@ private Q_SLOTS:
     void reading_back();
     void entry_check_data();
     void entry_check();
+    void tree_entry_reading_data();
+    void tree_entry_reading();
+    void tree_entry_writing_data();
+    void tree_entry_writing();
+    void tree_entries_beside_plain_ones();
 };
 
 void TestTransferList::list_layout_data()
@@ -192,6 +201,112 @@ void TestTransferList::entry_check()
     QCOMPARE(read->source, source);
     QCOMPARE(read->name, name);
     QVERIFY(!reader.next());
+}
+
+void TestTransferList::tree_entry_reading_data()
+{
+    QTest::addColumn<PathStyle>("style");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("path");
+    const PathStyle posix = PathStyle::Posix;
+    QTest::newRow("file") << posix << "Docs/Read Me.txt" << true << Kind::file << QStringList{"Docs", "Read Me.txt"};
+    QTest::newRow("directory") << posix << "Docs/Sub dir/" << true << Kind::directory << QStringList{"Docs", "Sub dir"};
+    QTest::newRow("the copied directory") << posix << "Docs/" << true << Kind::directory << QStringList{"Docs"};
+    QTest::newRow("link") << posix << "Docs/to etc\tlink" << true << Kind::link << QStringList{"Docs", "to etc"};
+    QTest::newRow("special") << posix << "Docs/fifo\tspecial" << true << Kind::special << QStringList{"Docs", "fifo"};
+    QTest::newRow("unreadable") << posix << "Docs/locked\tunreadable" << true << Kind::unreadable
+                                << QStringList{"Docs", "locked"};
+    QTest::newRow("escapes decode") << posix << "Docs/AC%2FDC 100%25%09x" << true << Kind::file
+                                    << QStringList{"Docs", "AC/DC 100%\tx"};
+    QTest::newRow("lower-case hex") << posix << "D/%2f" << true << Kind::file << QStringList{"D", "/"};
+    QTest::newRow("dot dot component") << posix << "D/../x" << false << Kind::file << QStringList{};
+    QTest::newRow("dot component") << posix << "D/./x" << false << Kind::file << QStringList{};
+    QTest::newRow("dot dot directory") << posix << "../" << false << Kind::file << QStringList{};
+    QTest::newRow("escaped dot") << posix << "D/%2E" << true << Kind::file << QStringList{"D", "."};
+    QTest::newRow("escaped dot dot") << posix << "D/%2E%2E/" << true << Kind::directory << QStringList{"D", ".."};
+    QTest::newRow("backslash is a character of a long name") << PathStyle::Windows << "D/a\\b" << true
+                                                             << Kind::file << QStringList{"D", "a\\b"};
+    QTest::newRow("plain entry is no tree entry") << posix << "Read Me" << false << Kind::file << QStringList{};
+    QTest::newRow("file without its directory") << posix << "x\tnone" << false << Kind::file << QStringList{};
+    QTest::newRow("empty component") << posix << "Docs//a" << false << Kind::file << QStringList{};
+    QTest::newRow("leading slash") << posix << "/etc/passwd" << false << Kind::file << QStringList{};
+    QTest::newRow("only a slash") << posix << "/" << false << Kind::file << QStringList{};
+    QTest::newRow("two trailing slashes") << posix << "Docs//" << false << Kind::file << QStringList{};
+    QTest::newRow("cut escape") << posix << "Docs/a%2" << false << Kind::file << QStringList{};
+    QTest::newRow("escape with no hex") << posix << "Docs/a%zz" << false << Kind::file << QStringList{};
+    QTest::newRow("control character") << posix << "Docs/a\rb" << false << Kind::file << QStringList{};
+    QTest::newRow("unknown kind") << posix << "Docs/a\tfile" << false << Kind::file << QStringList{};
+    QTest::newRow("two tabs") << posix << "Docs/a\tlink\tlink" << false << Kind::file << QStringList{};
+    QTest::newRow("directory with a kind") << posix << "Docs/a/\tlink" << false << Kind::file << QStringList{};
+}
+
+void TestTransferList::tree_entry_reading()
+{
+    QFETCH(PathStyle, style);
+    QFETCH(QString, name);
+    QFETCH(bool, tree);
+    QFETCH(Kind, kind);
+    QFETCH(QStringList, path);
+    const QString source = style == PathStyle::Windows ? "D:/DOCS/A" : "/disc/DOCS/A";
+    const std::optional<TreeEntry> entry = korvel::tree_entry({source, name}, style);
+    QCOMPARE(entry.has_value(), tree);
+    // A tree entry is never also a plain one: a Korvel that knows only plain
+    // entries refuses it.
+    QVERIFY(!korvel::is_safe_transfer_entry({source, name}, style) || !tree);
+    if (!entry)
+        return;
+    QCOMPARE(entry->source, source);
+    QCOMPARE(entry->kind, kind);
+    QCOMPARE(entry->path, path);
+    QVERIFY(!korvel::tree_entry({"relative/A", name}, style));
+    QVERIFY(!korvel::tree_entry({"/disc/../A", name}, style));
+}
+
+void TestTransferList::tree_entry_writing_data()
+{
+    QTest::addColumn<TreeEntry>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("file") << TreeEntry{"/cd/DOCS/README.TXT;1", {"Docs", "Read Me.txt"}, Kind::file}
+                          << "Korvel\n/cd/DOCS/README.TXT;1\tDocs/Read Me.txt\n";
+    QTest::newRow("directory") << TreeEntry{"/cd/DOCS", {"Docs"}, Kind::directory} << "Korvel\n/cd/DOCS\tDocs/\n";
+    QTest::newRow("link") << TreeEntry{"/cd/DOCS/L", {"Docs", "L"}, Kind::link} << "Korvel\n/cd/DOCS/L\tDocs/L\tlink\n";
+    QTest::newRow("slash, percent and control characters escaped")
+        << TreeEntry{"/cd/D/A", {"D", "AC/DC 100%\x1b\n"}, Kind::file} << "Korvel\n/cd/D/A\tD/AC%2FDC 100%25%1B%0A\n";
+    QTest::newRow("non-ascii and dots") << TreeEntry{"/cd/D/A", {"Café", "..", "日本"}, Kind::directory}
+                                        << "Korvel\n/cd/D/A\tCafé/%2E%2E/日本/\n";
+    QTest::newRow("file without its directory left out") << TreeEntry{"/cd/A", {"A"}, Kind::file} << "";
+    QTest::newRow("empty long name left out") << TreeEntry{"/cd/A", {"D", ""}, Kind::file} << "";
+    QTest::newRow("no path left out") << TreeEntry{"/cd/A", {}, Kind::directory} << "";
+    QTest::newRow("unclean source left out") << TreeEntry{"/cd/../A", {"D", "A"}, Kind::file} << "";
+}
+
+void TestTransferList::tree_entry_writing()
+{
+    QFETCH(TreeEntry, entry);
+    QFETCH(QString, text);
+    korvel::TransferListWriter writer(PathStyle::Posix);
+    writer.add(entry);
+    const std::optional<QString> list = writer.take();
+    QCOMPARE(list.value_or(QString()), text);
+    if (!list)
+        return;
+    korvel::TransferListReader reader(*list);
+    const std::optional<TransferEntry> read = reader.next();
+    QVERIFY(read);
+    QCOMPARE(korvel::tree_entry(*read, PathStyle::Posix), std::optional<TreeEntry>(entry));
+}
+
+// A list of files only stays byte for byte what it was; tree entries go in between.
+void TestTransferList::tree_entries_beside_plain_ones()
+{
+    korvel::TransferListWriter writer(PathStyle::Posix);
+    writer.add(TransferEntry{"/cd/A.TXT;1", "Alpha.txt"});
+    writer.add(TreeEntry{"/cd/DOCS", {"Docs"}, Kind::directory});
+    writer.add(TransferEntry{"/cd/B.TXT;1", "Beta.txt"});
+    QCOMPARE(writer.take().value_or(QString()),
+             "Korvel\n/cd/A.TXT;1\tAlpha.txt\n/cd/DOCS\tDocs/\n/cd/B.TXT;1\tBeta.txt\n");
 }
 
 QTEST_APPLESS_MAIN(TestTransferList)

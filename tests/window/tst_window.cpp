@@ -94,8 +94,9 @@ void TestWindow::menus_data()
     QTest::addColumn<QStringList>("shortcuts");
     QTest::newRow("File") << "File" << QStringList{"New", "Open...", "Refresh", "", "Close", "", "Quit"}
                           << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+R", "", "Ctrl+W", "", "Ctrl+Q"};
-    QTest::newRow("Edit") << "Edit" << QStringList{"Copy", "Paste", "", "Select All", "Invert Selection"}
-                          << QStringList{"Ctrl+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I"};
+    QTest::newRow("Edit") << "Edit"
+                          << QStringList{"Copy", "Copy Directory", "Paste", "", "Select All", "Invert Selection"}
+                          << QStringList{"Ctrl+C", "Ctrl+Shift+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I"};
     QTest::newRow("View") << "View" << QStringList{"Sort by Long Name", "Table Encoding"} << QStringList{"", ""};
     QTest::newRow("Help") << "Help" << QStringList{"About..."} << QStringList{""};
 }

@@ -1,0 +1,40 @@
+#pragma once
+// What a walk through a whole tree reads of each directory: its entries and
+// its translation table. A disc's directories read through the file system;
+// another source of directories (a disc image) gives the same two things.
+
+#include "listing.h"
+#include "table_file.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace korvel {
+
+class DirectoryReader {
+public:
+    virtual ~DirectoryReader() = default;
+    // As list_every_entry(): every entry but "." and "..", in code point
+    // order; false when the directory cannot be read.
+    virtual bool read_entries(const QString& dir, const std::function<void(QString, EntryType)>& take) = 0;
+    // The directory's table, as read_table_file() finds it; a reader that
+    // holds the table's bytes gives parse_table() of them.
+    virtual std::optional<TransTable> read_table(const QString& dir) = 0;
+};
+
+// The directories of the file system, their tables read in one encoding.
+class FileSystemReader : public DirectoryReader {
+public:
+    explicit FileSystemReader(TableEncoding encoding = TableEncoding::Automatic)
+        : encoding_(encoding)
+    {
+    }
+    bool read_entries(const QString& dir, const std::function<void(QString, EntryType)>& take) override;
+    std::optional<TransTable> read_table(const QString& dir) override;
+
+private:
+    TableEncoding encoding_;
+};
+
+} // namespace korvel

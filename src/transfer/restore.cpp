@@ -1,0 +1,162 @@
+#include "restore.h"
+
+#include "browse/paths.h"
+#include "destination_names.h"
+#include "tree_report.h"
+#include "tree_walk.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace korvel {
+namespace {
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The part of a path below dir, which it lies in.
+QString below(const QString& path, const QString& dir)
+{
+    QString relative = path.sliced(std::min(path.size(), dir.size()));
+    while (relative.startsWith(u'/'))
+        relative.remove(0, 1);
+    return relative;
+}
+
+QString byte_size(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+QString duration(qint64 seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+// The file system of the destination, or of where it will be created.
+FileSystemNames names_at(const QString& destination)
+{
+    QString existing = destination;
+    while (!QFileInfo(existing).isDir() && !is_root_path(existing))
+        existing = clean_path(existing + QStringLiteral("/.."));
+    return destination_names(existing);
+}
+
+void print_plan(const QList<CopyItem>& items, const QString& source, const QString& destination, std::FILE* out)
+{
+    for (const CopyItem& item : items) {
+        // The destination itself, and what only the report names.
+        if (item.destination.isEmpty() || item.destination == destination)
+            continue;
+        const QString mark = item.kind == TreeEntryKind::directory ? QStringLiteral("/") : QString();
+        print(out, below(item.source, source) + mark + QStringLiteral(" -> ") + below(item.destination, destination)
+                       + mark + u'\n');
+    }
+}
+
+// Runs the job on a worker, the bar redrawn a few times a second meanwhile.
+void run_job(CopyJob& job, const RestoreStreams& streams)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<bool> done{false};
+    std::jthread worker([&job, &done] {
+        job.run();
+        done.store(true);
+    });
+    if (!streams.progress_bar)
+        return;
+    const auto draw = [&] {
+        print(streams.err, u'\r' + Restore::progress_line(job.progress(), clock.elapsed()) + QStringLiteral("\x1b[K"));
+        std::fflush(streams.err);
+    };
+    using namespace std::chrono_literals;
+    while (!done.load()) {
+        draw();
+        for (int i = 0; i < 5 && !done.load(); ++i)
+            std::this_thread::sleep_for(50ms);
+    }
+    draw();
+    print(streams.err, QStringLiteral("\n"));
+}
+
+} // namespace
+
+QString Restore::reason(const platform::CopyError& error)
+{
+    using Reason = platform::CopyError::Reason;
+    switch (error.reason) {
+    case Reason::none:
+        return QString();
+    case Reason::exists:
+        return tr("an entry of that name exists already");
+    case Reason::unsafe_name:
+        return tr("the name cannot be copied safely");
+    case Reason::system_error:
+        return QString::fromStdString(error.message);
+    case Reason::interpreter_failed:
+        return tr("the command interpreter did not copy it (exit status %1)").arg(error.code);
+    case Reason::cancelled:
+        return tr("cancelled");
+    }
+    return QString();
+}
+
+QString Restore::progress_line(const CopyJobProgress& progress, qint64 elapsed_ms)
+{
+    constexpr int width = 20;
+    const double share = progress.bytes_total > 0 ? double(progress.bytes_done) / double(progress.bytes_total)
+                         : progress.files_total > 0 ? double(progress.files_done) / double(progress.files_total)
+                                                    : 0.0;
+    const int filled = std::clamp(static_cast<int>(share * width), 0, width);
+    QString line = u'[' + QString(filled, u'#') + QString(width - filled, u'-') + u']';
+    line += QStringLiteral(" %1%").arg(static_cast<int>(share * 100), 3);
+    line += QStringLiteral("  %1 / %2").arg(byte_size(progress.bytes_done), byte_size(progress.bytes_total));
+    line += tr("  %1/%2 files").arg(progress.files_done).arg(progress.files_total);
+    if (elapsed_ms > 0 && progress.bytes_done > 0) {
+        const double rate = double(progress.bytes_done) * 1000.0 / double(elapsed_ms);
+        line += QStringLiteral("  %1/s").arg(byte_size(static_cast<qint64>(rate)));
+        const auto left = static_cast<qint64>(double(progress.bytes_total - progress.bytes_done) / rate);
+        line += tr("  %1 left").arg(duration(left));
+    }
+    return line;
+}
+
+int Restore::run(const RestoreRequest& request, platform::Copier& copier, DirectoryReader& reader,
+                 const RestoreStreams& streams)
+{
+    const QString source = absolute_path(request.source, QDir::currentPath());
+    const QString destination = absolute_path(request.destination, QDir::currentPath());
+    if (!QFileInfo(source).isDir()) {
+        print(streams.err, tr("korvel: %1: not a directory\n").arg(request.source));
+        return 2;
+    }
+    if (QFileInfo::exists(destination) && !QFileInfo(destination).isDir()) {
+        print(streams.err, tr("korvel: %1: exists and is not a directory\n").arg(request.destination));
+        return 2;
+    }
+
+    CopyItemList items(destination, names_at(destination), true);
+    walk_tree(reader, source, QFileInfo(source).fileName(), [&items](const TreeEntry& entry) { items.add(entry); });
+    CopyJob job(copier, items.take());
+    if (request.dry_run)
+        print_plan(job.items(), source, destination, streams.out);
+    else
+        run_job(job, streams);
+
+    if (const QString report = TreeReport::text(job); !report.isEmpty())
+        print(streams.err, report + u'\n');
+    if (const std::optional<CopyJobFailure>& failure = job.failure()) {
+        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(failure->name, reason(failure->error)));
+        return 1;
+    }
+    return job.not_copied().isEmpty() ? 0 : 1;
+}
+
+} // namespace korvel

@@ -1,0 +1,46 @@
+#pragma once
+
+// A whole tree restored from the command line, without a window: the walk
+// that Copy Directory makes, the copies that Paste makes, a progress bar for
+// a terminal and the report on the error stream.
+
+#include "browse/directory_reader.h"
+#include "copy_job.h"
+#include "platform/copier.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <cstdio>
+
+namespace korvel {
+
+struct RestoreRequest {
+    QString source;      // the tree whose contents are restored
+    QString destination; // where to; created when missing, filled when there
+    bool dry_run = false;
+};
+
+struct RestoreStreams {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool progress_bar = false; // drawn on err while the copies run
+};
+
+class Restore {
+    Q_DECLARE_TR_FUNCTIONS(Restore)
+
+public:
+    // 0 when everything was restored (or, for a dry run, would be), 1 when
+    // something was not, 2 when the paths cannot be used.
+    static int run(const RestoreRequest& request, platform::Copier& copier, DirectoryReader& reader,
+                   const RestoreStreams& streams);
+
+    // The progress bar's line: bar, bytes, files, rate and the time left,
+    // from the job's progress after elapsed_ms.
+    static QString progress_line(const CopyJobProgress& progress, qint64 elapsed_ms);
+
+    // The reason a copy failed, in words, for the error stream.
+    static QString reason(const platform::CopyError& error);
+};
+
+} // namespace korvel

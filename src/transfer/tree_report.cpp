@@ -1,0 +1,55 @@
+#include "tree_report.h"
+
+namespace korvel {
+namespace {
+
+template <typename Line>
+void append_part(QString& text, const QString& heading, const QList<CopyItem>& items, int max_listed, Line line)
+{
+    if (items.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += u'\n';
+    text += heading;
+    const qsizetype listed = max_listed < 0 ? items.size() : std::min<qsizetype>(items.size(), max_listed);
+    for (qsizetype i = 0; i < listed; ++i)
+        text += u'\n' + line(items.at(i));
+    if (listed < items.size())
+        text += u'\n' + TreeReport::tr("and %1 more").arg(items.size() - listed);
+}
+
+} // namespace
+
+QString TreeReport::reason(TreeEntryKind kind)
+{
+    switch (kind) {
+    case TreeEntryKind::link:
+        return tr("symbolic link");
+    case TreeEntryKind::special:
+        return tr("special file");
+    case TreeEntryKind::unreadable:
+        return tr("directory that could not be read");
+    case TreeEntryKind::file:
+    case TreeEntryKind::directory:
+        break;
+    }
+    return QString();
+}
+
+QString TreeReport::text(const CopyJob& job, int max_listed)
+{
+    QString text;
+    const QList<CopyItem> renamed = job.renamed();
+    const QString renamed_heading
+        = renamed.size() == 1 ? tr("1 entry was renamed:") : tr("%1 entries were renamed:").arg(renamed.size());
+    append_part(text, renamed_heading, renamed, max_listed,
+                [](const CopyItem& item) { return item.name + QStringLiteral(" -> ") + item.renamed_to; });
+    const QList<CopyItem> not_copied = job.not_copied();
+    const QString not_copied_heading = not_copied.size() == 1
+                                         ? tr("1 entry was not copied:")
+                                         : tr("%1 entries were not copied:").arg(not_copied.size());
+    append_part(text, not_copied_heading, not_copied, max_listed, [](const CopyItem& item) { return item.name + QStringLiteral(" (") + reason(item.kind) + u')'; });
+    return text;
+}
+
+} // namespace korvel

@@ -1,0 +1,23 @@
+#pragma once
+// The walk through a whole directory tree that Copy Directory and a restore
+// make: every entry under its long name, each directory's names translated by
+// its own table, the tables left out, links and special files not followed.
+
+#include "browse/directory_reader.h"
+#include "transfer_list.h"
+
+#include <QString>
+#include <functional>
+
+namespace korvel {
+
+// Hands over the directory dir under root_name, then, depth first, what lies
+// below it: in each directory its entries other than sub-directories, then
+// each sub-directory with its contents, in code point order of the on-disc
+// names. A directory that cannot be read is handed over a second time, as
+// unreadable. Only one directory's listing and table are held at a time,
+// besides the names of the sub-directories still to walk on the way down.
+void walk_tree(DirectoryReader& reader, const QString& dir, const QString& root_name,
+               const std::function<void(const TreeEntry&)>& take);
+
+} // namespace korvel

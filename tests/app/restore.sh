@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# korvel --restore end to end, with no display: a tree written by genisoimage
+# -T and extracted without long-name extensions comes back under its long
+# names, byte for byte and with its dates; --dry-run prints the golden mapping
+# and writes nothing; a second restore over it overwrites nothing and says why.
+set -euo pipefail
+korvel=$1
+golden=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/restore_tree.sh"
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+make_restore_tree orig
+make_restore_disc orig disc
+
+"$korvel" --restore --dry-run disc out > dry.out 2> dry.err || fail "dry run exit $?"
+diff -u "$golden" dry.out || fail "dry run differs from $golden"
+[ ! -s dry.err ] || fail "dry run wrote to stderr: $(cat dry.err)"
+[ ! -e out ] || fail "dry run created the destination"
+
+"$korvel" --restore disc out > run.out 2> run.err || fail "restore exit $?"
+[ ! -s run.out ] && [ ! -s run.err ] || fail "restore printed something off a terminal"
+diff -r orig out || fail "restored tree differs"
+diff <(tree_times orig) <(tree_times out) || fail "restored dates differ"
+
+# Filled by the same rules as a paste: an existing file is never overwritten.
+printf 'mine\n' > mine.txt
+cp mine.txt "out/a:b.txt"
+status=0
+"$korvel" --restore disc out 2> again.err || status=$?
+[ "$status" -eq 1 ] || fail "restore over a restored tree: exit $status"
+grep -q "a:b.txt: not restored: an entry of that name exists already" again.err || fail "no reason: $(cat again.err)"
+cmp mine.txt "out/a:b.txt" || fail "an existing file was overwritten"
+
+# An existing destination directory is entered and filled.
+mkdir -p into/nested && printf 'kept\n' > into/nested/kept.txt
+"$korvel" --restore disc into || fail "restore into an existing directory: exit $?"
+[ -f into/nested/kept.txt ] && cmp orig/nested/deeper/deepest/random.bin into/nested/deeper/deepest/random.bin \
+  || fail "existing directory not filled"
+
+for arguments in "--restore disc" "--restore disc a b" "--dry-run disc out" "--restore --bogus disc out"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$korvel" $arguments > /dev/null 2> bad.err || status=$?
+  [ "$status" -eq 2 ] || fail "korvel $arguments: exit $status, not 2"
+  grep -q -- "--help" bad.err || fail "korvel $arguments: no hint on stderr"
+done
+status=0
+"$korvel" --restore missing out 2> missing.err || status=$?
+[ "$status" -eq 2 ] && grep -q "missing: not a directory" missing.err || fail "missing source: exit $status"
+
+"$korvel" --help | grep -q -- "--restore" || fail "--help does not list --restore"
+echo PASS

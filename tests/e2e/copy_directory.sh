@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Copy Directory and Paste between two running Korvel programs: a tree written
+# by genisoimage -T and read without long-name extensions arrives whole under
+# its long names, with its contents and dates; then a crafted list naming a
+# path outside the destination, put on the clipboard by another program, is
+# refused without writing anything.
+#   copy_directory.sh KORVEL_BINARY
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../app/restore_tree.sh"
+use_korvel "${1:-}"
+require_tools xclip genisoimage bsdtar
+
+start_x
+make_restore_tree "$work_dir/orig"
+make_restore_disc "$work_dir/orig" "$work_dir/Disc/CD"
+target_dir="$work_dir/Ziel Ordner é"
+mkdir "$target_dir"
+
+start_korvel "$work_dir" "$work_dir/Disc"
+source_pid=$korvel_pid
+wait_for_window "$source_pid"
+source_window=$window
+start_korvel "$work_dir" "$target_dir"
+target_pid=$korvel_pid
+wait_for_window "$target_pid"
+target_window=$window
+expect_title "$source_window" "$work_dir/Disc"
+
+# Typing a name makes it the directory list's current entry.
+focus "$source_window"
+keys C D ctrl+shift+c
+list_starts()
+{
+    timeout 10 xclip -selection clipboard -t UTF8_STRING -o >"$work_dir/clipboard" 2>/dev/null &&
+        [[ $(head -n 2 "$work_dir/clipboard") == "Korvel"$'\n'"$work_dir/Disc/CD"$'\t'"CD/" ]]
+}
+poll "$step_limit" list_starts || fail "the clipboard holds no tree of CD: $(head -c 300 "$work_dir/clipboard")"
+
+focus "$target_window"
+keys ctrl+v
+wait_for_window "$target_pid" '^Korvel$'
+focus "$window"
+keys Return
+arrived()
+{
+    [[ -f "$target_dir/CD/nested/deeper/deepest/random.bin" ]] &&
+        cmp -s "$work_dir/orig/nested/deeper/deepest/random.bin" "$target_dir/CD/nested/deeper/deepest/random.bin" &&
+        [[ $(stat -c %y "$target_dir/CD") == "$(stat -c %y "$work_dir/Disc/CD")" ]]
+}
+poll "$step_limit" arrived || fail "the tree did not arrive in $target_dir"
+diff -r "$work_dir/orig" "$target_dir/CD" || fail "the pasted tree differs from the original"
+diff <(tree_times "$work_dir/orig") <(tree_times "$target_dir/CD") || fail "the pasted tree's dates differ"
+
+# A list no Korvel writes: a ".." component would leave the destination.
+mkdir "$work_dir/empty target"
+printf 'Korvel\n%s\tx/../../escaped\n%s\tx/../../escaped/\n' "$work_dir/orig/a:b.txt" "$work_dir/orig" |
+    xclip -selection clipboard -t UTF8_STRING -i
+start_korvel "$work_dir" "$work_dir/empty target"
+crafted_pid=$korvel_pid
+wait_for_window "$crafted_pid"
+crafted_window=$window
+focus "$crafted_window"
+keys ctrl+v
+wait_for_window "$crafted_pid" '^Korvel$'
+focus "$window"
+keys Return
+# The error box, titled Korvel as the question was.
+sleep 1
+wait_for_window "$crafted_pid" '^Korvel$'
+focus "$window"
+keys Return
+shopt -s dotglob nullglob
+written=("$work_dir/empty target"/*)
+((${#written[@]} == 0)) || fail "a crafted list wrote ${written[*]}"
+[[ ! -e $work_dir/escaped ]] || fail "a crafted list wrote outside its destination"
+
+quit_korvel "$crafted_pid" "$crafted_window"
+quit_korvel "$target_pid" "$target_window"
+quit_korvel "$source_pid" "$source_window"
+echo "PASS"

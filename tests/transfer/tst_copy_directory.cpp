@@ -1,0 +1,156 @@
+#include "platform/copier.h"
+#include "support/disc_builder.h"
+#include "support/window_fixture.h"
+#include "transfer/copy_job.h"
+#include "transfer/paste_question.h"
+#include "transfer/tree_report.h"
+#include "window/list_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using korvel::Korvel;
+using korvel::test::WindowFixture;
+
+namespace {
+
+QClipboard* clipboard()
+{
+    return QApplication::clipboard();
+}
+
+void choose(Korvel* window, const QString& shown)
+{
+    const int index = window->directory_list()->index_of(shown);
+    QVERIFY2(index >= 0, qPrintable(shown));
+    window->directory_list()->set_current_item(index);
+}
+
+} // namespace
+
+class TestCopyDirectory : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void menu_item_and_shortcut();
+    void copies_the_chosen_directory_under_its_long_name();
+    void dot_is_the_directory_itself_under_its_parents_name();
+    void nothing_to_copy_beeps_and_keeps_the_clipboard_data();
+    void nothing_to_copy_beeps_and_keeps_the_clipboard();
+    void pasted_list_restores_the_tree_and_reports();
+
+private:
+    QString disc() const { return scratch_.filePath("disc"); }
+    QTemporaryDir scratch_;
+};
+
+void TestCopyDirectory::init()
+{
+    QVERIFY(scratch_.isValid());
+    korvel::test::write_file(disc() + "/TRANS.TBL", "D SUB Long Sub\nF TOP.TXT;1 Top.txt\n");
+    korvel::test::write_file(disc() + "/TOP.TXT;1", "top");
+    korvel::test::write_file(disc() + "/SUB/TRANS.TBL", "F A.TXT;1 Alpha: first?.txt\nD DEEP Deep/er\n");
+    korvel::test::write_file(disc() + "/SUB/A.TXT;1", "alpha");
+    korvel::test::write_file(disc() + "/SUB/DEEP/B", "b");
+    QFile::remove(disc() + "/SUB/LINK");
+    QVERIFY(QFile::link("/etc", disc() + "/SUB/LINK"));
+    clipboard()->clear();
+}
+
+void TestCopyDirectory::menu_item_and_shortcut()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(disc());
+    QAction* item = nullptr;
+    for (QAction* action : korvel::test::menu_items(window, {"Edit"})) {
+        if (action->text() == "Copy Directory")
+            item = action;
+    }
+    QVERIFY(item);
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    choose(window, "Long Sub");
+    item->trigger();
+    QVERIFY(clipboard()->text().startsWith("Korvel\n" + disc() + "/SUB\tLong Sub/\n"));
+}
+
+void TestCopyDirectory::copies_the_chosen_directory_under_its_long_name()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(disc());
+    choose(window, "Long Sub");
+    window->copy_directory();
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
+    QCOMPARE(clipboard()->text(), "Korvel\n" + disc() + "/SUB\tLong Sub/\n" + disc()
+                                      + "/SUB/A.TXT;1\tLong Sub/Alpha: first?.txt\n" + disc()
+                                      + "/SUB/LINK\tLong Sub/LINK\tlink\n" + disc() + "/SUB/DEEP\tLong Sub/Deep%2Fer/\n"
+                                      + disc() + "/SUB/DEEP/B\tLong Sub/Deep%2Fer/B\n");
+    QVERIFY(window->paste_id->isEnabled());
+    QCOMPARE(korvel::PasteQuestion::text("/home/u", clipboard()->text()),
+             "Copy files to /home/u\n2 files in 2 directories from " + disc() + "/SUB");
+}
+
+void TestCopyDirectory::dot_is_the_directory_itself_under_its_parents_name()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(disc() + "/SUB");
+    choose(window, ".");
+    window->copy_directory();
+    QVERIFY(clipboard()->text().startsWith("Korvel\n" + disc() + "/SUB\tLong Sub/\n"));
+}
+
+void TestCopyDirectory::nothing_to_copy_beeps_and_keeps_the_clipboard_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("..") << "disc" << "..";
+    QTest::newRow("no current entry") << "disc" << "";
+    QTest::newRow("the root itself") << "/" << ".";
+    QTest::newRow("a directory gone since the listing") << "disc" << "Long Sub";
+}
+
+void TestCopyDirectory::nothing_to_copy_beeps_and_keeps_the_clipboard()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, shown);
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir == "disc" ? disc() : dir);
+    if (!shown.isEmpty())
+        choose(window, shown);
+    if (shown == "Long Sub")
+        QVERIFY(QDir(disc() + "/SUB").removeRecursively());
+    clipboard()->setText("Korvel\n/earlier\tlist\n");
+    window->copy_directory();
+    QCOMPARE(fixture.fakes.beeper.beeps, 1);
+    QCOMPARE(clipboard()->text(), QStringLiteral("Korvel\n/earlier\tlist\n"));
+}
+
+// What Paste does with the list: the job it runs and the message at its end.
+void TestCopyDirectory::pasted_list_restores_the_tree_and_reports()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open(disc());
+    choose(window, "Long Sub");
+    window->copy_directory();
+    const QString destination = scratch_.filePath("dest");
+    QVERIFY(QDir().mkpath(destination));
+    korvel::CopyJob job(korvel::platform::system_copier(), korvel::paste_items(clipboard()->text(), destination));
+    job.run();
+    QVERIFY(!job.failure());
+    QVERIFY(QFileInfo(destination + "/Long Sub/Alpha: first?.txt").isFile());
+    QVERIFY(QFileInfo(destination + "/Long Sub/Deep_er/B").isFile());
+    QVERIFY(!QFileInfo::exists(destination + "/Long Sub/LINK"));
+    QVERIFY(!QFileInfo::exists(destination + "/Long Sub/TRANS.TBL"));
+    QCOMPARE(korvel::TreeReport::text(job), QStringLiteral("1 entry was renamed:\nLong Sub/Deep/er -> Long Sub/Deep_er\n"
+                                                           "1 entry was not copied:\nLong Sub/LINK (symbolic link)"));
+    QCOMPARE(korvel::TreeReport::text(job, 0), QStringLiteral("1 entry was renamed:\nand 1 more\n"
+                                                              "1 entry was not copied:\nand 1 more"));
+}
+
+QTEST_MAIN(TestCopyDirectory)
+#include "tst_copy_directory.moc"
