@@ -48,6 +48,8 @@ public:
     // Null when the file could not be opened; error() says why.
     archive* get() const { return archive_; }
     QString error() const;
+    // The user bytes the image holds.
+    long long user_size() const { return size_; }
 
 private:
     // libarchive's read, seek and skip, in user bytes.

@@ -7,6 +7,7 @@
 #include <archive_entry.h>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace korvel {
 namespace {
@@ -35,6 +36,18 @@ std::optional<std::vector<std::string_view>> path_names(std::string_view path)
     return names;
 }
 
+// The least a directory record takes: no image can name more entries than
+// its bytes hold records.
+constexpr long long least_record_size = 34;
+// An image read right names each path once; a reader that hands over paths
+// again and again is going round a loop in the image's directories.
+constexpr int most_repeats = 1000;
+
+QString going_round()
+{
+    return QCoreApplication::translate("ImageIndex", "The image's directories lead back into themselves.");
+}
+
 QString unreadable()
 {
     return QCoreApplication::translate("ImageIndex", "The image holds no ISO 9660 directory that can be read.");
@@ -46,7 +59,9 @@ QString unreadable()
 // children lists are put in order at the end.
 class ImageIndex::Builder {
 public:
-    explicit Builder(ImageIndex& index) : index_(index)
+    Builder(ImageIndex& index, long long user_size)
+        : index_(index)
+        , most_headers_(user_size / least_record_size + 1)
     {
         index_.records_.push_back(Record{});
         index_.records_.front().directory = true;
@@ -66,7 +81,10 @@ public:
                 error = text != nullptr ? QString::fromUtf8(text) : unreadable();
                 return false;
             }
-            add(reader, entry, header);
+            if (header >= most_headers_ || !add(reader, entry, header)) {
+                error = going_round();
+                return false;
+            }
         }
     }
 
@@ -94,26 +112,27 @@ public:
     }
 
 private:
-    void add(archive* reader, archive_entry* entry, std::uint32_t header)
+    // False once the reader repeats itself past all reason.
+    bool add(archive* reader, archive_entry* entry, std::uint32_t header)
     {
         const char* path = archive_entry_pathname(entry);
         if (path == nullptr || !QByteArrayView(path).isValidUtf8())
-            return;
+            return true;
         const std::optional<std::vector<std::string_view>> names = path_names(path);
         const mode_t type = archive_entry_filetype(entry);
         const char* link = archive_entry_hardlink(entry);
         const bool directory = type == AE_IFDIR;
         if (!names || (!directory && type != AE_IFREG && link == nullptr))
-            return;
+            return true;
         if (names->empty()) {
             index_.records_[root].modified = archive_entry_mtime(entry);
-            return;
+            return !std::exchange(root_seen_, true) || ++repeats_ < most_repeats;
         }
         std::optional<Node> parent = root;
         for (std::size_t at = 0; at + 1 < names->size() && parent; ++at)
             parent = directory_at(*parent, (*names)[at]);
         if (!parent || names->back().size() > std::numeric_limits<std::uint16_t>::max())
-            return;
+            return true;
         const std::string_view name = names->back();
         if (const auto known = known_.constFind(key(*parent, name)); known != known_.cend()) {
             // A directory made earlier for an entry inside it gets its own date now.
@@ -121,14 +140,15 @@ private:
             if (directory && record.directory && record.header == std::numeric_limits<std::uint32_t>::max()) {
                 record.header = header;
                 record.modified = archive_entry_mtime(entry);
+                return true;
             }
-            return;
+            return ++repeats_ < most_repeats;
         }
         std::optional<Node> data;
         if (!directory && link != nullptr) {
             data = node_at(link);
             if (!data || index_.records_[*data].directory)
-                return;
+                return true;
         }
         const Node node = make(*parent, name, directory, header);
         Record& record = index_.records_[node];
@@ -138,6 +158,7 @@ private:
                                            : (archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0);
         if (!directory && !data && is_table_name(name))
             keep_table(reader, node, record.size);
+        return true;
     }
 
     // The table's bytes, read while the reader stands at them; one larger than
@@ -213,6 +234,9 @@ private:
     }
 
     ImageIndex& index_;
+    const long long most_headers_;
+    bool root_seen_ = false;
+    int repeats_ = 0;
     // Each entry by its parent and name, while the tree grows.
     QHash<QByteArray, Node> known_;
 };
@@ -227,7 +251,7 @@ ImageReading ImageIndex::read(const QString& image_path, SectorLayout layout, Im
     index->names_ = names;
     QString error;
     {
-        Builder builder(*index);
+        Builder builder(*index, image.user_size());
         const bool whole = builder.read(image.get(), error);
         builder.finish();
         if (!whole && index->entry_count() == 1)
@@ -328,7 +352,9 @@ QStringList ImageIndex::entry_names(Node dir) const
 
 std::optional<TransTable> ImageIndex::table(Node dir, TableEncoding encoding) const
 {
-    if (!records_[dir].directory)
+    // Rock Ridge names are the long names already; a table's short names would
+    // send the long names to entries this reading does not have.
+    if (!records_[dir].directory || names_ == ImageNames::RockRidge)
         return std::nullopt;
     for (const QString& file_name : table_file_names()) {
         const QByteArray bytes = file_name.toUtf8();

@@ -69,7 +69,8 @@ public:
     // The names of all of a directory's entries.
     QStringList entry_names(Node dir) const;
     // The directory's table, chosen among its entries as read_table_file
-    // chooses among files, read from the bytes kept in the pass.
+    // chooses among files, read from the bytes kept in the pass. None under
+    // Rock Ridge names, which are the long names themselves.
     std::optional<TransTable> table(Node dir, TableEncoding encoding) const;
 
     std::size_t entry_count() const { return records_.size(); }

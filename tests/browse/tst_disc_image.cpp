@@ -97,6 +97,8 @@ private Q_SLOTS:
     void a_table_too_large_is_no_table();
     void bad_images_answer_data();
     void bad_images_answer();
+    void a_reader_going_round_is_stopped();
+    void a_rock_ridge_reading_needs_no_table();
     void windows_share_one_index_per_image();
 
 private:
@@ -281,15 +283,16 @@ void TestDiscImage::a_table_too_large_is_no_table()
     big.close();
     korvel::test::write_file(tree() + QStringLiteral("/TRANS.TBL"), "F MAKEFILE;1 Makefile\n");
     const QString image = path("disc.iso");
-    korvel::test::write_image(tree(), image, {"-R"});
+    korvel::test::write_image(tree(), image, {});
     const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
     QVERIFY(reading.index);
     const std::optional<korvel::TransTable> root_table = reading.index->table(ImageIndex::root,
                                                                               korvel::TableEncoding::Automatic);
     QVERIFY(root_table);
     QCOMPARE(root_table->long_names, QStringList{"Makefile"});
-    QVERIFY(!reading.index->table(*reading.index->find(QStringLiteral("Empty Directory")),
-                                  korvel::TableEncoding::Automatic));
+    const std::optional<ImageIndex::Node> empty = reading.index->find(QStringLiteral("EMPTY_DI"));
+    QVERIFY(empty && reading.index->find(QStringLiteral("EMPTY_DI/TRANS.TBL")));
+    QVERIFY(!reading.index->table(*empty, korvel::TableEncoding::Automatic));
     QVERIFY(reading.index->table_bytes() < 1024);
 }
 
@@ -343,6 +346,27 @@ void TestDiscImage::bad_images_answer()
     else
         for (const QString& inner : index_paths(*reading.index))
             QVERIFY2(korvel::test::tree_paths(tree()).contains(inner) || inner.endsWith("TRANS.TBL"), qPrintable(inner));
+}
+
+// A reader that hands over the same entries for ever is stopped with what it gave.
+void TestDiscImage::a_reader_going_round_is_stopped()
+{
+    const QString image = QStringLiteral(KORVEL_TEST_DATA_DIR "/images/directories_going_round.bin");
+    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(image);
+    QVERIFY(probe);
+    const korvel::ImageReading reading = ImageIndex::read(image, *probe);
+    QCOMPARE(reading.error, QStringLiteral("The image's directories lead back into themselves."));
+    QVERIFY(reading.index);
+    QVERIFY(reading.index->entry_count() < 10);
+}
+
+void TestDiscImage::a_rock_ridge_reading_needs_no_table()
+{
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-T", "-R"});
+    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    QVERIFY(reading.index && reading.index->find(QStringLiteral("TRANS.TBL")));
+    QVERIFY(!reading.index->table(ImageIndex::root, korvel::TableEncoding::Automatic));
 }
 
 void TestDiscImage::windows_share_one_index_per_image()
