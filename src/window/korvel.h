@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/directory_source.h"
 #include "browse/listing.h"
 #include "browse/long_path.h"
 #include "browse/name_index.h"
@@ -8,6 +9,7 @@
 #include "services.h"
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -45,6 +47,10 @@ public:
     // The same for many names at once, against the names of current_dir's
     // entries read beforehand.
     void disk_names(QStringList& names, EntryKind kind, const NameSet& existing) const;
+    // The names of every entry of dir, read from where the window reads its
+    // directories: inside the window's slots it stands for the listing's
+    // entry_names(), so that a directory inside a disc image answers too.
+    QStringList entry_names(const QString& dir) const;
 
 public Q_SLOTS:
     void new_window();
@@ -110,6 +116,11 @@ private:
     QStringList in_shown_order(QStringList listing) const;
 
     Services services;
+
+    // Where current_dir is read from: the file system, or the disc image it lies in.
+    std::shared_ptr<const DirectorySource> source_ = file_system_source();
+    // The directory the lists show, where a failed move leaves the window.
+    QString listed_dir_;
 
     // Lookups over the table's names, rebuilt with every table read. The long
     // names' one is only needed once an entry is acted on, so a directory that is
