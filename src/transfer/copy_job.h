@@ -42,6 +42,8 @@ struct CopyJobFailure {
     QString name;
 };
 
+struct InImage;
+
 class CopyJob {
 public:
     CopyJob(platform::Copier& copier, QList<CopyItem> items);
@@ -50,6 +52,8 @@ public:
 
     // On the worker: sizes every source (one that cannot be sized counts as
     // 0), then copies the items in order until the first failure or a cancel.
+    // The files the items take from one disc image are written out of it in
+    // one pass, in the image's order, when the first of them is reached.
     void run();
     // From any thread: the file in progress stops within one block and is not
     // left behind; the files done stay.
@@ -62,6 +66,10 @@ public:
     bool was_cancelled() const { return control_.cancelled(); }
 
 private:
+    // The items of the image that the item first lies in, from first on; false
+    // when the job is to stop.
+    bool extract_image_of(qsizetype first, const QList<std::optional<InImage>>& in_images, QList<bool>& done);
+
     platform::Copier& copier_;
     const QList<CopyItem> items_;
     platform::CopyControl control_;
