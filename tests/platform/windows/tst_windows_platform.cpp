@@ -28,6 +28,7 @@ extern "C" decltype(&GetFileAttributesW) __imp_GetFileAttributesW;
 namespace {
 
 using namespace std::string_literals;
+using korvel::platform::CopyControl;
 using korvel::platform::CopyError;
 using korvel::platform::interpreter_copy_line;
 using korvel::platform::run_interpreter;
