@@ -8,6 +8,12 @@
 #include <QDir>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace korvel::bench {
 
@@ -44,6 +50,35 @@ std::unique_ptr<Korvel> open_window(const QString& dir)
     window->show();
     settle();
     return window;
+}
+
+void remove_and_recreate(const QString& dir)
+{
+    if (!QDir(dir).removeRecursively())
+        give_up("cannot remove " + dir.toStdString());
+    make_dir(dir);
+    ::sync();
+}
+
+void run_program(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // What the program prints (bsdtar -t lists every entry) goes nowhere, so
+    // that no terminal or log file is timed with it.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = ::posix_spawnp(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        give_up("cannot start " + arguments.front());
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        give_up(arguments.front() + " failed");
 }
 
 } // namespace korvel::bench

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvel {
 class Korvel;
@@ -40,6 +41,9 @@ struct GrowthRecord {
 
 [[noreturn]] void give_up(const std::string& what);
 QString make_dir(const QString& path);
+// Empties dir, and writes back what earlier copies left to write, so that it
+// does not fall in the middle of the next timing.
+void remove_and_recreate(const QString& dir);
 std::string count_text(int n);
 
 // Lets the window lay out and paint: it does so from posted events and zero timers.
@@ -48,5 +52,9 @@ void settle();
 // A shown window on dir, with fake services: no beep sounds, no drive is
 // probed, and every question is answered Yes. Paste copies with the system's copier.
 std::unique_ptr<Korvel> open_window(const QString& dir);
+
+// Runs a program found on PATH with the arguments (its name first) and waits
+// for it; gives up when it fails.
+void run_program(std::vector<std::string> arguments);
 
 } // namespace korvel::bench

@@ -5,42 +5,19 @@
 
 #include <QDir>
 #include <QFile>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace korvel::bench {
 namespace {
 
 constexpr double paste_limit = 1.2;
 
-void remove_and_recreate(const QString& dir)
-{
-    if (!QDir(dir).removeRecursively())
-        give_up("cannot remove " + dir.toStdString());
-    make_dir(dir);
-    // Earlier copies written back now, not in the middle of the next timing.
-    ::sync();
-}
-
 void run_cp(const std::vector<std::string>& sources, const std::string& destination)
 {
     std::vector<std::string> arguments = {"cp", "-p"};
     arguments.insert(arguments.end(), sources.begin(), sources.end());
     arguments.push_back(destination);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawnp(&child, "cp", nullptr, nullptr, argv.data(), environ) != 0)
-        give_up("cannot start cp");
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        give_up("cp -p failed");
+    run_program(arguments);
 }
 
 // Select All and Copy in a window on the sources, then Paste in a window on

@@ -15,6 +15,10 @@ void selection_figure(Report& report, GrowthRecord& growth, const DiscTrees& dis
 void growth_figure(Report& report, const GrowthRecord& growth);
 // Paste through a window, against cp -p of the same files.
 void paste_figure(Report& report, const QString& work);
+// Entering an image of 100,000 files, cold and again, and the index's memory per entry.
+void image_browse_figure(Report& report, const QString& work);
+// Copying files out of an image, against bsdtar -x.
+void image_copy_figure(Report& report, const QString& work);
 // The resident set of a window showing the largest disc, against an empty one.
 void memory_figure(Report& report, const QString& work, const QString& largest_disc);
 // The child process's side of memory_figure.

@@ -59,6 +59,8 @@ int run_benchmark(const Options& options)
     selection_figure(report, growth, discs);
     growth_figure(report, growth);
     paste_figure(report, work.path());
+    image_browse_figure(report, work.path());
+    image_copy_figure(report, work.path());
     memory_figure(report, work.path(), discs.at(largest_listing));
 
     if (report.all_met()) {

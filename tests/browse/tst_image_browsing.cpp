@@ -22,11 +22,6 @@ using korvel::test::WindowFixture;
 
 namespace {
 
-int index_of(korvel::ListBox* list, const QString& text)
-{
-    return static_cast<int>(entries(list).indexOf(text));
-}
-
 QStringList sorted(QStringList names)
 {
     names.sort();
@@ -115,7 +110,7 @@ void TestImageBrowsing::browses_an_image_under_long_names()
     for (const QStringList& walk : walks) {
         window->open_path(path);
         for (const QString& name : walk)
-            window->dir_selected(index_of(window->directory_list(), name));
+            window->dir_selected(window->directory_list()->index_of(name));
         const QString extracted = tree() + (walk.isEmpty() ? QString() : u'/' + walk.join(u'/'));
         QVERIFY2(window->current_dir.startsWith(path), qPrintable(window->current_dir));
         QCOMPARE(sorted(entries(window->directory_list())), tree_listing(extracted, korvel::EntryKind::Directories));
@@ -135,11 +130,11 @@ void TestImageBrowsing::enters_an_image_chosen_in_the_file_list()
     korvel::test::write_image(tree(), image(), {"-T"});
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    window->file_selected(index_of(window->files(), "disc.iso"));
+    window->file_selected(window->files()->index_of("disc.iso"));
     QCOMPARE(window->current_dir, image());
     QCOMPARE(window->have_trans_table, 1);
     QVERIFY(entries(window->files()).contains("Read Me First.txt"));
-    QCOMPARE(window->directory_list()->current_item(), index_of(window->directory_list(), ".."));
+    QCOMPARE(window->directory_list()->current_item(), window->directory_list()->index_of(".."));
     QCOMPARE(fixture.fakes.boxes.shown(), 0);
 }
 
@@ -179,11 +174,11 @@ void TestImageBrowsing::dot_dot_at_the_root_leaves_the_image()
     korvel::test::write_image(tree(), image(), {"-R"});
     WindowFixture fixture;
     Korvel* window = fixture.open(image() + "/Source Code");
-    window->dir_selected(index_of(window->directory_list(), ".."));
+    window->dir_selected(window->directory_list()->index_of(".."));
     QCOMPARE(window->current_dir, image());
-    window->dir_selected(index_of(window->directory_list(), ".."));
+    window->dir_selected(window->directory_list()->index_of(".."));
     QCOMPARE(window->current_dir, root());
-    QCOMPARE(window->files()->current_item(), index_of(window->files(), "disc.iso"));
+    QCOMPARE(window->files()->current_item(), window->files()->index_of("disc.iso"));
 }
 
 void TestImageBrowsing::a_new_window_opens_inside_the_same_image()
@@ -191,7 +186,7 @@ void TestImageBrowsing::a_new_window_opens_inside_the_same_image()
     korvel::test::write_image(tree(), image(), {"-T"});
     WindowFixture fixture;
     Korvel* window = fixture.open(image());
-    window->dir_selected(index_of(window->directory_list(), "Source Code"));
+    window->dir_selected(window->directory_list()->index_of("Source Code"));
     const int before = korvel::window_count;
     window->new_window();
     QCOMPARE(korvel::window_count, before + 1);
@@ -210,7 +205,7 @@ void TestImageBrowsing::details_come_from_the_image()
     korvel::test::write_image(tree(), image(), {"-T"});
     WindowFixture fixture;
     Korvel* window = fixture.open(image());
-    window->file_selected(index_of(window->files(), "Makefile"));
+    window->file_selected(window->files()->index_of("Makefile"));
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     const QDateTime date(QDate(2001, 2, 3), QTime(4, 5, 6), QTimeZone::utc());
     QCOMPARE(fixture.fakes.boxes.seen.at(0).text, korvel::details_message("Makefile", 5000, date.toLocalTime()));
@@ -222,7 +217,7 @@ void TestImageBrowsing::copy_lists_paths_into_the_image()
     korvel::test::write_image(tree(), image(), {"-T"});
     WindowFixture fixture;
     Korvel* window = fixture.open(image());
-    window->dir_selected(index_of(window->directory_list(), "Source Code"));
+    window->dir_selected(window->directory_list()->index_of("Source Code"));
     window->select_all();
     window->copy_selected_files();
     korvel::TransferListReader reader(QApplication::clipboard()->text());
@@ -258,7 +253,7 @@ void TestImageBrowsing::an_unreadable_image_leaves_the_window_where_it_was()
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
     const QStringList files_before = entries(window->files());
-    window->file_selected(index_of(window->files(), "disc.iso"));
+    window->file_selected(window->files()->index_of("disc.iso"));
     QCOMPARE(window->current_dir, root());
     QCOMPARE(entries(window->files()), files_before);
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
@@ -279,7 +274,7 @@ void TestImageBrowsing::files_that_are_no_images_show_their_details()
     korvel::test::write_file(image(), contents);
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    window->file_selected(index_of(window->files(), "disc.iso"));
+    window->file_selected(window->files()->index_of("disc.iso"));
     QCOMPARE(window->current_dir, root());
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QVERIFY(fixture.fakes.boxes.seen.at(0).text.startsWith("disc.iso: " + QString::number(contents.size())));
@@ -294,7 +289,7 @@ void TestImageBrowsing::images_inside_images_are_not_entered()
     korvel::test::write_image(tree(), image(), {"-R"});
     WindowFixture fixture;
     Korvel* window = fixture.open(image());
-    window->file_selected(index_of(window->files(), "inner.iso"));
+    window->file_selected(window->files()->index_of("inner.iso"));
     QCOMPARE(window->current_dir, image());
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QVERIFY(fixture.fakes.boxes.seen.at(0).text.startsWith("inner.iso: "));
