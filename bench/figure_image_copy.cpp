@@ -23,12 +23,12 @@ void copy_set(Report& report, const QString& work, const std::string& label, int
                  QFile::encodeName(tree).toStdString()});
     const QString destination = make_dir(work + QStringLiteral("/copied"));
     QList<CopyItem> items;
-    std::vector<std::string> bsdtar = {"bsdtar", "-x", "-f", QFile::encodeName(image).toStdString(), "-C",
-                                       QFile::encodeName(destination).toStdString()};
-    for (const QString& name : QDir(tree).entryList(QDir::Files)) {
+    for (const QString& name : QDir(tree).entryList(QDir::Files))
         items.append({image + u'/' + name, destination + u'/' + name, name});
-        bsdtar.push_back(QFile::encodeName(name).toStdString());
-    }
+    // The image holds these files alone: bsdtar extracts them all without a
+    // list of names, which it would match against every entry.
+    const std::vector<std::string> bsdtar = {"bsdtar", "-x", "-f", QFile::encodeName(image).toStdString(), "-C",
+                                             QFile::encodeName(destination).toStdString()};
     const auto copy_out = [&] {
         CopyJob job(platform::system_copier(), items);
         job.run();
