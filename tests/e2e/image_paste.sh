@@ -35,12 +35,7 @@ expect_title "$target_window" "$target_dir"
 
 focus "$source_window"
 keys ctrl+a ctrl+c
-focus "$target_window"
-keys ctrl+v
-wait_for_window "$target_pid" '^Korvel$'
-question=$window
-focus "$question"
-keys Return
+paste_answering_yes "$target_window" "$target_pid"
 
 arrived()
 {
