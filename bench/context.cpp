@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +40,15 @@ pid_t start_program(std::vector<std::string>& arguments)
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // What the program prints (bsdtar -t lists every entry) goes nowhere, so
+    // that no terminal or log file is timed with it.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    if (::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
+    const int started = ::posix_spawnp(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
         give_up("cannot start " + arguments.front());
     return child;
 }
@@ -110,6 +118,14 @@ std::unique_ptr<Korvel> open_window(const QString& dir)
     window->show();
     settle();
     return window;
+}
+
+void remove_and_recreate(const QString& dir)
+{
+    if (!QDir(dir).removeRecursively())
+        give_up("cannot remove " + dir.toStdString());
+    make_dir(dir);
+    ::sync();
 }
 
 } // namespace korvel::bench

@@ -41,6 +41,9 @@ struct GrowthRecord {
 
 [[noreturn]] void give_up(const std::string& what);
 QString make_dir(const QString& path);
+// Empties dir, and writes back what earlier copies left to write, so that it
+// does not fall in the middle of the next timing.
+void remove_and_recreate(const QString& dir);
 std::string count_text(int n);
 
 // Runs a program found on PATH (or by its path) and waits for it; gives up

@@ -16,15 +16,6 @@ using test::paste_and_wait;
 
 constexpr double paste_limit = 1.2;
 
-void remove_and_recreate(const QString& dir)
-{
-    if (!QDir(dir).removeRecursively())
-        give_up("cannot remove " + dir.toStdString());
-    make_dir(dir);
-    // Earlier copies written back now, not in the middle of the next timing.
-    ::sync();
-}
-
 void run_cp(const std::vector<std::string>& sources, const std::string& destination)
 {
     std::vector<std::string> arguments = {"cp", "-p"};

@@ -19,6 +19,10 @@ void paste_figure(Report& report, const QString& work);
 void abort_figure(Report& report, const QString& work);
 // korvel --restore of a large tree and of large files, against cp -a; its peak resident set.
 void restore_figure(Report& report, const QString& work);
+// Entering an image of 100,000 files, cold and again, and the index's memory per entry.
+void image_browse_figure(Report& report, const QString& work);
+// Copying files out of an image, against bsdtar -x.
+void image_copy_figure(Report& report, const QString& work);
 // The resident set of a window showing the largest disc, against an empty one.
 void memory_figure(Report& report, const QString& work, const QString& largest_disc);
 // The child process's side of memory_figure.

@@ -61,6 +61,8 @@ int run_benchmark(const Options& options)
     paste_figure(report, work.path());
     abort_figure(report, work.path());
     restore_figure(report, work.path());
+    image_browse_figure(report, work.path());
+    image_copy_figure(report, work.path());
     memory_figure(report, work.path(), discs.at(largest_listing));
 
     if (report.all_met()) {

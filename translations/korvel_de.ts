@@ -232,6 +232,35 @@ Mehr dazu mit 'korvel --help'.
     </message>
 </context>
 <context>
+    <name>DirectorySource</name>
+    <message>
+      <location filename="../src/browse/directory_source.cpp" line="161" />
+      <source>%1 cannot be read as a disc image: %2</source>
+      <translation>%1 kann nicht als CD-Abbild gelesen werden: %2</translation>
+    </message>
+  </context>
+  <context>
+    <name>ImageArchive</name>
+    <message>
+      <location filename="../src/browse/disc_image.cpp" line="197" />
+      <source>The image cannot be read.</source>
+      <translation>Das Abbild kann nicht gelesen werden.</translation>
+    </message>
+  </context>
+  <context>
+    <name>ImageIndex</name>
+    <message>
+      <location filename="../src/browse/image_index.cpp" line="48" />
+      <source>The image's directories lead back into themselves.</source>
+      <translation>Die Verzeichnisse des Abbilds führen in sich selbst zurück.</translation>
+    </message>
+    <message>
+      <location filename="../src/browse/image_index.cpp" line="53" />
+      <source>The image holds no ISO 9660 directory that can be read.</source>
+      <translation>Das Abbild enthält kein lesbares ISO-9660-Verzeichnis.</translation>
+    </message>
+  </context>
+  <context>
     <name>TableEncoding</name>
     <message>
       <location filename="../src/browse/table_file.cpp" line="253" />

@@ -12,6 +12,7 @@
 #include "platform/drive_probe.h"
 #include "table_file.h"
 #include "window/list_box.h"
+#include "window/run_off_gui_thread.h"
 #include "window/wait_cursor.h"
 
 #include <QDir>
@@ -23,9 +24,23 @@ void Korvel::rescan()
 {
     const OverrideWaitCursor wait;
     QString listed = clean_path(current_dir);
-    if (!QFileInfo(listed).isDir())
+    const QString wanted = absolute_path(listed, QDir::currentPath());
+    SourceChoice choice{file_system_source(), QString()};
+    // Reading a disc image's tree may take long: the windows keep painting meanwhile.
+    if (!QFileInfo(wanted).isDir())
+        run_off_gui_thread([&] { choice = source_for(wanted, source_); });
+    if (!choice.source) {
+        services.message_boxes.show_message(this, QStringLiteral("Korvel"), choice.error);
+        listed = listed_dir_.isEmpty() ? QStringLiteral(".") : listed_dir_;
+        choice.source = listed_dir_.isEmpty() ? file_system_source() : source_;
+    }
+    source_ = std::move(choice.source);
+    if (!source_->is_directory(absolute_path(listed, QDir::currentPath()))) {
         listed = QStringLiteral(".");
+        source_ = file_system_source();
+    }
     current_dir = absolute_path(listed, QDir::currentPath());
+    listed_dir_ = current_dir;
 
     read_trans_table();
     // Sorted before the drive roots go in, so they keep their places.
@@ -39,7 +54,7 @@ void Korvel::rescan()
     setWindowTitle(current_dir);
     // Arrived by other means than a step up or down: read from the tables up the path.
     if (long_dir.dir() != current_dir)
-        long_dir = LongPath::read(current_dir);
+        long_dir = LongPath::read(current_dir, *source_);
     set_directories_tool_tip(long_dir.text());
 }
 
@@ -75,7 +90,8 @@ void Korvel::scan_drives()
 void Korvel::open_path(QString path)
 {
     // Every caller's path, the command line's included, is spelled with "/" first.
-    const bool names_a_file = QFileInfo(path).isFile();
+    // A disc image is opened like the directory it holds.
+    const bool names_a_file = QFileInfo(path).isFile() && !file_system_source()->is_image(path);
     current_dir = path_to_open(path, names_a_file);
     rescan();
 }
@@ -110,7 +126,7 @@ void Korvel::dir_selected(int index)
     } else {
         // As with disk_name: in a directory with a table, an entry gone since
         // the listing is not entered; without one, rescan falls back.
-        if (have_trans_table == 1 && !QFileInfo::exists(entry_path(current_dir, entry)))
+        if (have_trans_table == 1 && !source_->exists(entry_path(current_dir, entry)))
             return;
         current_dir = sub_directory_path(current_dir, entry);
         long_dir = long_dir.child(absolute_path(current_dir, QDir::currentPath()), dir_list->text(index));
@@ -131,14 +147,18 @@ void Korvel::go_up()
     rescan();
     if (at_root || current_dir != parent)
         return;
-    // The directory just left is where the user goes on from: the row listed
-    // under its name, else, for a path spelled otherwise, the first row
-    // showing its long name.
+    // The directory or disc image just left is where the user goes on from:
+    // the row listed under its name, else, for a path spelled otherwise, the
+    // first row showing its long name.
     const QString came_from = left.mid(left.lastIndexOf(u'/') + 1);
-    int row = dir_list->index_of_name(came_from);
-    if (row < 0 && have_trans_table == 1)
-        row = dir_list->index_of(shown_name(came_from, EntryKind::Directories, entry_kinds, long_names, iso_index));
-    dir_list->make_current(row);
+    const bool left_image = source_->is_image(left);
+    ListBox* list = left_image ? file_list : dir_list;
+    int row = list->index_of_name(came_from);
+    if (row < 0 && have_trans_table == 1) {
+        const EntryKind kind = left_image ? EntryKind::Files : EntryKind::Directories;
+        row = list->index_of(shown_name(came_from, kind, entry_kinds, long_names, iso_index));
+    }
+    list->make_current(row);
 }
 
 void Korvel::read_trans_table()
@@ -150,7 +170,7 @@ void Korvel::read_trans_table()
     have_trans_table = 0;
     iso_index = NameIndex();
     long_index.reset();
-    std::optional<TransTable> table = read_table_file(current_dir, table_encoding);
+    std::optional<TransTable> table = source_->table(current_dir, table_encoding);
     if (!table)
         return;
     iso_names = std::move(table->iso_names);
@@ -164,13 +184,13 @@ void Korvel::read_trans_table()
 TranslatedListing Korvel::translate_list(const QString& dir, EntryKind kind) const
 {
     if (have_trans_table != 1) {
-        const QStringList names = list_directory(dir, kind);
+        const QStringList names = source_->list(dir, kind);
         return {names, NameColumn(names)};
     }
     // Translated as it is read: a large directory's on-disc names are only
     // ever all kept in their compact column, never as strings beside the table's.
     ListingTranslation translation(kind, entry_kinds, long_names, iso_index, table_file);
-    list_directory(dir, kind, [&translation](QString name) { translation.append(std::move(name)); });
+    source_->list(dir, kind, [&translation](QString name) { translation.append(std::move(name)); });
     return translation.take();
 }
 
@@ -185,8 +205,13 @@ void Korvel::disk_name(QString& name, EntryKind kind) const
     if (have_trans_table != 1)
         return;
     name = resolve_disk_name(name, kind, iso_names, long_names_index(), [this](const QString& entry) {
-        return QFileInfo::exists(entry_path(current_dir, entry));
+        return source_->exists(entry_path(current_dir, entry));
     });
+}
+
+QStringList Korvel::entry_names(const QString& dir) const
+{
+    return source_->entry_names(dir);
 }
 
 const NameIndex& Korvel::long_names_index() const
@@ -201,14 +226,22 @@ void Korvel::file_selected(int index)
     const QString shown = file_list->text(index);
     // The row's own file, whatever other row shows the same name.
     const QString name = file_list->name(index);
-    const QFileInfo info(entry_path(current_dir, name));
+    const QString path = entry_path(current_dir, name);
+    const std::optional<FileInfo> info = name.isEmpty() ? std::nullopt : source_->file_info(path);
     // Nothing behind the entry, or the file has gone since the listing.
-    if (name.isEmpty() || !info.exists()) {
+    if (!info) {
         services.beeper.beep();
         return;
     }
+    // A disc image is entered, where any other file shows its details.
+    if (source_->is_image(path)) {
+        current_dir = path;
+        rescan();
+        dir_list->make_current(dir_list->index_of_name(QStringLiteral("..")));
+        return;
+    }
     services.message_boxes.show_message(this, QStringLiteral("Korvel"),
-                                        details_message(shown, info.size(), info.lastModified()));
+                                        details_message(shown, info->size, info->modified));
 }
 
 void Korvel::select_all()

@@ -1,5 +1,6 @@
 #include "long_path.h"
 
+#include "directory_source.h"
 #include "listing_translation.h"
 #include "name_index.h"
 #include "paths.h"
@@ -8,19 +9,9 @@
 namespace korvel {
 namespace {
 
-// "/", "//" or a drive's root at the start of an absolute path.
-QString root_of(const QString& path)
+QString long_name_in(const DirectorySource& source, const QString& parent, const QString& name)
 {
-    for (const qsizetype length : {3, 2, 1}) {
-        if (path.size() >= length && is_root_path(path.left(length)))
-            return path.left(length);
-    }
-    return QString();
-}
-
-QString long_name_in(const QString& parent, const QString& name)
-{
-    const std::optional<TransTable> table = read_table_file(parent);
+    const std::optional<TransTable> table = source.table(parent, TableEncoding::Automatic);
     if (!table)
         return name;
     return shown_name(name, EntryKind::Directories, table->kinds, table->long_names,
@@ -38,15 +29,15 @@ QString shown_name(const QString& name, EntryKind kind, const QList<EntryKind>& 
     return listing.value(0, name);
 }
 
-LongPath LongPath::read(const QString& dir)
+LongPath LongPath::read(const QString& dir, const DirectorySource& source)
 {
     LongPath path;
     path.dir_ = dir;
-    path.root_ = root_of(dir);
+    path.root_ = path_root(dir);
     QString parent = path.root_;
     const QStringList components = dir.mid(path.root_.size()).split(u'/', Qt::SkipEmptyParts);
     for (const QString& component : components) {
-        path.names_.append(long_name_in(parent, component));
+        path.names_.append(long_name_in(source, parent, component));
         parent = sub_directory_path(parent, component);
     }
     return path;

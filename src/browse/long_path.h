@@ -10,6 +10,7 @@
 
 namespace korvel {
 
+class DirectorySource;
 class NameIndex;
 
 // The name that a listing of that kind shows for an on-disc name, by a
@@ -22,8 +23,8 @@ public:
     LongPath() = default;
 
     // The long form of an absolute, clean directory path, as far as the
-    // tables up the path tell it; each is read once, here.
-    static LongPath read(const QString& dir);
+    // tables up the path tell it; each is read once, here, from the source.
+    static LongPath read(const QString& dir, const DirectorySource& source);
     // One directory down, into the entry shown as shown, whose on-disc path is dir.
     LongPath child(const QString& dir, const QString& shown) const;
     // One directory up, to the on-disc path dir; at a root, the root again.

@@ -115,4 +115,13 @@ QString entry_path(const QString& dir, const QString& name)
     return dir + u'/' + name;
 }
 
+QString path_root(const QString& path, PathStyle style)
+{
+    for (const qsizetype length : {3, 2, 1}) {
+        if (path.size() >= length && is_root_path(path.left(length), style))
+            return path.left(length);
+    }
+    return QString();
+}
+
 } // namespace korvel

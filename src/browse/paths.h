@@ -24,6 +24,9 @@ bool is_relative_path(const QString& path, PathStyle style = host_path_style());
 // "/", "//" or, in Windows style, a drive letter followed by ":/".
 bool is_root_path(const QString& path, PathStyle style = host_path_style());
 
+// "/", "//" or a drive's root at the start of an absolute path; empty for a relative one.
+QString path_root(const QString& path, PathStyle style = host_path_style());
+
 // "\" turned into "/" where it is a separator (Windows style); unchanged elsewhere.
 QString with_slashes(const QString& path, PathStyle style = host_path_style());
 

@@ -5,6 +5,7 @@
 // reason when the file was not copied.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -65,6 +66,24 @@ public:
 // The copier of the system the program runs on: the command interpreter's copy
 // on Windows, a built-in copier elsewhere.
 Copier& system_copier();
+
+// The contents of a file that does not lie in the file system as one (an
+// entry of a disc image), handed over block by block.
+class BlockSource {
+public:
+    virtual ~BlockSource() = default;
+    // The next block in data and size; false at the end. A failure sets error
+    // and ends the blocks.
+    virtual bool next(const char*& data, std::size_t& size, CopyError& error) = 0;
+};
+
+// Writes a new file at destination, which must not exist, from the blocks
+// the source hands over, under the same rules as a copy: never over an
+// existing file, the file whole or not at all, each block added to the
+// control's bytes, a cancel taking effect before the next block. The file
+// gets modified (seconds since the epoch) as its modification time.
+CopyError write_new_file(const std::string& destination, BlockSource& blocks, std::int64_t modified,
+                         CopyControl& control);
 
 #ifdef _WIN32
 // Hands a line to the command interpreter (COMSPEC, falling back to cmd.exe

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -271,15 +272,17 @@ int write_copy(int in, const struct stat& info, int out, CopyControl* control)
     return ::futimens(out, times) == 0 ? 0 : last_error();
 }
 
-int copy_through_temporary_name(int in, const struct stat& info, const std::string& dir,
-                                const std::string& destination, CopyControl* control)
+// What goes into a new file before it gets its name; 0 or an errno value.
+using Fill = std::function<int(int out)>;
+
+int create_through_temporary_name(const std::string& dir, const std::string& destination, const Fill& fill)
 {
     std::string pattern = dir + "/.korvel-copy-XXXXXX";
     FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!out.valid())
         return last_error();
     TemporaryFile temporary(pattern);
-    if (const int error = write_copy(in, info, out.get(), control))
+    if (const int error = fill(out.get()))
         return error;
     if (const int error = out.close())
         return error;
@@ -305,13 +308,12 @@ bool unnamed_files_unsupported(int error)
 }
 
 // -1 with errno set when the directory cannot hold an unnamed file.
-int copy_as_unnamed_file(int in, const struct stat& info, const std::string& dir, const std::string& destination,
-                         CopyControl* control)
+int create_as_unnamed_file(const std::string& dir, const std::string& destination, const Fill& fill)
 {
     FileDescriptor out(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.valid())
         return -1;
-    if (const int error = write_copy(in, info, out.get(), control))
+    if (const int error = fill(out.get()))
         return error;
     // Fails on an existing name like the rename does.
     const std::string self = "/proc/self/fd/" + std::to_string(out.get());
@@ -364,18 +366,74 @@ int refuse_pseudo_file_system(int fd)
 
 #endif
 
+// Makes destination, which must not exist, from what fill writes: as an
+// unnamed file where the system and new_file allow, else under a temporary
+// name beside it. 0 or the errno value of the failure.
+int create_no_replace(const std::string& destination, NewFile new_file, const Fill& fill)
+{
+    struct stat existing {};
+    if (::lstat(destination.c_str(), &existing) == 0)
+        return EEXIST;
+
+    const std::string dir = directory_of(destination);
+#if defined(__linux__) && defined(O_TMPFILE)
+    if (new_file == NewFile::unnamed_when_possible && unnamed_files_usable()) {
+        const int result = create_as_unnamed_file(dir, destination, fill);
+        if (result >= 0)
+            return result;
+        if (!unnamed_files_unsupported(errno))
+            return last_error();
+    }
+#endif
+    return create_through_temporary_name(dir, destination, fill);
+}
+
+// The blocks into out, stopping with ECANCELED between blocks once the
+// control is cancelled, then the file's permissions and date. A failure of
+// the source is left in source_error.
+int write_blocks(int out, BlockSource& blocks, std::int64_t modified, CopyControl& control, CopyError& source_error)
+{
+    const char* data = nullptr;
+    std::size_t size = 0;
+    for (;;) {
+        if (control.cancelled())
+            return ECANCELED;
+        if (!blocks.next(data, size, source_error))
+            break;
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t put = ::write(out, data + done, size - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return last_error();
+            done += static_cast<std::size_t>(put);
+        }
+        control.add_bytes(static_cast<std::int64_t>(size));
+    }
+    if (source_error.failed())
+        return EIO;
+    if (::fchmod(out, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) != 0)
+        return last_error();
+    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(modified), 0}};
+    return ::futimens(out, times) == 0 ? 0 : last_error();
+}
+
+CopyError copy_error(int error)
+{
+    if (error == 0)
+        return {};
+    if (error == EEXIST)
+        return {CopyError::Reason::exists, error, std::strerror(error)};
+    if (error == ECANCELED)
+        return {CopyError::Reason::cancelled, error, std::strerror(error)};
+    return {CopyError::Reason::system_error, error, std::strerror(error)};
+}
+
 class PosixCopier final : public Copier {
 public:
     CopyError copy(const std::string& source, const std::string& destination, CopyControl& control) override
     {
-        const int error = copy_file_no_replace(source, destination, &control);
-        if (error == 0)
-            return {};
-        if (error == EEXIST)
-            return {CopyError::Reason::exists, error, std::strerror(error)};
-        if (error == ECANCELED)
-            return {CopyError::Reason::cancelled, error, std::strerror(error)};
-        return {CopyError::Reason::system_error, error, std::strerror(error)};
+        return copy_error(copy_file_no_replace(source, destination, &control));
     }
 };
 
@@ -435,21 +493,20 @@ int copy_file_no_replace(const std::string& source, const std::string& destinati
     if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return last_error();
 
-    struct stat existing {};
-    if (::lstat(destination.c_str(), &existing) == 0)
-        return EEXIST;
+    return create_no_replace(destination, new_file,
+                             [&](int out) { return write_copy(in.get(), info, out, control); });
+}
 
-    const std::string dir = directory_of(destination);
-#if defined(__linux__) && defined(O_TMPFILE)
-    if (new_file == NewFile::unnamed_when_possible && unnamed_files_usable()) {
-        const int result = copy_as_unnamed_file(in.get(), info, dir, destination, control);
-        if (result >= 0)
-            return result;
-        if (!unnamed_files_unsupported(errno))
-            return last_error();
-    }
-#endif
-    return copy_through_temporary_name(in.get(), info, dir, destination, control);
+CopyError write_new_file(const std::string& destination, BlockSource& blocks, std::int64_t modified,
+                         CopyControl& control)
+{
+    CopyError source_error;
+    const int error = create_no_replace(destination, NewFile::unnamed_when_possible, [&](int out) {
+        return write_blocks(out, blocks, modified, control, source_error);
+    });
+    if (source_error.failed())
+        return source_error;
+    return copy_error(error);
 }
 
 } // namespace korvel::platform

@@ -3,9 +3,13 @@
 #include "copy_line.h"
 #include "directories.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <windows.h>
 
 namespace korvel::platform {
@@ -163,7 +167,102 @@ public:
     }
 };
 
+// The temporary file beside the destination; deleted unless it was given its name.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!path_.empty())
+            DeleteFileW(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::wstring& path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    std::wstring path_;
+};
+
+// Seconds since 1970 as the system's file time: 100 ns units since 1601.
+FILETIME file_time(std::int64_t seconds)
+{
+    constexpr std::int64_t seconds_from_1601_to_1970 = 11644473600;
+    const auto ticks = static_cast<std::uint64_t>((seconds + seconds_from_1601_to_1970) * 10000000);
+    return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+// The blocks into file, then its date; the source's failure or the system's, or none.
+CopyError write_blocks(HANDLE file, BlockSource& blocks, std::int64_t modified, CopyControl& control)
+{
+    const char* data = nullptr;
+    std::size_t size = 0;
+    CopyError source_error;
+    for (;;) {
+        if (control.cancelled())
+            return {CopyError::Reason::cancelled, 0, {}};
+        if (!blocks.next(data, size, source_error))
+            break;
+        for (std::size_t done = 0; done < size;) {
+            DWORD put = 0;
+            const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+            if (!WriteFile(file, data + done, chunk, &put, nullptr))
+                return system_error(GetLastError());
+            done += put;
+        }
+        control.add_bytes(static_cast<std::int64_t>(size));
+    }
+    if (source_error.failed())
+        return source_error;
+    const FILETIME written = file_time(modified);
+    if (!SetFileTime(file, nullptr, nullptr, &written))
+        return system_error(GetLastError());
+    return {};
+}
+
 } // namespace
+
+// Written under a hidden temporary name beside the destination, then moved
+// to its name: a move without MOVEFILE_REPLACE_EXISTING fails on an existing file.
+CopyError write_new_file(const std::string& destination, BlockSource& blocks, std::int64_t modified,
+                         CopyControl& control)
+{
+    std::wstring target;
+    if (!to_utf16(destination, target))
+        return system_error(ERROR_NO_UNICODE_TRANSLATION);
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return {CopyError::Reason::exists, ERROR_FILE_EXISTS, system_message(ERROR_FILE_EXISTS)};
+    const std::size_t slash = target.find_last_of(L"/\\");
+    const std::wstring dir = slash == std::wstring::npos ? std::wstring(L".") : target.substr(0, slash);
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::wstring path = dir + L"\\.korvel-copy-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt);
+        const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS && attempt < 100)
+                continue;
+            return system_error(GetLastError());
+        }
+        TemporaryFile temporary(path);
+        {
+            const OwnedHandle file(handle);
+            if (const CopyError error = write_blocks(file.get(), blocks, modified, control); error.failed())
+                return error;
+        }
+        if (!MoveFileExW(path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+                return {CopyError::Reason::exists, code, system_message(code)};
+            return system_error(code);
+        }
+        temporary.release();
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return {};
+    }
+}
 
 Copier& system_copier()
 {

@@ -1,8 +1,16 @@
 #include "copy_job.h"
 
+#include "browse/directory_source.h"
+#include "browse/image_cache.h"
+#include "browse/paths.h"
+#include "image_extraction.h"
 #include "platform/directories.h"
+#include "transfer_list.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace korvel {
@@ -91,21 +99,75 @@ CopyJob::CopyJob(platform::Copier& copier, QList<CopyItem> items)
 {
 }
 
+// Where a source lies when it lies inside a disc image.
+struct InImage {
+    QString image;
+    std::shared_ptr<const ImageIndex> index;
+    std::optional<ImageIndex::Node> node; // none: not a file of the image
+    QString error;                        // why the image could not be read
+};
+
+namespace {
+
+// The sources' places, each directory and each image looked at once however
+// many files of the paste it holds.
+class SourcePlaces {
+public:
+    std::optional<InImage> place(const QString& source)
+    {
+        const QString clean = clean_path(source);
+        const QString dir = clean.left(std::max<qsizetype>(clean.lastIndexOf(u'/'), 0));
+        auto location = locations_.constFind(dir);
+        if (location == locations_.cend())
+            location = locations_.insert(dir, dir.isEmpty() ? std::nullopt : locate_image(dir));
+        if (!*location)
+            return std::nullopt;
+        auto reading = readings_.find((*location)->image);
+        if (reading == readings_.end())
+            reading = readings_.insert((*location)->image, shared_image_index((*location)->image, (*location)->probe));
+        InImage in_image{(*location)->image, reading->index, std::nullopt, reading->error};
+        if (in_image.index) {
+            const QString inner = clean.mid(in_image.image.size() + 1);
+            in_image.node = in_image.index->find(inner);
+            if (in_image.node && in_image.index->is_directory(*in_image.node))
+                in_image.node.reset();
+        }
+        return in_image;
+    }
+
+private:
+    QHash<QString, std::optional<ImageLocation>> locations_;
+    QHash<QString, ImageReading> readings_;
+};
+
+} // namespace
+
 void CopyJob::run()
 {
+    SourcePlaces places;
+    QList<std::optional<InImage>> in_images;
+    in_images.reserve(items_.size());
     QList<qint64> sizes;
     sizes.reserve(items_.size());
     qint64 total = 0;
     for (const CopyItem& item : items_) {
-        const QFileInfo source(item.source);
-        const bool counted = item.allowed && item.kind == TreeEntryKind::file && source.isFile();
-        sizes.append(counted ? source.size() : 0);
+        const bool file = item.allowed && item.kind == TreeEntryKind::file;
+        in_images.append(file ? places.place(item.source) : std::nullopt);
+        if (const std::optional<InImage>& in_image = in_images.back()) {
+            sizes.append(in_image->node ? in_image->index->size(*in_image->node) : 0);
+        } else {
+            const QFileInfo source(item.source);
+            sizes.append(file && source.isFile() ? source.size() : 0);
+        }
         total += sizes.back();
     }
     bytes_total_.store(total, std::memory_order_relaxed);
 
     QList<qsizetype> created;
+    QList<bool> done(items_.size(), false);
     for (qsizetype i = 0; i < items_.size() && !control_.cancelled(); ++i) {
+        if (done.at(i))
+            continue;
         const CopyItem& item = items_.at(i);
         current_.store(static_cast<int>(i), std::memory_order_relaxed);
         if (item.kind == TreeEntryKind::directory && item.allowed) {
@@ -121,6 +183,11 @@ void CopyJob::run()
         }
         if (is_not_copied(item.kind) && item.allowed)
             continue;
+        if (in_images.at(i)) {
+            if (!extract_image_of(i, in_images, done))
+                break;
+            continue;
+        }
         const platform::CopyError error = copy(item, sizes.at(i));
         if (error.reason == platform::CopyError::Reason::cancelled)
             break;
@@ -131,6 +198,45 @@ void CopyJob::run()
         files_done_.fetch_add(1, std::memory_order_relaxed);
     }
     set_directory_times(created);
+}
+
+bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImage>>& in_images, QList<bool>& done)
+{
+    const InImage& in_image = *in_images.at(first);
+    if (!in_image.index) {
+        failure_ = CopyJobFailure{{platform::CopyError::Reason::system_error, EIO, in_image.error.toStdString()},
+                                  items_.at(first).name};
+        return false;
+    }
+    if (!in_image.node) {
+        failure_ = CopyJobFailure{{platform::CopyError::Reason::system_error, ENOENT, std::strerror(ENOENT)},
+                                  items_.at(first).name};
+        return false;
+    }
+    // Every other file of the paste from this image goes in the same pass, up
+    // to the next directory the job makes, which files after it may need; one
+    // that is no file of the image is left for its own turn, where it fails.
+    QList<Extraction> extractions;
+    for (qsizetype i = first; i < items_.size() && items_.at(i).kind != TreeEntryKind::directory; ++i) {
+        const std::optional<InImage>& other = in_images.at(i);
+        if (other && other->node && other->image == in_image.image && !done.at(i))
+            extractions.append({*other->node, items_.at(i).destination, static_cast<int>(i)});
+    }
+    const ExtractionEvents events{
+        [this](int item) { current_.store(item, std::memory_order_relaxed); },
+        [this, &done](int item) {
+            done[item] = true;
+            files_done_.fetch_add(1, std::memory_order_relaxed);
+        }};
+    const ExtractionFailure failure =
+        extract_from_image(in_image.image, *in_image.index, std::move(extractions), copier_, control_, events);
+    if (failure.error.reason == platform::CopyError::Reason::cancelled)
+        return false;
+    if (failure.error.failed()) {
+        failure_ = CopyJobFailure{failure.error, items_.at(failure.item).name};
+        return false;
+    }
+    return true;
 }
 
 platform::CopyError CopyJob::copy(const CopyItem& item, qint64 size)

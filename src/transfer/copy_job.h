@@ -68,6 +68,8 @@ struct CopyJobFailure {
     QString name;
 };
 
+struct InImage;
+
 class CopyJob {
 public:
     CopyJob(platform::Copier& copier, QList<CopyItem> items);
@@ -77,7 +79,9 @@ public:
     // On the worker: sizes every file (one that cannot be sized counts as
     // 0), then creates and copies the items in order until the first failure
     // or a cancel, and at the end gives every directory it created its
-    // source's time, so that filling it changed nothing.
+    // source's time, so that filling it changed nothing. The files the items
+    // take from one disc image are written out of it in one pass, in the
+    // image's order, when the first of them is reached.
     void run();
     // From any thread: the file in progress stops within one block and is not
     // left behind; the files done stay.
@@ -96,6 +100,9 @@ public:
 private:
     platform::CopyError copy(const CopyItem& item, qint64 size);
     void set_directory_times(const QList<qsizetype>& created);
+    // The items of the image that the item first lies in, from first on; false
+    // when the job is to stop.
+    bool extract_image_of(qsizetype first, const QList<std::optional<InImage>>& in_images, QList<bool>& done);
 
     platform::Copier& copier_;
     const QList<CopyItem> items_;

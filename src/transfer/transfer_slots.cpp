@@ -1,6 +1,7 @@
 // Copy to the clipboard and Paste from it, in a browser window.
 #include "window/korvel.h"
 
+#include "browse/directory_source.h"
 #include "browse/listing.h"
 #include "browse/name_set.h"
 #include "browse/paths.h"
@@ -58,6 +59,11 @@ void Korvel::paste()
     const QString text = clipboard->text();
     if (paste_run != nullptr || !holds_transfer_marker(text)) {
         services.beeper.beep();
+        return;
+    }
+    if (is_inside_image(current_dir)) {
+        services.message_boxes.show_message(this, QStringLiteral("Korvel"),
+                                            tr("Files cannot be pasted into a disc image: it is read only."));
         return;
     }
     if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), PasteQuestion::text(current_dir, text)))

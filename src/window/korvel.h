@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/directory_source.h"
 #include "browse/listing.h"
 #include "browse/listing_translation.h"
 #include "browse/long_path.h"
@@ -9,6 +10,7 @@
 #include "services.h"
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -41,6 +43,10 @@ public:
     // of that kind, or empty. Unchanged when the directory has no table. For a
     // name that comes from elsewhere than a row, which knows its own entry.
     void disk_name(QString& name, EntryKind kind) const;
+    // The names of every entry of dir, read from where the window reads its
+    // directories: inside the window's slots it stands for the listing's
+    // entry_names(), so that a directory inside a disc image answers too.
+    QStringList entry_names(const QString& dir) const;
 
 public Q_SLOTS:
     void new_window();
@@ -110,6 +116,11 @@ private:
     Services services;
     // The paste under way, a child of the window; null when none is.
     PasteRun* paste_run = nullptr;
+
+    // Where current_dir is read from: the file system, or the disc image it lies in.
+    std::shared_ptr<const DirectorySource> source_ = file_system_source();
+    // The directory the lists show, where a failed move leaves the window.
+    QString listed_dir_;
 
     // Lookups over the table's names, rebuilt with every table read. The long
     // names' one is only needed once an entry is acted on, so a directory that is

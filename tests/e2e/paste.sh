@@ -41,13 +41,7 @@ focus "$source_window"
 keys ctrl+a ctrl+c
 expect_clipboard "$work_dir/all"
 
-focus "$target_window"
-keys ctrl+v
-# The question "Copy files to ..." is a box of its own, titled Korvel.
-wait_for_window "$target_pid" '^Korvel$'
-question=$window
-focus "$question"
-keys Return
+paste_answering_yes "$target_window" "$target_pid"
 
 arrived()
 {

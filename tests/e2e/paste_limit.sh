@@ -25,12 +25,8 @@ wait_for_window "$korvel_pid"
 korvel_window=$window
 expect_title "$korvel_window" "$target_dir"
 
-focus "$korvel_window"
-keys ctrl+v
-wait_for_window "$korvel_pid" '^Korvel$'
+paste_answering_yes "$korvel_window" "$korvel_pid"
 question=$window
-focus "$question"
-keys Return
 
 small_copied()
 {

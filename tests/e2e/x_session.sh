@@ -180,6 +180,18 @@ keys()
     timeout "$step_limit" xdotool key --delay 30 "$@" || fail "cannot send keys $*"
 }
 
+# paste_answering_yes WINDOW PID: Edit > Paste in the window of Korvel PID, and
+# Yes to its question "Copy files to ...", a box of its own titled Korvel,
+# which $window names afterwards.
+paste_answering_yes()
+{
+    focus "$1"
+    keys ctrl+v
+    wait_for_window "$2" '^Korvel$'
+    focus "$window"
+    keys Return
+}
+
 # click WINDOW X Y: a left click at a point of the window's client area. No
 # --sync: it waits for a motion that never comes when the pointer is there
 # already, and the server moves the pointer before it presses the button anyway.

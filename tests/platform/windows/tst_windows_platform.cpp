@@ -28,6 +28,7 @@ extern "C" decltype(&GetFileAttributesW) __imp_GetFileAttributesW;
 namespace {
 
 using namespace std::string_literals;
+using korvel::platform::CopyControl;
 using korvel::platform::CopyError;
 using korvel::platform::interpreter_copy_line;
 using korvel::platform::run_interpreter;
@@ -576,6 +577,97 @@ void add_command_line_cases(Suite& suite)
               });
 }
 
+// Blocks handed over in turn; with fail_after set, the source fails after that many.
+class ListedBlocks final : public korvel::platform::BlockSource {
+public:
+    explicit ListedBlocks(std::vector<std::string> blocks, int fail_after = -1)
+        : blocks_(std::move(blocks))
+        , fail_after_(fail_after)
+    {
+    }
+    bool next(const char*& data, std::size_t& size, CopyError& error) override
+    {
+        if (given_ == fail_after_) {
+            error = {CopyError::Reason::system_error, 5, "the source broke off"};
+            return false;
+        }
+        if (given_ == static_cast<int>(blocks_.size()))
+            return false;
+        data = blocks_[given_].data();
+        size = blocks_[given_].size();
+        ++given_;
+        return true;
+    }
+
+private:
+    std::vector<std::string> blocks_;
+    int fail_after_;
+    int given_ = 0;
+};
+
+// The names in a directory, "." and ".." left out.
+int entries_in(const std::wstring& directory)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((directory + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do {
+        const std::wstring name = found.cFileName;
+        count += name != L"." && name != L".." ? 1 : 0;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+void add_new_file_cases(Suite& suite)
+{
+    suite.add("a new file from blocks holds them and the modification time given",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring destination = directory + L"\\aus dem Abbild.txt";
+                  ListedBlocks blocks({"first block, ", "second"});
+                  CopyControl control;
+                  constexpr std::int64_t modified = 946684800; // 2000-01-01 00:00:00 UTC
+                  const CopyError error =
+                      korvel::platform::write_new_file(utf8(with_slashes(destination)), blocks, modified, control);
+                  if (Failure failure = expect_copied(error, destination, "first block, second"))
+                      return failure;
+                  WIN32_FILE_ATTRIBUTE_DATA data;
+                  if (!GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &data))
+                      return "the new file's times cannot be read"s;
+                  const std::uint64_t ticks = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                              data.ftLastWriteTime.dwLowDateTime;
+                  if (ticks != (std::uint64_t(modified) + 11644473600ULL) * 10000000ULL)
+                      return "the new file's modification time is not the one given"s;
+                  if (control.bytes() != 19)
+                      return "the control counted " + std::to_string(control.bytes()) + " bytes, not 19";
+                  return std::nullopt;
+              });
+    suite.add("a new file never replaces one, and a broken source leaves nothing",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring dir = directory + L"\\new files";
+                  const std::wstring existing = dir + L"\\existing.txt";
+                  if (!make_directory(dir) || !write_file(existing, "kept"))
+                      return "cannot set up the files"s;
+                  CopyControl control;
+                  ListedBlocks blocks({"new"});
+                  const CopyError refused = korvel::platform::write_new_file(utf8(existing), blocks, 0, control);
+                  if (refused.reason != CopyError::Reason::exists)
+                      return "writing over an existing file gave " + described(refused);
+                  if (read_file(existing) != "kept")
+                      return "the existing file changed"s;
+                  ListedBlocks broken({"one", "two"}, 1);
+                  const CopyError failed =
+                      korvel::platform::write_new_file(utf8(dir + L"\\broken.txt"), broken, 0, control);
+                  if (!failed.failed() || failed.message != "the source broke off")
+                      return "a broken source gave " + described(failed);
+                  if (entries_in(dir) != 1)
+                      return "the broken file left " + std::to_string(entries_in(dir) - 1) + " entries behind";
+                  return std::nullopt;
+              });
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -593,5 +685,6 @@ int wmain(int argc, wchar_t** argv)
     add_copy_cases(suite);
     add_interpreter_choice_cases(suite);
     add_command_line_cases(suite);
+    add_new_file_cases(suite);
     return suite.finish();
 }

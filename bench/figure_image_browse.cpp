@@ -1,0 +1,94 @@
+#include "figures.h"
+
+#include "browse/disc_image.h"
+#include "browse/image_index.h"
+#include "window/korvel.h"
+#include "window/list_box.h"
+
+#include <QDir>
+#include <QFile>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace korvel::bench {
+namespace {
+
+constexpr double enter_limit = 1.5;
+constexpr double bytes_per_entry_limit = 150;
+constexpr int image_files = 100000;
+
+// readdir + stat of every entry, what listing the extracted directory costs.
+std::size_t bare_read(const std::string& dir)
+{
+    std::size_t count = 0;
+    DIR* stream = ::opendir(dir.c_str());
+    if (!stream)
+        give_up("cannot read " + dir);
+    while (const dirent* entry = ::readdir(stream)) {
+        struct stat info {};
+        const std::string path = dir + '/' + entry->d_name;
+        count += ::stat(path.c_str(), &info) == 0 ? 1 : 0;
+    }
+    ::closedir(stream);
+    return count;
+}
+
+} // namespace
+
+void image_browse_figure(Report& report, const QString& work)
+{
+    report.heading("entering a disc image of 100,000 files, against bsdtar -tf and readdir + stat");
+    const QString tree = make_dir(work + QStringLiteral("/image tree"));
+    const QString files_dir = make_dir(tree + QStringLiteral("/files"));
+    for (int i = 0; i < image_files; ++i) {
+        QFile file(files_dir + QStringLiteral("/f%1.txt").arg(i, 7, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::WriteOnly) || file.write("x\n") != 2)
+            give_up("cannot write the image's files");
+    }
+    const QString image = work + QStringLiteral("/many files.iso");
+    run_program({"genisoimage", "-quiet", "-R", "-o", QFile::encodeName(image).toStdString(),
+                 QFile::encodeName(tree).toStdString()});
+    const std::optional<ImageProbe> probe = probe_image(image);
+    if (!probe)
+        give_up("genisoimage wrote no image");
+
+    std::size_t listed = 0;
+    std::size_t bytes_per_entry = 0;
+    const auto enter_cold = [&] {
+        const ImageReading reading = ImageIndex::read(image, *probe);
+        if (!reading.index)
+            give_up("the image cannot be read: " + reading.error.toStdString());
+        listed = 0;
+        reading.index->list(*reading.index->find(QStringLiteral("files")), EntryKind::Files,
+                            [&listed](const QString&) { ++listed; });
+        bytes_per_entry = reading.index->tree_bytes() / reading.index->entry_count();
+    };
+    const std::unique_ptr<Korvel> window = open_window(image + QStringLiteral("/files"));
+    if (window->files()->count() != image_files)
+        give_up("the window on the image lists " + std::to_string(window->files()->count()) + " files");
+    Trials trials;
+    trials.add("cold", {enter_cold, {}, 5});
+    trials.add("bsdtar -tf", {[&] { run_program({"bsdtar", "-tf", QFile::encodeName(image).toStdString()}); },
+                              {}, 5, Clock::process_and_children_cpu});
+    trials.add("again", {[&window] {
+                             window->rescan();
+                             settle();
+                         },
+                         {}, timed_runs});
+    trials.add("bare read",
+               {[path = QFile::encodeName(files_dir).toStdString()] { bare_read(path); }, {}, timed_runs});
+    const Timings times = trials.measure();
+    if (listed != image_files)
+        give_up("the index lists " + std::to_string(listed) + " files");
+    report.limit("enter, index built cold", format_seconds(times.at("cold")), format_seconds(times.at("bsdtar -tf")),
+                 times.at("cold") / times.at("bsdtar -tf"), enter_limit, "x");
+    report.limit("enter again, index built", format_seconds(times.at("again")), format_seconds(times.at("bare read")),
+                 times.at("again") / times.at("bare read"), enter_limit, "x");
+    report.limit("index memory per entry", std::to_string(bytes_per_entry) + " B", {},
+                 static_cast<double>(bytes_per_entry), bytes_per_entry_limit, " B");
+    QFile::remove(image);
+    QDir(tree).removeRecursively();
+}
+
+} // namespace korvel::bench

@@ -1,0 +1,166 @@
+#include "directory_source.h"
+
+#include "image_cache.h"
+#include "paths.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimeZone>
+
+namespace korvel {
+namespace {
+
+class FileSystemSource final : public DirectorySource {
+public:
+    bool is_directory(const QString& dir) const override { return QFileInfo(dir).isDir(); }
+    void list(const QString& dir, EntryKind kind, const std::function<void(QString)>& take) const override
+    {
+        list_directory(dir, kind, take);
+    }
+    QStringList entry_names(const QString& dir) const override { return korvel::entry_names(dir); }
+    std::optional<TransTable> table(const QString& dir, TableEncoding encoding) const override
+    {
+        return read_table_file(dir, encoding);
+    }
+    std::optional<FileInfo> file_info(const QString& path) const override
+    {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return std::nullopt;
+        return FileInfo{info.size(), info.lastModified()};
+    }
+    bool exists(const QString& path) const override { return QFileInfo::exists(path); }
+    bool is_image(const QString& path) const override { return probe_image(path).has_value(); }
+};
+
+// One image's paths from its index; every other path from the file system,
+// so that the tables up the path outside the image read as before.
+class ImageSource final : public DirectorySource {
+public:
+    ImageSource(QString image, std::shared_ptr<const ImageIndex> index)
+        : image_(std::move(image))
+        , index_(std::move(index))
+    {
+    }
+
+    const QString& image() const { return image_; }
+
+    bool is_directory(const QString& dir) const override
+    {
+        const std::optional<ImageIndex::Node> node = find(dir);
+        return node ? index_->is_directory(*node) : outside(dir) && file_system().is_directory(dir);
+    }
+    void list(const QString& dir, EntryKind kind, const std::function<void(QString)>& take) const override
+    {
+        if (const std::optional<ImageIndex::Node> node = find(dir); node && index_->is_directory(*node))
+            index_->list(*node, kind, take);
+        else if (outside(dir))
+            file_system().list(dir, kind, take);
+    }
+    QStringList entry_names(const QString& dir) const override
+    {
+        if (const std::optional<ImageIndex::Node> node = find(dir); node && index_->is_directory(*node))
+            return index_->entry_names(*node);
+        return outside(dir) ? file_system().entry_names(dir) : QStringList();
+    }
+    std::optional<TransTable> table(const QString& dir, TableEncoding encoding) const override
+    {
+        if (const std::optional<ImageIndex::Node> node = find(dir))
+            return index_->table(*node, encoding);
+        return outside(dir) ? file_system().table(dir, encoding) : std::nullopt;
+    }
+    std::optional<FileInfo> file_info(const QString& path) const override
+    {
+        const std::optional<ImageIndex::Node> node = find(path);
+        if (!node)
+            return outside(path) ? file_system().file_info(path) : std::nullopt;
+        if (index_->is_directory(*node))
+            return std::nullopt;
+        return FileInfo{index_->size(*node),
+                        QDateTime::fromSecsSinceEpoch(index_->modified(*node), QTimeZone::utc()).toLocalTime()};
+    }
+    bool exists(const QString& path) const override
+    {
+        return find(path).has_value() || (outside(path) && file_system().exists(path));
+    }
+    bool is_image(const QString& path) const override { return outside(path) && file_system().is_image(path); }
+
+private:
+    static const DirectorySource& file_system() { return *file_system_source(); }
+
+    // The path inside the image, when path is the image or lies in it.
+    std::optional<QString> inner(const QString& path) const
+    {
+        if (path == image_)
+            return QString();
+        if (path.size() > image_.size() && path.startsWith(image_) && path.at(image_.size()) == u'/')
+            return path.mid(image_.size() + 1);
+        return std::nullopt;
+    }
+    bool outside(const QString& path) const { return !inner(path); }
+    std::optional<ImageIndex::Node> find(const QString& path) const
+    {
+        const std::optional<QString> relative = inner(path);
+        return relative ? index_->find(*relative) : std::nullopt;
+    }
+
+    QString image_;
+    std::shared_ptr<const ImageIndex> index_;
+};
+
+} // namespace
+
+QStringList DirectorySource::list(const QString& dir, EntryKind kind) const
+{
+    QStringList names;
+    list(dir, kind, [&names](QString name) { names.append(std::move(name)); });
+    return names;
+}
+
+const std::shared_ptr<const DirectorySource>& file_system_source()
+{
+    static const std::shared_ptr<const DirectorySource> source = std::make_shared<FileSystemSource>();
+    return source;
+}
+
+std::optional<ImageLocation> locate_image(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    const QString root = path_root(path);
+    QString prefix = root;
+    const QStringList components = path.mid(root.size()).split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype at = 0; at < components.size(); ++at) {
+        prefix = sub_directory_path(prefix, components.at(at));
+        const QFileInfo info(prefix);
+        if (info.isDir())
+            continue;
+        const std::optional<ImageProbe> probe = info.isFile() ? probe_image(prefix) : std::nullopt;
+        if (!probe)
+            return std::nullopt;
+        return ImageLocation{prefix, components.mid(at + 1).join(u'/'), *probe};
+    }
+    return std::nullopt;
+}
+
+bool is_inside_image(const QString& dir)
+{
+    return locate_image(clean_path(dir)).has_value();
+}
+
+SourceChoice source_for(const QString& dir, const std::shared_ptr<const DirectorySource>& current)
+{
+    if (const auto* shown = dynamic_cast<const ImageSource*>(current.get());
+        shown != nullptr && (dir == shown->image() || dir.startsWith(shown->image() + u'/')))
+        return {current, QString()};
+    const std::optional<ImageLocation> location = locate_image(dir);
+    if (!location)
+        return {file_system_source(), QString()};
+    ImageReading reading = shared_image_index(location->image, location->probe);
+    if (!reading.index)
+        return {nullptr, QCoreApplication::translate("DirectorySource", "%1 cannot be read as a disc image: %2")
+                             .arg(location->image, reading.error)};
+    return {std::make_shared<ImageSource>(location->image, std::move(reading.index)), QString()};
+}
+
+} // namespace korvel

@@ -1,0 +1,397 @@
+#include "browse/disc_image.h"
+#include "browse/image_cache.h"
+#include "browse/image_index.h"
+#include "support/disc_builder.h"
+#include "support/image_builder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using korvel::ImageIndex;
+using korvel::ImageNames;
+using korvel::SectorLayout;
+using korvel::test::RawMode;
+
+Q_DECLARE_METATYPE(SectorLayout)
+Q_DECLARE_METATYPE(ImageNames)
+
+namespace {
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_all(const QString& path, const QByteArray& bytes)
+{
+    korvel::test::write_file(path, bytes);
+}
+
+// Every path the index holds, from the root down, "/" between names.
+QStringList index_paths(const ImageIndex& index, ImageIndex::Node dir = ImageIndex::root)
+{
+    QStringList paths;
+    for (const QString& name : index.entry_names(dir)) {
+        const ImageIndex::Node node = *index.find(index.inner_path(dir).isEmpty()
+                                                      ? name
+                                                      : index.inner_path(dir) + u'/' + name);
+        paths.append(index.inner_path(node));
+        if (index.is_directory(node))
+            paths += index_paths(index, node);
+    }
+    if (dir == ImageIndex::root)
+        paths.sort();
+    return paths;
+}
+
+// The long names a directory's table gives the names listed in it.
+QStringList translated(const ImageIndex& index, ImageIndex::Node dir)
+{
+    const std::optional<korvel::TransTable> table = index.table(dir, korvel::TableEncoding::Automatic);
+    if (!table)
+        return {};
+    QStringList names;
+    for (const QString& name : index.entry_names(dir)) {
+        if (name == table->file_name)
+            continue;
+        for (qsizetype at = 0; at < table->iso_names.size(); ++at) {
+            QString iso = table->iso_names.at(at);
+            iso.remove(QStringLiteral(";1"));
+            if (iso.endsWith(u'.'))
+                iso.chop(1);
+            if (iso == name)
+                names.append(table->long_names.at(at));
+        }
+    }
+    names.sort();
+    return names;
+}
+
+QStringList without_tables(QStringList paths)
+{
+    paths.removeIf([](const QString& path) { return path.endsWith(QStringLiteral("TRANS.TBL")); });
+    return paths;
+}
+
+} // namespace
+
+class TestDiscImage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void tells_images_by_their_content_data();
+    void tells_images_by_their_content();
+    void names_under_each_extension_data();
+    void names_under_each_extension();
+    void tables_translate_the_iso_names_data();
+    void tables_translate_the_iso_names();
+    void sizes_and_dates_come_from_the_records();
+    void lists_like_a_directory_on_disc();
+    void a_table_too_large_is_no_table();
+    void bad_images_answer_data();
+    void bad_images_answer();
+    void a_reader_going_round_is_stopped();
+    void a_rock_ridge_reading_needs_no_table();
+    void windows_share_one_index_per_image();
+
+private:
+    QString tree() const { return dir_->path() + QStringLiteral("/tree"); }
+    QString path(const QString& name) const { return dir_->path() + u'/' + name; }
+    std::optional<QTemporaryDir> dir_;
+};
+
+void TestDiscImage::init()
+{
+    dir_.emplace();
+    QVERIFY(dir_->isValid());
+    korvel::test::build_long_name_tree(tree());
+}
+
+void TestDiscImage::tells_images_by_their_content_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<SectorLayout>("layout");
+    QTest::newRow("2048-byte sectors") << "iso" << true << SectorLayout::Plain;
+    QTest::newRow("raw mode 1") << "mode1" << true << SectorLayout::Raw;
+    QTest::newRow("raw mode 2 form 1") << "mode2" << true << SectorLayout::Raw;
+    QTest::newRow("text named .iso") << "text" << false << SectorLayout::Plain;
+    QTest::newRow("empty file") << "empty" << false << SectorLayout::Plain;
+    QTest::newRow("image cut before its descriptor") << "cut" << false << SectorLayout::Plain;
+    QTest::newRow("directory named .iso") << "directory" << false << SectorLayout::Plain;
+}
+
+void TestDiscImage::tells_images_by_their_content()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, image);
+    QFETCH(SectorLayout, layout);
+    const QString iso = path("plain.iso");
+    korvel::test::write_image(tree(), iso, {"-T"});
+    const QString probed = path("probed.iso");
+    if (kind == "iso")
+        QVERIFY(QFile::copy(iso, probed));
+    else if (kind == "mode1")
+        korvel::test::write_raw_image(iso, probed, RawMode::Mode1);
+    else if (kind == "mode2")
+        korvel::test::write_raw_image(iso, probed, RawMode::Mode2Form1);
+    else if (kind == "text")
+        write_all(probed, QByteArray(40000, 'x'));
+    else if (kind == "empty")
+        write_all(probed, "");
+    else if (kind == "cut")
+        write_all(probed, read_all(iso).first(16 * 2048 + 5));
+    else
+        QVERIFY(QDir().mkdir(probed));
+    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(probed);
+    QCOMPARE(probe.has_value(), image);
+    if (probe)
+        QCOMPARE(probe->layout, layout);
+}
+
+void TestDiscImage::names_under_each_extension_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<RawMode>("raw");
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<ImageNames>("names");
+    QTest::newRow("Rock Ridge") << QStringList{"-T", "-R"} << RawMode::Mode1 << false << ImageNames::RockRidge;
+    QTest::newRow("Rock Ridge and Joliet") << QStringList{"-T", "-R", "-J"} << RawMode::Mode1 << false
+                                           << ImageNames::RockRidge;
+    QTest::newRow("Joliet, no table") << QStringList{"-J"} << RawMode::Mode1 << false << ImageNames::Joliet;
+    QTest::newRow("Rock Ridge, raw mode 1") << QStringList{"-T", "-R"} << RawMode::Mode1 << true
+                                            << ImageNames::RockRidge;
+    QTest::newRow("Rock Ridge, raw mode 2") << QStringList{"-T", "-R"} << RawMode::Mode2Form1 << true
+                                            << ImageNames::RockRidge;
+}
+
+// An image whose names are the real ones already lists the tree it was made from.
+void TestDiscImage::names_under_each_extension()
+{
+    QFETCH(QStringList, options);
+    QFETCH(RawMode, raw);
+    QFETCH(bool, wrapped);
+    QFETCH(ImageNames, names);
+    QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, options);
+    if (wrapped) {
+        korvel::test::write_raw_image(image, path("disc.bin"), raw);
+        image = path("disc.bin");
+    }
+    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(image);
+    QVERIFY(probe);
+    const korvel::ImageReading reading = ImageIndex::read(image, *probe);
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QVERIFY(reading.index);
+    QCOMPARE(reading.index->names(), names);
+    QCOMPARE(without_tables(index_paths(*reading.index)), korvel::test::tree_paths(tree()));
+}
+
+void TestDiscImage::tables_translate_the_iso_names_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("plain") << QStringList{"-T"} << false;
+    QTest::newRow("with Joliet") << QStringList{"-T", "-J"} << false;
+    QTest::newRow("ISO level 3") << QStringList{"-T", "-iso-level", "3"} << false;
+    QTest::newRow("plain, raw mode 1") << QStringList{"-T"} << true;
+}
+
+// Without Rock Ridge, a root table keeps the ISO 9660 names, and every
+// directory's table gives each of them the long name it was made from.
+void TestDiscImage::tables_translate_the_iso_names()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, wrapped);
+    QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, options);
+    if (wrapped) {
+        korvel::test::write_raw_image(image, path("disc.bin"), RawMode::Mode1);
+        image = path("disc.bin");
+    }
+    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    QVERIFY2(reading.index && reading.error.isEmpty(), qPrintable(reading.error));
+    const ImageIndex& index = *reading.index;
+    QCOMPARE(index.names(), ImageNames::Iso9660);
+    const QStringList directories{"", "Source Code", "Source Code/Deeper Level", "Documentation", "Empty Directory"};
+    for (const QString& relative : directories) {
+        QStringList expected = QDir(tree() + u'/' + relative).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        expected.sort();
+        // Down the ISO names the table gives, as the window goes down.
+        ImageIndex::Node node = ImageIndex::root;
+        QString long_path;
+        for (const QString& long_name : relative.split(u'/', Qt::SkipEmptyParts)) {
+            const std::optional<korvel::TransTable> table = index.table(node, korvel::TableEncoding::Automatic);
+            QVERIFY(table);
+            const qsizetype at = table->long_names.indexOf(long_name);
+            QVERIFY(at >= 0);
+            QString iso_name = table->iso_names.at(at);
+            node = *index.find(index.inner_path(node) + u'/' + iso_name.remove(QStringLiteral(";1")));
+        }
+        QCOMPARE(translated(index, node), expected);
+    }
+}
+
+void TestDiscImage::sizes_and_dates_come_from_the_records()
+{
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-T", "-R"});
+    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    QVERIFY(reading.index);
+    for (const QString& relative : korvel::test::tree_paths(tree())) {
+        const QFileInfo info(tree() + u'/' + relative);
+        const std::optional<ImageIndex::Node> node = reading.index->find(relative);
+        QVERIFY2(node, qPrintable(relative));
+        QCOMPARE(reading.index->is_directory(*node), info.isDir());
+        if (info.isFile()) {
+            QCOMPARE(reading.index->size(*node), info.size());
+            QCOMPARE(reading.index->modified(*node), info.lastModified().toSecsSinceEpoch());
+        }
+    }
+    QVERIFY(!reading.index->find(QStringLiteral("Makefile/inside")));
+    QVERIFY(!reading.index->find(QStringLiteral("missing")));
+}
+
+void TestDiscImage::lists_like_a_directory_on_disc()
+{
+    korvel::test::write_file(tree() + QStringLiteral("/!first"), "x");
+    QDir().mkpath(tree() + QStringLiteral("/#dir"));
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-R"});
+    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    QVERIFY(reading.index);
+    const QString extracted = tree();
+    for (const korvel::EntryKind kind : {korvel::EntryKind::Directories, korvel::EntryKind::Files}) {
+        QStringList listed;
+        reading.index->list(ImageIndex::root, kind, [&listed](QString name) { listed.append(std::move(name)); });
+        QCOMPARE(listed, korvel::list_directory(extracted, kind));
+    }
+}
+
+void TestDiscImage::a_table_too_large_is_no_table()
+{
+    // A sparse file: the image holds it in full, the tree does not.
+    QFile big(tree() + QStringLiteral("/Empty Directory/TRANS.TBL"));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(korvel::max_table_size + 1));
+    big.close();
+    korvel::test::write_file(tree() + QStringLiteral("/TRANS.TBL"), "F MAKEFILE;1 Makefile\n");
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {});
+    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    QVERIFY(reading.index);
+    const std::optional<korvel::TransTable> root_table = reading.index->table(ImageIndex::root,
+                                                                              korvel::TableEncoding::Automatic);
+    QVERIFY(root_table);
+    QCOMPARE(root_table->long_names, QStringList{"Makefile"});
+    const std::optional<ImageIndex::Node> empty = reading.index->find(QStringLiteral("EMPTY_DI"));
+    QVERIFY(empty && reading.index->find(QStringLiteral("EMPTY_DI/TRANS.TBL")));
+    QVERIFY(!reading.index->table(*empty, korvel::TableEncoding::Automatic));
+    QVERIFY(reading.index->table_bytes() < 1024);
+}
+
+void TestDiscImage::bad_images_answer_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("something_read");
+    QTest::newRow("cut after the descriptors") << "cut early" << false;
+    QTest::newRow("cut in the files' data") << "cut late" << true;
+    // The reader checks a directory's records before it hands over any entry,
+    // so one bad record makes it refuse the image.
+    QTest::newRow("record past the end") << "past end" << false;
+    QTest::newRow("loop of directories") << "loop" << false;
+    QTest::newRow("4 GB file in a small image") << "huge" << false;
+    QTest::newRow("root directory overwritten") << "garbage root" << false;
+}
+
+// A broken image gives what could be read, or no index and the reason; it
+// never crashes, and every path it gives stays inside it.
+void TestDiscImage::bad_images_answer()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, something_read);
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-R"});
+    QByteArray bytes = read_all(image);
+    const qsizetype makefile = korvel::test::directory_record(bytes, "MAKEFILE.;1");
+    const qsizetype source = korvel::test::directory_record(bytes, "SOURCE_C");
+    QVERIFY(makefile > 0 && source > 0);
+    const quint32 root_extent = qFromLittleEndian<quint32>(bytes.constData() + 16 * 2048 + 156 + 2);
+    if (damage == "cut early")
+        bytes.truncate(18 * 2048);
+    else if (damage == "cut late")
+        bytes.truncate(bytes.size() - 40 * 1024);
+    else if (damage == "past end")
+        korvel::test::patch_both_endian(bytes, makefile + 2, 0x00FFFFFF);
+    else if (damage == "loop")
+        korvel::test::patch_both_endian(bytes, source + 2, root_extent);
+    else if (damage == "huge")
+        korvel::test::patch_both_endian(bytes, makefile + 10, 0xFFFFFFFF);
+    else
+        bytes.replace(root_extent * 2048, 2048, QByteArray(2048, '\x5A'));
+    const QString broken = path("broken.iso");
+    write_all(broken, bytes);
+    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(broken);
+    QVERIFY(probe);
+    const korvel::ImageReading reading = ImageIndex::read(broken, *probe);
+    QCOMPARE(bool(reading.index), something_read);
+    if (!reading.index)
+        QVERIFY(!reading.error.isEmpty());
+    else
+        for (const QString& inner : index_paths(*reading.index))
+            QVERIFY2(korvel::test::tree_paths(tree()).contains(inner) || inner.endsWith("TRANS.TBL"), qPrintable(inner));
+}
+
+// A reader that hands over the same entries for ever is stopped with what it gave.
+void TestDiscImage::a_reader_going_round_is_stopped()
+{
+    const QString image = QStringLiteral(KORVEL_TEST_DATA_DIR "/images/directories_going_round.bin");
+    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(image);
+    QVERIFY(probe);
+    const korvel::ImageReading reading = ImageIndex::read(image, *probe);
+    QCOMPARE(reading.error, QStringLiteral("The image's directories lead back into themselves."));
+    QVERIFY(reading.index);
+    QVERIFY(reading.index->entry_count() < 10);
+}
+
+void TestDiscImage::a_rock_ridge_reading_needs_no_table()
+{
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-T", "-R"});
+    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    QVERIFY(reading.index && reading.index->find(QStringLiteral("TRANS.TBL")));
+    QVERIFY(!reading.index->table(ImageIndex::root, korvel::TableEncoding::Automatic));
+}
+
+void TestDiscImage::windows_share_one_index_per_image()
+{
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-R"});
+    const korvel::ImageProbe probe = *korvel::probe_image(image);
+    std::weak_ptr<const ImageIndex> first_seen;
+    {
+        const korvel::ImageReading first = korvel::shared_image_index(image, probe);
+        const korvel::ImageReading second = korvel::shared_image_index(image, probe);
+        QVERIFY(first.index);
+        QCOMPARE(first.index.get(), second.index.get());
+        first_seen = first.index;
+    }
+    // Once no one holds it, it is gone; a changed image is read anew.
+    QVERIFY(first_seen.expired());
+    const korvel::ImageReading held = korvel::shared_image_index(image, probe);
+    korvel::test::write_file(tree() + QStringLiteral("/added later"), "x");
+    korvel::test::write_image(tree(), image, {"-R"});
+    QFile(image).setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
+    const korvel::ImageReading changed = korvel::shared_image_index(image, *korvel::probe_image(image));
+    QVERIFY(changed.index && changed.index.get() != held.index.get());
+    QVERIFY(changed.index->find(QStringLiteral("added later")));
+}
+
+QTEST_GUILESS_MAIN(TestDiscImage)
+#include "tst_disc_image.moc"

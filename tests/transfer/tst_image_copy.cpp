@@ -1,0 +1,185 @@
+#include "support/disc_builder.h"
+#include "support/image_builder.h"
+#include "transfer/copy_job.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using korvel::CopyItem;
+using korvel::CopyJob;
+using korvel::test::RawMode;
+using Reason = korvel::platform::CopyError::Reason;
+
+namespace {
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestImageCopy : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void copies_out_byte_for_byte_with_dates_data();
+    void copies_out_byte_for_byte_with_dates();
+    void files_and_image_entries_in_one_paste();
+    void never_overwrites_and_fails_in_the_image_order();
+    void a_source_must_be_a_file_of_the_image_data();
+    void a_source_must_be_a_file_of_the_image();
+    void a_file_cut_off_leaves_nothing_behind();
+    void a_cancelled_job_writes_nothing();
+
+private:
+    QString root() const { return QDir(dir_->path()).canonicalPath(); }
+    QString tree() const { return root() + "/tree"; }
+    QString image() const { return root() + "/disc.iso"; }
+    QString out() const { return root() + "/out"; }
+    CopyItem item(const QString& inner, const QString& name) const
+    {
+        return {image() + u'/' + inner, out() + u'/' + name, name};
+    }
+    std::optional<QTemporaryDir> dir_;
+};
+
+void TestImageCopy::init()
+{
+    dir_.emplace();
+    QVERIFY(dir_->isValid());
+    korvel::test::build_long_name_tree(tree());
+    QVERIFY(QDir().mkpath(out()));
+}
+
+void TestImageCopy::copies_out_byte_for_byte_with_dates_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("Rock Ridge") << QStringList{"-R"} << false;
+    QTest::newRow("Joliet") << QStringList{"-J"} << false;
+    QTest::newRow("raw mode 2 form 1") << QStringList{"-R"} << true;
+}
+
+void TestImageCopy::copies_out_byte_for_byte_with_dates()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, wrapped);
+    korvel::test::write_image(tree(), image(), options);
+    if (wrapped) {
+        korvel::test::write_raw_image(image(), root() + "/disc.bin", RawMode::Mode2Form1);
+        QVERIFY(QFile::remove(image()));
+        QVERIFY(QFile::rename(root() + "/disc.bin", image()));
+    }
+    const QStringList inner{"Source Code/Deeper Level/notes about the build.txt", "Makefile", "Source Code/a.h",
+                            "Read Me First.txt"};
+    QList<CopyItem> items;
+    for (const QString& path : inner)
+        items.append(item(path, QFileInfo(path).fileName()));
+    CopyJob job(korvel::platform::system_copier(), items);
+    job.run();
+    QVERIFY2(!job.failure(), job.failure() ? job.failure()->error.message.c_str() : "");
+    qint64 bytes = 0;
+    for (const QString& path : inner) {
+        const QString copy = out() + u'/' + QFileInfo(path).fileName();
+        QCOMPARE(read_all(copy), read_all(tree() + u'/' + path));
+        QCOMPARE(QFileInfo(copy).lastModified(), QFileInfo(tree() + u'/' + path).lastModified());
+        bytes += QFileInfo(copy).size();
+    }
+    QCOMPARE(job.progress().bytes_done, bytes);
+    QCOMPARE(job.progress().bytes_total, bytes);
+    QCOMPARE(job.progress().files_done, 4);
+    QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
+}
+
+void TestImageCopy::files_and_image_entries_in_one_paste()
+{
+    korvel::test::write_image(tree(), image(), {"-R"});
+    const QList<CopyItem> items{{tree() + "/Makefile", out() + "/from disk", "from disk"},
+                                item("Source Code/main program.c", "main program.c"),
+                                {tree() + "/Documentation/User Guide.html", out() + "/guide", "guide"},
+                                item("Makefile", "Makefile")};
+    CopyJob job(korvel::platform::system_copier(), items);
+    job.run();
+    QVERIFY(!job.failure());
+    QCOMPARE(read_all(out() + "/from disk"), read_all(tree() + "/Makefile"));
+    QCOMPARE(read_all(out() + "/guide"), read_all(tree() + "/Documentation/User Guide.html"));
+    QCOMPARE(read_all(out() + "/main program.c"), read_all(tree() + "/Source Code/main program.c"));
+    QCOMPARE(read_all(out() + "/Makefile"), read_all(tree() + "/Makefile"));
+    QCOMPARE(job.progress().files_done, 4);
+}
+
+// The files of an image are written in the image's order, so the first
+// failure is the first in that order, whatever the list's.
+void TestImageCopy::never_overwrites_and_fails_in_the_image_order()
+{
+    korvel::test::write_image(tree(), image(), {"-R"});
+    korvel::test::write_file(out() + "/Makefile", "mine");
+    korvel::test::write_file(out() + "/a.h", "mine too");
+    const QList<CopyItem> items{item("Makefile", "Makefile"), item("Source Code/a.h", "a.h")};
+    CopyJob forward(korvel::platform::system_copier(), items);
+    forward.run();
+    CopyJob backward(korvel::platform::system_copier(), {items.at(1), items.at(0)});
+    backward.run();
+    QVERIFY(forward.failure() && backward.failure());
+    QCOMPARE(forward.failure()->error.reason, Reason::exists);
+    QCOMPARE(forward.failure()->name, backward.failure()->name);
+    QCOMPARE(read_all(out() + "/Makefile"), QByteArray("mine"));
+    QCOMPARE(read_all(out() + "/a.h"), QByteArray("mine too"));
+}
+
+void TestImageCopy::a_source_must_be_a_file_of_the_image_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::newRow("missing") << "Nothing Here.txt";
+    QTest::newRow("a directory") << "Source Code";
+    QTest::newRow("through a file") << "Makefile/inside";
+}
+
+void TestImageCopy::a_source_must_be_a_file_of_the_image()
+{
+    QFETCH(QString, inner);
+    korvel::test::write_image(tree(), image(), {"-R"});
+    CopyJob job(korvel::platform::system_copier(), {item(inner, "copy")});
+    job.run();
+    QVERIFY(job.failure());
+    QCOMPARE(job.failure()->error.reason, Reason::system_error);
+    QCOMPARE(job.failure()->name, QStringLiteral("copy"));
+    QVERIFY(QDir(out()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestImageCopy::a_file_cut_off_leaves_nothing_behind()
+{
+    korvel::test::write_file(tree() + "/zz large.bin", "start of the large file" + QByteArray(600000, 'z'));
+    korvel::test::write_image(tree(), image(), {"-R"});
+    QFile file(image());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qsizetype at = read_all(image()).indexOf("start of the large file");
+    QVERIFY(at > 0);
+    QVERIFY(file.resize(at + 300000));
+    file.close();
+    CopyJob job(korvel::platform::system_copier(), {item("Makefile", "Makefile"), item("zz large.bin", "large")});
+    job.run();
+    QVERIFY(job.failure());
+    QCOMPARE(job.failure()->name, QStringLiteral("large"));
+    QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Makefile"});
+}
+
+void TestImageCopy::a_cancelled_job_writes_nothing()
+{
+    korvel::test::write_image(tree(), image(), {"-R"});
+    CopyJob job(korvel::platform::system_copier(), {item("Makefile", "Makefile")});
+    job.cancel();
+    job.run();
+    QVERIFY(!job.failure());
+    QVERIFY(job.was_cancelled());
+    QVERIFY(QDir(out()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+QTEST_GUILESS_MAIN(TestImageCopy)
+#include "tst_image_copy.moc"
