@@ -312,6 +312,11 @@ Mehr dazu mit 'korvel --help'.
 <context>
     <name>korvel::Korvel</name>
     <message>
+      <location filename="../src/transfer/transfer_slots.cpp" />
+      <source>Files cannot be pasted into a disc image: it is read only.</source>
+      <translation>In ein CD-Abbild kann nichts eingefügt werden: es ist schreibgeschützt.</translation>
+    </message>
+    <message>
       <location filename="../src/app/window_slots.cpp" line="34" />
       <source>Close All Windows and Exit?</source>
       <translation>Alle Fenster schließen und beenden?</translation>

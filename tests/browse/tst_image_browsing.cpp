@@ -55,6 +55,7 @@ private Q_SLOTS:
     void dot_dot_at_the_root_leaves_the_image();
     void a_new_window_opens_inside_the_same_image();
     void details_come_from_the_image();
+    void paste_into_an_image_is_refused();
     void copy_lists_paths_into_the_image();
     void select_all_and_invert_inside_an_image();
     void an_unreadable_image_leaves_the_window_where_it_was();
@@ -210,6 +211,21 @@ void TestImageBrowsing::details_come_from_the_image()
     const QDateTime date(QDate(2001, 2, 3), QTime(4, 5, 6), QTimeZone::utc());
     QCOMPARE(fixture.fakes.boxes.seen.at(0).text, korvel::details_message("Makefile", 5000, date.toLocalTime()));
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
+}
+
+void TestImageBrowsing::paste_into_an_image_is_refused()
+{
+    korvel::test::write_image(tree(), image(), {"-T"});
+    korvel::test::write_file(root() + "/outside.txt", "data");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(image());
+    QApplication::clipboard()->setText("Korvel\n" + root() + "/outside.txt\toutside.txt\n");
+    fixture.fakes.boxes.answer_yes = true;
+    QVERIFY(korvel::test::paste_and_wait(window));
+    QCOMPARE(fixture.fakes.copier.copies(), 0);
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QCOMPARE(fixture.fakes.boxes.seen.at(0).text,
+             QStringLiteral("Files cannot be pasted into a disc image: it is read only."));
 }
 
 void TestImageBrowsing::copy_lists_paths_into_the_image()
