@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto [style, text] = korvel::fuzz::styled_text(data, size);
 
     korvel::TransferListReader reader(text);
-    require(reader.tab_count() >= 0);
     QList<korvel::TransferEntry> safe;
     QList<korvel::TreeEntry> trees;
     qsizetype read = 0;

@@ -243,11 +243,6 @@ bool TransferListReader::at_end() const
     return position_ >= text_.size();
 }
 
-qsizetype TransferListReader::tab_count() const
-{
-    return text_.count(u'\t');
-}
-
 std::optional<TransferEntry> TransferListReader::next()
 {
     if (at_end())

@@ -107,8 +107,6 @@ public:
     // ended by its LF: a text that breaks off must not create a file under a cut name.
     std::optional<TransferEntry> next();
     bool at_end() const;
-    // The progress dialog's total: every TAB of the text.
-    qsizetype tab_count() const;
 
 private:
     QString text_;

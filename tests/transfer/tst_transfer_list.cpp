@@ -111,26 +111,23 @@ void TestTransferList::reading_back_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<int>("tabs");
     QTest::newRow("written list reads back")
         << *written({{"/disc/A;1", "Alpha one"}, {"//B", "Bé"}})
-        << QStringList{"/disc/A;1", "Alpha one", "//B", "Bé"} << 2;
-    QTest::newRow("only the marker") << "Korvel\n" << QStringList{} << 0;
-    QTest::newRow("marker not at the start") << "abcdefg/x/A\tA\nKorvel\n/y/B\tB\n" << QStringList{} << 2;
+        << QStringList{"/disc/A;1", "Alpha one", "//B", "Bé"};
+    QTest::newRow("only the marker") << "Korvel\n" << QStringList{};
+    QTest::newRow("marker not at the start") << "abcdefg/x/A\tA\nKorvel\n/y/B\tB\n" << QStringList{};
     QTest::newRow("fields are read as they stand; the entry check judges them")
-        << "Korvel\nrelative\t..\n" << QStringList{"relative", ".."} << 1;
-    QTest::newRow("cut off inside a name") << "Korvel\n/a\tb\n/c\tcut" << QStringList{"/a", "b"} << 2;
-    QTest::newRow("cut off inside a source") << "Korvel\n/a\tb\n/c" << QStringList{"/a", "b"} << 1;
-    QTest::newRow("shorter than the marker") << "Kor" << QStringList{} << 0;
+        << "Korvel\nrelative\t..\n" << QStringList{"relative", ".."};
+    QTest::newRow("cut off inside a name") << "Korvel\n/a\tb\n/c\tcut" << QStringList{"/a", "b"};
+    QTest::newRow("cut off inside a source") << "Korvel\n/a\tb\n/c" << QStringList{"/a", "b"};
+    QTest::newRow("shorter than the marker") << "Kor" << QStringList{};
 }
 
 void TestTransferList::reading_back()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, fields);
-    QFETCH(int, tabs);
     korvel::TransferListReader reader(text);
-    QCOMPARE(reader.tab_count(), tabs);
     QStringList read;
     while (const auto entry = reader.next())
         read << entry->source << entry->name;
