@@ -35,7 +35,11 @@ void Korvel::copy_selected_files()
         if (there.at(i))
             writer.add({entry_path(current_dir, names.at(i)), file_list->text(selected.at(i))});
     }
-    const std::optional<QString> list = writer.take();
+    put_on_clipboard(writer.take());
+}
+
+void Korvel::put_on_clipboard(const std::optional<QString>& list)
+{
     if (!list) {
         services.beeper.beep();
         return;

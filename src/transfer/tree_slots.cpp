@@ -38,13 +38,7 @@ void Korvel::copy_directory()
     TransferListWriter writer;
     FileSystemReader reader(table_encoding);
     walk_tree(reader, dir, root_name, [&writer](const TreeEntry& entry) { writer.add(entry); });
-    const std::optional<QString> list = writer.take();
-    if (!list) {
-        services.beeper.beep();
-        return;
-    }
-    clipboard->clear();
-    clipboard->setText(*list);
+    put_on_clipboard(writer.take());
 }
 
 } // namespace korvel

@@ -108,6 +108,8 @@ private:
     void init(QString dir);
     // The long names' lookup, built when it is first needed.
     const NameIndex& long_names_index() const;
+    // A transfer list as Copy's commands leave it; a beep when nothing was listed.
+    void put_on_clipboard(const std::optional<QString>& list);
     // The end of this window's paste: its failure told, the window rescanned.
     void paste_ended();
     // A finished listing in the order View > Sort by Long Name asks for.

@@ -16,14 +16,7 @@ make_restore_disc "$work_dir/orig" "$work_dir/Disc/CD"
 target_dir="$work_dir/Ziel Ordner é"
 mkdir "$target_dir"
 
-start_korvel "$work_dir" "$work_dir/Disc"
-source_pid=$korvel_pid
-wait_for_window "$source_pid"
-source_window=$window
-start_korvel "$work_dir" "$target_dir"
-target_pid=$korvel_pid
-wait_for_window "$target_pid"
-target_window=$window
+start_source_and_target "$work_dir/Disc" "$target_dir"
 expect_title "$source_window" "$work_dir/Disc"
 
 # Typing a name makes it the directory list's current entry.

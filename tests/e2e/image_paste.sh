@@ -22,14 +22,7 @@ for path in "$tree"/*; do
 done
 genisoimage -quiet -T -o "$image" "$tree" || fail "genisoimage could not write the image"
 
-start_korvel "$work_dir" "$image"
-source_pid=$korvel_pid
-wait_for_window "$source_pid"
-source_window=$window
-start_korvel "$work_dir" "$target_dir"
-target_pid=$korvel_pid
-wait_for_window "$target_pid"
-target_window=$window
+start_source_and_target "$image" "$target_dir"
 expect_title "$source_window" "$image"
 expect_title "$target_window" "$target_dir"
 

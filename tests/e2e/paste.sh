@@ -26,14 +26,7 @@ for path in "$source_dir"/*; do
     day=$((day + 1))
 done
 
-start_korvel "$work_dir" "$source_dir"
-source_pid=$korvel_pid
-wait_for_window "$source_pid"
-source_window=$window
-start_korvel "$work_dir" "$target_dir"
-target_pid=$korvel_pid
-wait_for_window "$target_pid"
-target_window=$window
+start_source_and_target "$source_dir" "$target_dir"
 expect_title "$source_window" "$source_dir"
 expect_title "$target_window" "$target_dir"
 

@@ -140,6 +140,20 @@ start_korvel()
     started_pids+=("$korvel_pid")
 }
 
+# start_source_and_target SOURCE TARGET: one Korvel on each, both started from
+# work_dir; sets source_pid, source_window, target_pid and target_window.
+start_source_and_target()
+{
+    start_korvel "$work_dir" "$1"
+    source_pid=$korvel_pid
+    wait_for_window "$source_pid"
+    source_window=$window
+    start_korvel "$work_dir" "$2"
+    target_pid=$korvel_pid
+    wait_for_window "$target_pid"
+    target_window=$window
+}
+
 find_visible_window()
 {
     # --all: by default a window that meets any one criterion matches.
