@@ -1,5 +1,7 @@
 #include "image_index.h"
 
+#include "utf8_name.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
@@ -14,8 +16,7 @@ namespace {
 
 bool is_table_name(std::string_view name)
 {
-    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    return table_file_names().contains(text);
+    return table_file_names().contains(name_from_utf8(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
 }
 
 // The names of a path as the reader gives it, or nothing for a path that
@@ -280,7 +281,7 @@ std::string_view ImageIndex::name_bytes(Node node) const
 QString ImageIndex::name(Node node) const
 {
     const std::string_view bytes = name_bytes(node);
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return name_from_utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 QString ImageIndex::inner_path(Node node) const
@@ -334,7 +335,7 @@ void ImageIndex::list(Node dir, EntryKind kind, const std::function<void(QString
         const std::string_view bytes = name_bytes(node);
         while (dots_left > 0 && dots[dots.size() - dots_left] < bytes)
             take(QString::fromLatin1(dots[dots.size() - dots_left--]));
-        take(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        take(name_from_utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))));
     }
     while (dots_left > 0)
         take(QString::fromLatin1(dots[dots.size() - dots_left--]));

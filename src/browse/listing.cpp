@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #else
+#include "utf8_name.h"
+
 #include <QFile>
 #include <cstring>
 #include <dirent.h>
@@ -198,7 +200,7 @@ public:
             return std::strcmp(&bytes_[starts_[a]], &bytes_[starts_[b]]) < 0;
         });
         for (const std::size_t i : order)
-            take(QString::fromUtf8(&bytes_[starts_[i]]), i);
+            take(name_from_utf8(&bytes_[starts_[i]]), i);
     }
 
 private:
@@ -242,7 +244,7 @@ QStringList list_directory(const QString& dir, EntryKind kind)
 QStringList entry_names(const QString& dir)
 {
     QStringList names;
-    for_each_entry(dir, [&names](int, const dirent&, QByteArrayView name) { names.append(QString::fromUtf8(name)); });
+    for_each_entry(dir, [&names](int, const dirent&, QByteArrayView name) { names.append(name_from_utf8(name)); });
     return names;
 }
 

@@ -1,6 +1,7 @@
 #include "name_column.h"
 
-#include <QStringDecoder>
+#include "utf8_name.h"
+
 #include <cstring>
 
 namespace korvel {
@@ -21,10 +22,7 @@ QByteArray encoded(QStringView name)
 QString decoded(QByteArrayView bytes)
 {
     if (bytes.isEmpty() || bytes.front() != utf16_mark) {
-        // A name may begin with U+FEFF: that is part of the name, not a byte order mark.
-        QStringDecoder utf8(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        return utf8(bytes);
+        return name_from_utf8(bytes);
     }
     QString name((bytes.size() - 1) / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
     std::memcpy(name.data(), bytes.data() + 1, size_t(name.size()) * sizeof(char16_t));

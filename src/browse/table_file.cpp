@@ -1,6 +1,7 @@
 #include "table_file.h"
 
 #include "paths.h"
+#include "utf8_name.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,19 +39,6 @@ QStringDecoder field_decoder(TableEncoding encoding)
         return QStringDecoder("EUC-JP", field_flags);
     }
     return QStringDecoder();
-}
-
-// A UTF-8 field, every U+FEFF that starts it kept. QString::fromUtf8 is the
-// faster decoder, but it takes a leading U+FEFF for a byte order mark.
-QString decode_utf8_field(QByteArrayView field)
-{
-    qsizetype marks = 0;
-    for (; field.startsWith(utf8_bom); field = field.sliced(utf8_bom.size()))
-        ++marks;
-    QString text = QString::fromUtf8(field);
-    if (marks > 0)
-        text.prepend(QString(marks, QChar(0xFEFF)));
-    return text;
 }
 
 TableEncoding settled(TableEncoding encoding, bool valid_utf8)
@@ -203,7 +191,7 @@ private:
     QString decode(QByteArrayView field)
     {
         if (utf8_)
-            return decode_utf8_field(field);
+            return name_from_utf8(field);
         if (std::all_of(field.cbegin(), field.cend(), [](char c) { return c >= ' ' && c <= '~'; }))
             return QString::fromLatin1(field);
         return decoder_.decode(field);

@@ -1,5 +1,7 @@
 #include "image_extraction.h"
 
+#include "browse/utf8_name.h"
+
 #include <QHash>
 #include <algorithm>
 #include <archive.h>
@@ -94,7 +96,7 @@ ExtractionFailure extract_from_image(const QString& image_path, const ImageIndex
             continue;
         const ImageIndex::Node data_node = index.data_node(extractions.at(next).node);
         // An image changed since it was indexed no longer has the entry here.
-        if (QString::fromUtf8(archive_entry_pathname(entry)) != index.inner_path(data_node))
+        if (name_from_utf8(archive_entry_pathname(entry)) != index.inner_path(data_node))
             return {missing(), extractions.at(next).item};
         const Extraction& first = extractions.at(next);
         events.starting(first.item);

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void sizes_and_dates_come_from_the_records();
     void lists_like_a_directory_on_disc();
     void a_table_too_large_is_no_table();
+    void a_name_may_start_with_u_feff();
     void bad_images_answer_data();
     void bad_images_answer();
     void a_reader_going_round_is_stopped();
@@ -294,6 +295,32 @@ void TestDiscImage::a_table_too_large_is_no_table()
     QVERIFY(empty && reading.index->find(QStringLiteral("EMPTY_DI/TRANS.TBL")));
     QVERIFY(!reading.index->table(*empty, korvel::TableEncoding::Automatic));
     QVERIFY(reading.index->table_bytes() < 1024);
+}
+
+// Qt's UTF-8 decoders take a leading U+FEFF for a byte order mark: such a
+// file would be listed under its neighbour's name, and act on that file.
+void TestDiscImage::a_name_may_start_with_u_feff()
+{
+    const QString marked = QChar(0xFEFF) + QStringLiteral("Makefile");
+    const QString deeper = QStringLiteral("Source Code/") + marked;
+    korvel::test::write_file(tree() + u'/' + marked, "marked");
+    korvel::test::write_file(tree() + u'/' + deeper, "marked, deeper");
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-R"});
+    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    QVERIFY(reading.index);
+    const ImageIndex& index = *reading.index;
+    for (const QString& inner : {marked, deeper}) {
+        const std::optional<ImageIndex::Node> node = index.find(inner);
+        QVERIFY(node);
+        QCOMPARE(index.inner_path(*node), inner);
+        QCOMPARE(index.size(*node), QFileInfo(tree() + u'/' + inner).size());
+    }
+    QVERIFY(index_paths(index).contains(deeper));
+    QStringList files;
+    index.list(ImageIndex::root, korvel::EntryKind::Files, [&files](QString name) { files.append(std::move(name)); });
+    QVERIFY(files.contains(marked) && files.contains(QStringLiteral("Makefile")));
+    QCOMPARE(files, korvel::list_directory(tree(), korvel::EntryKind::Files));
 }
 
 void TestDiscImage::bad_images_answer_data()

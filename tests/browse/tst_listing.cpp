@@ -22,6 +22,7 @@ private Q_SLOTS:
     void drive_roots_data();
     void drive_roots();
     void a_name_column_keeps_each_name_exactly();
+    void a_name_may_start_with_u_feff();
 };
 
 void TestListing::listings_split_kinds_and_leave_out_hidden_and_links()
@@ -135,6 +136,30 @@ void TestListing::a_name_column_keeps_each_name_exactly()
     const QStringList changed{"README.TXT;1", "C:/", "D:/", lone_surrogate, "", "..", names.last()};
     QCOMPARE(column.to_list(), changed);
     QCOMPARE(column.in_order({5, 3, 0}).to_list(), (QStringList{"..", lone_surrogate, "README.TXT;1"}));
+}
+
+// Qt's UTF-8 decoders take a leading U+FEFF for a byte order mark: the file
+// would be listed under its neighbour's name, and Copy would take that file.
+void TestListing::a_name_may_start_with_u_feff()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString mark(QChar(0xFEFF));
+    korvel::test::write_file(root + "/a.txt", "a");
+    korvel::test::write_file(root + u'/' + mark + "a.txt", "marked");
+    korvel::test::write_file(root + u'/' + mark + mark + "a.txt", "marked twice");
+    QVERIFY(QDir(root).mkdir(mark + "SUB"));
+
+    const QStringList files{"a.txt", mark + "a.txt", mark + mark + "a.txt"};
+    QCOMPARE(korvel::list_directory(root, EntryKind::Files), files);
+    QCOMPARE(korvel::list_directory(root, EntryKind::Directories), (QStringList{".", "..", mark + "SUB"}));
+    QStringList every;
+    QVERIFY(korvel::list_every_entry(root, [&every](QString name, korvel::EntryType) { every.append(name); }));
+    const QStringList all{"a.txt", mark + "SUB", mark + "a.txt", mark + mark + "a.txt"};
+    QCOMPARE(every, all);
+    QStringList names = korvel::entry_names(root);
+    names.sort();
+    QCOMPARE(names, QStringList({".", ".."}) + all);
 }
 
 QTEST_APPLESS_MAIN(TestListing)
