@@ -3,6 +3,7 @@
 #include "browse/paths.h"
 
 #include <QFile>
+#include <algorithm>
 #include <utility>
 
 namespace korvel {
@@ -75,47 +76,90 @@ TreeDestination::TreeDestination(QString destination_dir, FileSystemNames names,
 {
 }
 
-QString TreeDestination::relative_parent(const QStringList& path)
+qsizetype TreeDestination::list_child(qsizetype list_dir, const QString& long_name)
 {
-    if (path.size() <= 1)
-        return QString();
-    const QStringList parent = path.first(path.size() - 1);
-    if (const auto placed = directories_.constFind(parent); placed != directories_.cend())
-        return *placed;
-    // A parent the list did not name: placed as if it had come just before.
-    return place(TreeEntry{QString(), parent, TreeEntryKind::directory}).relative;
+    const Key key{list_dir, long_name};
+    if (const auto known = list_children_.constFind(key); known != list_children_.cend())
+        return *known;
+    list_placed_.push_back(-1);
+    return *list_children_.insert(key, qsizetype(list_placed_.size()) - 1);
 }
 
-QString TreeDestination::free_name(const QString& parent, const QString& name, bool directory)
+qsizetype TreeDestination::place_directory(qsizetype parent, const QString& long_name)
+{
+    placed_.push_back({parent, free_name(parent, component_name(long_name, names_), true)});
+    return qsizetype(placed_.size()) - 1;
+}
+
+QString TreeDestination::free_name(qsizetype parent, const QString& name, bool directory)
 {
     const auto key = [&](const QString& candidate) {
-        const QString relative = parent.isEmpty() ? candidate : parent + u'/' + candidate;
-        return names_.case_blind ? relative.toCaseFolded() : relative;
+        return Key{parent, names_.case_blind ? candidate.toCaseFolded() : candidate};
     };
     QString chosen = name;
-    for (int number = 2; taken_.contains(key(chosen)); ++number)
-        chosen = numbered_name(name, number, directory);
+    if (taken_.contains(key(chosen))) {
+        // Every number before the one kept was taken, and stays taken.
+        const std::pair<Key, bool> numbering{Key{parent, name}, directory};
+        auto kept = next_number_.find(numbering);
+        if (kept == next_number_.end())
+            kept = next_number_.insert(numbering, 2);
+        int& number = *kept;
+        do
+            chosen = numbered_name(name, number++, directory);
+        while (taken_.contains(key(chosen)));
+    }
     taken_.insert(key(chosen));
     return chosen;
+}
+
+QString TreeDestination::relative_of(qsizetype placed) const
+{
+    QStringList names;
+    for (; placed > 0; placed = placed_[std::size_t(placed)].parent)
+        names.append(placed_[std::size_t(placed)].name);
+    std::reverse(names.begin(), names.end());
+    return names.join(u'/');
 }
 
 TreeDestination::Place TreeDestination::place(const TreeEntry& entry)
 {
     const bool directory = entry.kind == TreeEntryKind::directory;
-    if (root_is_destination_ && entry.path.size() == 1) {
+    const qsizetype depth = entry.path.size();
+    // The list's directories on the way, from the top.
+    std::vector<qsizetype> list_dirs;
+    list_dirs.reserve(std::size_t(depth));
+    for (qsizetype level = 0; level < depth; ++level)
+        list_dirs.push_back(list_child(level == 0 ? 0 : list_dirs.back(), entry.path.at(level)));
+    const auto placed_at = [&](qsizetype level) -> qsizetype& { return list_placed_[std::size_t(list_dirs[std::size_t(level)])]; };
+
+    if (root_is_destination_ && depth == 1) {
         if (directory)
-            directories_.insert(entry.path, QString());
+            placed_at(0) = 0;
         return {destination_dir_, QString(), false};
     }
-    const QString parent = relative_parent(entry.path);
+    // Parents the list did not name are placed as if each had come just
+    // before, from the deepest one it did name.
+    qsizetype named = depth - 2;
+    while (named >= 0 && placed_at(named) < 0)
+        --named;
+    for (qsizetype level = named + 1; level < depth - 1; ++level) {
+        if (root_is_destination_ && level == 0)
+            placed_at(0) = 0;
+        else
+            placed_at(level) = place_directory(level == 0 ? 0 : placed_at(level - 1), entry.path.at(level));
+    }
+    const qsizetype parent = depth == 1 ? 0 : placed_at(depth - 2);
     const QString& long_name = entry.path.constLast();
     const QString name = free_name(parent, component_name(long_name, names_), directory);
+    const QString parent_relative = relative_of(parent);
     Place place;
-    place.relative = parent.isEmpty() ? name : parent + u'/' + name;
+    place.relative = parent_relative.isEmpty() ? name : parent_relative + u'/' + name;
     place.path = entry_path(destination_dir_, place.relative);
     place.renamed = name != long_name;
-    if (directory)
-        directories_.insert(entry.path, place.relative);
+    if (directory) {
+        placed_.push_back({parent, name});
+        placed_at(depth - 1) = qsizetype(placed_.size()) - 1;
+    }
     return place;
 }
 

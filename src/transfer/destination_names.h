@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace korvel {
 
@@ -52,16 +54,34 @@ public:
     Place place(const TreeEntry& entry);
 
 private:
-    QString relative_parent(const QStringList& path);
-    QString free_name(const QString& parent, const QString& name, bool directory);
+    // A directory given out in the destination: its parent's number and its name.
+    struct Placed {
+        qsizetype parent;
+        QString name;
+    };
+    using Key = std::pair<qsizetype, QString>;
+
+    qsizetype list_child(qsizetype list_dir, const QString& long_name);
+    qsizetype place_directory(qsizetype parent, const QString& long_name);
+    QString free_name(qsizetype parent, const QString& name, bool directory);
+    QString relative_of(qsizetype placed) const;
 
     QString destination_dir_;
     FileSystemNames names_;
     bool root_is_destination_;
-    // Where each directory of the list went, by its path in the list.
-    QHash<QStringList, QString> directories_;
-    // Every relative path given out, folded where case does not tell names apart.
-    QSet<QString> taken_;
+    // The list's directories as a tree of numbers, by parent and long name,
+    // and for each the directory it was given (or -1 before it has one):
+    // each level costs the same however deep, and a directory listed again
+    // leaves what was placed below its first listing where it went.
+    QHash<Key, qsizetype> list_children_;
+    std::vector<qsizetype> list_placed_{-1};
+    // The destination's side, number 0 its root.
+    std::vector<Placed> placed_{{-1, QString()}};
+    // Every name given out in a directory, folded where case does not tell
+    // names apart, and for each name the next number to try on a clash, so
+    // that many clashes cost no more than as many names.
+    QSet<Key> taken_;
+    QHash<std::pair<Key, bool>, int> next_number_;
 };
 
 } // namespace korvel

@@ -30,6 +30,9 @@ private Q_SLOTS:
     void clashes();
     void restore_root_is_the_destination();
     void parents_follow_their_renamed_directory();
+    void a_directory_listed_again_leaves_its_first_contents();
+    void a_very_deep_entry_is_placed();
+    void many_clashes_are_numbered_in_turn();
 };
 
 void TestDestinationNames::windows_mapping_data()
@@ -163,6 +166,42 @@ void TestDestinationNames::parents_follow_their_renamed_directory()
     QVERIFY(!inside.renamed);
     // A parent the list never named is placed all the same, inside the destination.
     QCOMPARE(destination.place({"/x", {"E", "..", "g"}, Kind::file}).path, QStringLiteral("/dest/E/._/g"));
+}
+
+void TestDestinationNames::a_directory_listed_again_leaves_its_first_contents()
+{
+    TreeDestination destination(QStringLiteral("/dest"), posix_names);
+    destination.place({"/cd/A", {"A"}, Kind::directory});
+    QCOMPARE(destination.place({"/cd/A/B", {"A", "B"}, Kind::directory}).relative, QStringLiteral("A/B"));
+    QCOMPARE(destination.place({"/cd2/A", {"A"}, Kind::directory}).relative, QStringLiteral("A (2)"));
+    QCOMPARE(destination.place({"/cd/A/B/f", {"A", "B", "f"}, Kind::file}).relative, QStringLiteral("A/B/f"));
+    QCOMPARE(destination.place({"/cd2/A/g", {"A", "g"}, Kind::file}).relative, QStringLiteral("A (2)/g"));
+}
+
+// A clipboard text can name an entry as deep as it likes: placing it walks
+// each level once, without recursion.
+void TestDestinationNames::a_very_deep_entry_is_placed()
+{
+    const QStringList parents(100000, QStringLiteral("d"));
+    TreeDestination destination(QStringLiteral("/dest"), posix_names);
+    const TreeDestination::Place first = destination.place({"/cd/f", parents + QStringList{"f"}, Kind::file});
+    QCOMPARE(first.relative, parents.join(u'/') + QStringLiteral("/f"));
+    QVERIFY(!first.renamed);
+    const TreeDestination::Place beside = destination.place({"/cd/g", parents + QStringList{"g"}, Kind::file});
+    QCOMPARE(beside.path, QStringLiteral("/dest/") + parents.join(u'/') + QStringLiteral("/g"));
+}
+
+void TestDestinationNames::many_clashes_are_numbered_in_turn()
+{
+    TreeDestination destination(QStringLiteral("/dest"), windows_names);
+    QCOMPARE(destination.place({"/cd/x", {"same (5000).txt"}, Kind::directory}).relative,
+             QStringLiteral("same (5000).txt"));
+    QCOMPARE(destination.place({"/cd/x", {"same.txt"}, Kind::file}).relative, QStringLiteral("same.txt"));
+    for (int number = 2; number <= 20000; ++number) {
+        // Case-blind: the directory "same (5000).txt" takes that number.
+        const QString expected = QStringLiteral("SAME (%1).TXT").arg(number < 5000 ? number : number + 1);
+        QCOMPARE(destination.place({"/cd/x", {"SAME.TXT"}, Kind::file}).relative, expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDestinationNames)
