@@ -1,4 +1,4 @@
-// A translation table's bytes: parsed in each encoding with the lists kept
+// A translation table's bytes: parsed in an encoding with the lists kept
 // parallel, parsed automatically as the tests' line patterns say, and its
 // names translated and resolved back as the tests' plain nested loops do,
 // over a listing made of the table's own names and their on-disc forms, each
@@ -33,7 +33,7 @@ bool same_kinds(const QList<korvel::EntryKind>& a, const QList<korvel::EntryKind
 
 // The reference loops are quadratic: a listing and a table of this many names
 // keep each run short.
-constexpr qsizetype most_names = 64;
+constexpr qsizetype most_names = 16;
 
 } // namespace
 
@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace korvel;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (const TableEncoding encoding : table_encodings) {
-        const TransTable table = parse_table(bytes, encoding);
+    // One named encoding a run, picked by the last byte, keeps each run short.
+    if (size > 0) {
+        const TransTable table = parse_table(bytes, table_encodings[data[size - 1] % table_encodings.size()]);
         require(table.kinds.size() == table.iso_names.size() && table.long_names.size() == table.iso_names.size());
     }
 

@@ -18,20 +18,17 @@ QString lowered(QString name)
     return name;
 }
 
-QString without_version(QString name)
+// Views, so that the comparisons in the inner loops allocate nothing.
+QStringView without_version(QStringView name)
 {
     const qsizetype semicolon = name.indexOf(u';');
-    if (semicolon >= 0)
-        name.truncate(semicolon);
-    return name;
+    return semicolon >= 0 ? name.first(semicolon) : name;
 }
 
-QString without_lone_final_dot(QString name)
+QStringView without_lone_final_dot(QStringView name)
 {
     const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0 && dot == name.size() - 1)
-        name.chop(1);
-    return name;
+    return dot >= 0 && dot == name.size() - 1 ? name.first(dot) : name;
 }
 
 // The table's entries in the order a lookup of that kind goes through them.
@@ -51,8 +48,8 @@ QList<qsizetype> lookup_order(const TransTable& table, EntryKind kind)
 
 int names_match(const QString& a, const QString& b)
 {
-    const QString left = without_lone_final_dot(without_version(a));
-    const QString right = without_lone_final_dot(without_version(b));
+    const QStringView left = without_lone_final_dot(without_version(QStringView(a)));
+    const QStringView right = without_lone_final_dot(without_version(QStringView(b)));
     for (qsizetype i = 0; i < left.size() || i < right.size(); ++i) {
         const int l = i < left.size() ? lower(left.at(i).unicode()) : 0;
         const int r = i < right.size() ? lower(right.at(i).unicode()) : 0;
@@ -64,7 +61,13 @@ int names_match(const QString& a, const QString& b)
 
 bool is_table_file_name(const QString& name, const QString& table_file)
 {
-    return lowered(name) == lowered(table_file);
+    if (name.size() != table_file.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (lower(name.at(i).unicode()) != lower(table_file.at(i).unicode()))
+            return false;
+    }
+    return true;
 }
 
 TransTable parse_table(const QByteArray& bytes)
@@ -110,13 +113,13 @@ QString disk_name_variant(const QString& base, int k)
     case 0:
         return base;
     case 1:
-        return without_version(base);
+        return without_version(base).toString();
     case 2:
-        return lowered(without_version(base));
+        return lowered(without_version(base).toString());
     case 3:
-        return without_lone_final_dot(lowered(without_version(base)));
+        return without_lone_final_dot(lowered(without_version(base).toString())).toString();
     case 4:
-        return without_lone_final_dot(without_version(base));
+        return without_lone_final_dot(without_version(base)).toString();
     default:
         return lowered(base);
     }
