@@ -189,22 +189,6 @@ Mehr dazu mit 'korvel --help'.
   <context>
     <name>Restore</name>
     <message>
-      <source>an entry of that name exists already</source>
-      <translation>ein Eintrag dieses Namens ist schon vorhanden</translation>
-    </message>
-    <message>
-      <source>the name cannot be copied safely</source>
-      <translation>der Name kann nicht sicher kopiert werden</translation>
-    </message>
-    <message>
-      <source>the command interpreter did not copy it (exit status %1)</source>
-      <translation>der Befehlsinterpreter hat sie nicht kopiert (Exit-Status %1)</translation>
-    </message>
-    <message>
-      <source>cancelled</source>
-      <translation>abgebrochen</translation>
-    </message>
-    <message>
       <source>  %1/%2 files</source>
       <translation>  %1/%2 Dateien</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "restore.h"
 
 #include "browse/paths.h"
+#include "copy_failure.h"
 #include "destination_names.h"
 #include "tree_report.h"
 #include "tree_walk.h"
@@ -88,26 +89,6 @@ void run_job(CopyJob& job, const RestoreStreams& streams)
 
 } // namespace
 
-QString Restore::reason(const platform::CopyError& error)
-{
-    using Reason = platform::CopyError::Reason;
-    switch (error.reason) {
-    case Reason::none:
-        return QString();
-    case Reason::exists:
-        return tr("an entry of that name exists already");
-    case Reason::unsafe_name:
-        return tr("the name cannot be copied safely");
-    case Reason::system_error:
-        return QString::fromStdString(error.message);
-    case Reason::interpreter_failed:
-        return tr("the command interpreter did not copy it (exit status %1)").arg(error.code);
-    case Reason::cancelled:
-        return tr("cancelled");
-    }
-    return QString();
-}
-
 QString Restore::progress_line(const CopyJobProgress& progress, qint64 elapsed_ms)
 {
     constexpr int width = 20;
@@ -153,7 +134,7 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, Direct
     if (const QString report = TreeReport::text(job); !report.isEmpty())
         print(streams.err, report + u'\n');
     if (const std::optional<CopyJobFailure>& failure = job.failure()) {
-        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(failure->name, reason(failure->error)));
+        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(failure->name, CopyFailure::reason(failure->error)));
         return 1;
     }
     return job.not_copied().isEmpty() ? 0 : 1;

@@ -39,8 +39,6 @@ public:
     // from the job's progress after elapsed_ms.
     static QString progress_line(const CopyJobProgress& progress, qint64 elapsed_ms);
 
-    // The reason a copy failed, in words, for the error stream.
-    static QString reason(const platform::CopyError& error);
 };
 
 } // namespace korvel

@@ -34,7 +34,7 @@ cp mine.txt "out/a:b.txt"
 status=0
 "$korvel" --restore disc out 2> again.err || status=$?
 [ "$status" -eq 1 ] || fail "restore over a restored tree: exit $status"
-grep -q "a:b.txt: not restored: an entry of that name exists already" again.err || fail "no reason: $(cat again.err)"
+grep -q "a:b.txt: not restored: a file of that name exists already" again.err || fail "no reason: $(cat again.err)"
 cmp mine.txt "out/a:b.txt" || fail "an existing file was overwritten"
 
 # An existing destination directory is entered and filled.

@@ -120,7 +120,7 @@ void TestRestore::failure_names_the_entry_and_reason()
     QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), false}, korvel::platform::system_copier(),
                           reader, {streams.out, streams.err, false}),
              1);
-    QCOMPARE(read_back(streams.err), QStringLiteral("korvel: A: not restored: an entry of that name exists already\n"));
+    QCOMPARE(read_back(streams.err), QStringLiteral("korvel: A: not restored: a file of that name exists already\n"));
     QVERIFY(!QFileInfo::exists(scratch.filePath("out/B")));
 }
 
