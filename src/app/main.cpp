@@ -1,4 +1,3 @@
-#include "browse/directory_reader.h"
 #include "command_line.h"
 #include "translation.h"
 #include "platform/copier.h"
@@ -50,9 +49,8 @@ int main(int argc, char** argv)
         if (korvel::runs_without_window(line)) {
             if (line.action != korvel::CommandLine::Action::restore)
                 return print(line);
-            korvel::FileSystemReader reader;
             return korvel::Restore::run({line.path, line.destination, line.dry_run}, korvel::platform::system_copier(),
-                                        reader, {stdout, stderr, error_stream_is_terminal()});
+                                        {stdout, stderr, error_stream_is_terminal()});
         }
     }
     QApplication app(argc, argv);

@@ -148,19 +148,31 @@ bool is_inside_image(const QString& dir)
     return locate_image(clean_path(dir)).has_value();
 }
 
+ImageAt image_at(const QString& path)
+{
+    std::optional<ImageLocation> location = locate_image(path);
+    if (!location)
+        return {};
+    ImageReading reading = shared_image_index(location->image, location->probe);
+    if (!reading.index) {
+        QString error = QCoreApplication::translate("DirectorySource", "%1 cannot be read as a disc image: %2")
+                            .arg(location->image, reading.error);
+        return {std::move(location), nullptr, std::move(error)};
+    }
+    return {std::move(location), std::move(reading.index), QString()};
+}
+
 SourceChoice source_for(const QString& dir, const std::shared_ptr<const DirectorySource>& current)
 {
     if (const auto* shown = dynamic_cast<const ImageSource*>(current.get());
         shown != nullptr && (dir == shown->image() || dir.startsWith(shown->image() + u'/')))
         return {current, QString()};
-    const std::optional<ImageLocation> location = locate_image(dir);
-    if (!location)
+    ImageAt at = image_at(dir);
+    if (!at.location)
         return {file_system_source(), QString()};
-    ImageReading reading = shared_image_index(location->image, location->probe);
-    if (!reading.index)
-        return {nullptr, QCoreApplication::translate("DirectorySource", "%1 cannot be read as a disc image: %2")
-                             .arg(location->image, reading.error)};
-    return {std::make_shared<ImageSource>(location->image, std::move(reading.index)), QString()};
+    if (!at.index)
+        return {nullptr, at.error};
+    return {std::make_shared<ImageSource>(at.location->image, std::move(at.index)), QString()};
 }
 
 } // namespace korvel

@@ -61,6 +61,16 @@ struct ImageLocation {
 // directories alone, or through a file that is no image.
 std::optional<ImageLocation> locate_image(const QString& path);
 
+// The image a clean absolute path leads into, with its index, read unless a
+// window holds it already (see shared_image_index): no location for a path
+// into no image; no index and the reason when the image cannot be read.
+struct ImageAt {
+    std::optional<ImageLocation> location;
+    std::shared_ptr<const ImageIndex> index;
+    QString error;
+};
+ImageAt image_at(const QString& path);
+
 // Whether a directory lies inside a disc image (the image's root included),
 // where nothing can be written.
 bool is_inside_image(const QString& dir);

@@ -353,20 +353,36 @@ CopyError make_directory(const std::string& path, bool& created)
     return {CopyError::Reason::exists, static_cast<std::int64_t>(error), system_message(error)};
 }
 
+namespace {
+
+CopyError set_time(const std::string& destination, const FILETIME& written)
+{
+    std::wstring wide;
+    if (!to_utf16(destination, wide))
+        return {CopyError::Reason::unsafe_name, 0, {}};
+    const Handle to = open_directory(wide, FILE_WRITE_ATTRIBUTES);
+    if (!to || !SetFileTime(to.get(), nullptr, nullptr, &written))
+        return system_error(GetLastError());
+    return {};
+}
+
+} // namespace
+
 CopyError copy_directory_time(const std::string& source, const std::string& destination)
 {
     std::wstring wide_source;
-    std::wstring wide_destination;
-    if (!to_utf16(source, wide_source) || !to_utf16(destination, wide_destination))
+    if (!to_utf16(source, wide_source))
         return {CopyError::Reason::unsafe_name, 0, {}};
     const Handle from = open_directory(wide_source, FILE_READ_ATTRIBUTES);
     FILETIME written{};
     if (!from || !GetFileTime(from.get(), nullptr, nullptr, &written))
         return system_error(GetLastError());
-    const Handle to = open_directory(wide_destination, FILE_WRITE_ATTRIBUTES);
-    if (!to || !SetFileTime(to.get(), nullptr, nullptr, &written))
-        return system_error(GetLastError());
-    return {};
+    return set_time(destination, written);
+}
+
+CopyError set_directory_time(const std::string& destination, std::int64_t modified)
+{
+    return set_time(destination, file_time(modified));
 }
 
 FileSystemNames file_system_names(const std::string&)

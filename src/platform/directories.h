@@ -6,6 +6,7 @@
 
 #include "copier.h"
 
+#include <cstdint>
 #include <string>
 
 namespace korvel::platform {
@@ -19,6 +20,9 @@ CopyError make_directory(const std::string& path, bool& created);
 
 // Gives the directory at destination the modification time of the one at source.
 CopyError copy_directory_time(const std::string& source, const std::string& destination);
+// Gives the directory at destination a modification time in seconds since
+// 1970, UTC: a directory of a disc image has no file to take it from.
+CopyError set_directory_time(const std::string& destination, std::int64_t modified);
 
 // The names a directory's file system takes: Windows' rules (no < > : " \ | ? *,
 // no trailing dot or space, no device names), and whether it tells names

@@ -49,6 +49,14 @@ CopyError copy_directory_time(const std::string& source, const std::string& dest
     return {};
 }
 
+CopyError set_directory_time(const std::string& destination, std::int64_t modified)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
+    if (::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return system_error(errno);
+    return {};
+}
+
 FileSystemNames file_system_names(const std::string& dir)
 {
     struct statfs info {};

@@ -103,20 +103,21 @@ CopyJob::CopyJob(platform::Copier& copier, QList<CopyItem> items)
 struct InImage {
     QString image;
     std::shared_ptr<const ImageIndex> index;
-    std::optional<ImageIndex::Node> node; // none: not a file of the image
+    std::optional<ImageIndex::Node> node; // none: not an entry of the image of the kind asked for
     QString error;                        // why the image could not be read
 };
 
 namespace {
 
 // The sources' places, each directory and each image looked at once however
-// many files of the paste it holds.
+// many entries of the paste it holds. A directory may be an image's root,
+// which is the image file itself.
 class SourcePlaces {
 public:
-    std::optional<InImage> place(const QString& source)
+    std::optional<InImage> place(const QString& source, bool directory)
     {
         const QString clean = clean_path(source);
-        const QString dir = clean.left(std::max<qsizetype>(clean.lastIndexOf(u'/'), 0));
+        const QString dir = directory ? clean : clean.left(std::max<qsizetype>(clean.lastIndexOf(u'/'), 0));
         auto location = locations_.constFind(dir);
         if (location == locations_.cend())
             location = locations_.insert(dir, dir.isEmpty() ? std::nullopt : locate_image(dir));
@@ -129,7 +130,7 @@ public:
         if (in_image.index) {
             const QString inner = clean.mid(in_image.image.size() + 1);
             in_image.node = in_image.index->find(inner);
-            if (in_image.node && in_image.index->is_directory(*in_image.node))
+            if (in_image.node && in_image.index->is_directory(*in_image.node) != directory)
                 in_image.node.reset();
         }
         return in_image;
@@ -152,9 +153,10 @@ void CopyJob::run()
     qint64 total = 0;
     for (const CopyItem& item : items_) {
         const bool file = item.allowed && item.kind == TreeEntryKind::file;
-        in_images.append(file ? places.place(item.source) : std::nullopt);
+        const bool directory = item.allowed && item.kind == TreeEntryKind::directory;
+        in_images.append(file || directory ? places.place(item.source, directory) : std::nullopt);
         if (const std::optional<InImage>& in_image = in_images.back()) {
-            sizes.append(in_image->node ? in_image->index->size(*in_image->node) : 0);
+            sizes.append(in_image->node && file ? in_image->index->size(*in_image->node) : 0);
         } else {
             const QFileInfo source(item.source);
             sizes.append(file && source.isFile() ? source.size() : 0);
@@ -197,7 +199,7 @@ void CopyJob::run()
         }
         files_done_.fetch_add(1, std::memory_order_relaxed);
     }
-    set_directory_times(created);
+    set_directory_times(created, in_images);
 }
 
 bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImage>>& in_images, QList<bool>& done)
@@ -255,12 +257,21 @@ platform::CopyError CopyJob::copy(const CopyItem& item, qint64 size)
 }
 
 // Deepest first: a directory's time is set once nothing more is made in it.
-void CopyJob::set_directory_times(const QList<qsizetype>& created)
+void CopyJob::set_directory_times(const QList<qsizetype>& created, const QList<std::optional<InImage>>& in_images)
 {
     for (auto it = created.crbegin(); it != created.crend(); ++it) {
         const CopyItem& item = items_.at(*it);
-        const platform::CopyError error
-            = platform::copy_directory_time(item.source.toStdString(), item.destination.toStdString());
+        const std::optional<InImage>& in_image = in_images.at(*it);
+        const std::string destination = item.destination.toStdString();
+        platform::CopyError error;
+        if (!in_image)
+            error = platform::copy_directory_time(item.source.toStdString(), destination);
+        else if (!in_image->index)
+            error = {platform::CopyError::Reason::system_error, EIO, in_image->error.toStdString()};
+        else if (!in_image->node)
+            error = {platform::CopyError::Reason::system_error, ENOENT, std::strerror(ENOENT)};
+        else
+            error = platform::set_directory_time(destination, in_image->index->modified(*in_image->node));
         if (error.failed() && !failure_)
             failure_ = CopyJobFailure{error, item.name};
     }

@@ -99,7 +99,7 @@ public:
 
 private:
     platform::CopyError copy(const CopyItem& item, qint64 size);
-    void set_directory_times(const QList<qsizetype>& created);
+    void set_directory_times(const QList<qsizetype>& created, const QList<std::optional<InImage>>& in_images);
     // The items of the image that the item first lies in, from first on; false
     // when the job is to stop.
     bool extract_image_of(qsizetype first, const QList<std::optional<InImage>>& in_images, QList<bool>& done);

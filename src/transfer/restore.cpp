@@ -109,12 +109,19 @@ QString Restore::progress_line(const CopyJobProgress& progress, qint64 elapsed_m
     return line;
 }
 
-int Restore::run(const RestoreRequest& request, platform::Copier& copier, DirectoryReader& reader,
-                 const RestoreStreams& streams)
+int Restore::run(const RestoreRequest& request, platform::Copier& copier, const RestoreStreams& streams,
+                 TableEncoding encoding)
 {
     const QString source = absolute_path(request.source, QDir::currentPath());
     const QString destination = absolute_path(request.destination, QDir::currentPath());
-    if (!QFileInfo(source).isDir()) {
+    const ReaderChoice reading = tree_reader_for(source, encoding);
+    if (!reading.reader) {
+        print(streams.err, QStringLiteral("korvel: %1\n").arg(reading.error));
+        return 1;
+    }
+    DirectoryReader& reader = *reading.reader;
+    // A directory, or one inside an image; reading it is the test for both.
+    if (!reader.read_entries(source, [](QString, EntryType) {})) {
         print(streams.err, tr("korvel: %1: not a directory\n").arg(request.source));
         return 2;
     }

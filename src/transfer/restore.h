@@ -32,8 +32,10 @@ class Restore {
 public:
     // 0 when everything was restored (or, for a dry run, would be), 1 when
     // something was not, 2 when the paths cannot be used.
-    static int run(const RestoreRequest& request, platform::Copier& copier, DirectoryReader& reader,
-                   const RestoreStreams& streams);
+    // The tree is read from the file system, or from the disc image SOURCE
+    // is or leads into, its tables in the given encoding.
+    static int run(const RestoreRequest& request, platform::Copier& copier, const RestoreStreams& streams,
+                   TableEncoding encoding = TableEncoding::Automatic);
 
     // The progress bar's line: bar, bytes, files, rate and the time left,
     // from the job's progress after elapsed_ms.

@@ -35,9 +35,15 @@ void Korvel::copy_directory()
     }
 
     const OverrideWaitCursor wait;
+    // Inside an image, the index the window shows it from is read again from
+    // the cache, not from the image.
+    const ReaderChoice reading = tree_reader_for(dir, table_encoding);
+    if (!reading.reader) {
+        services.beeper.beep();
+        return;
+    }
     TransferListWriter writer;
-    FileSystemReader reader(table_encoding);
-    walk_tree(reader, dir, root_name, [&writer](const TreeEntry& entry) { writer.add(entry); });
+    walk_tree(*reading.reader, dir, root_name, [&writer](const TreeEntry& entry) { writer.add(entry); });
     put_on_clipboard(writer.take());
 }
 

@@ -3,6 +3,7 @@
 # -T and extracted without long-name extensions comes back under its long
 # names, byte for byte and with its dates; --dry-run prints the golden mapping
 # and writes nothing; a second restore over it overwrites nothing and says why.
+# The image itself, and a directory inside it, restore the same way.
 set -euo pipefail
 korvel=$1
 golden=$2
@@ -42,6 +43,20 @@ mkdir -p into/nested && printf 'kept\n' > into/nested/kept.txt
 "$korvel" --restore disc into || fail "restore into an existing directory: exit $?"
 [ -f into/nested/kept.txt ] && cmp orig/nested/deeper/deepest/random.bin into/nested/deeper/deepest/random.bin \
   || fail "existing directory not filled"
+
+# Straight from the image: the same mapping, the same tree and dates.
+make_restore_image orig disc.iso
+"$korvel" --restore --dry-run disc.iso from-image > image-dry.out || fail "dry run from the image: exit $?"
+diff -u "$golden" image-dry.out || fail "dry run from the image differs from $golden"
+"$korvel" --restore disc.iso from-image 2> image.err || fail "restore from the image: exit $? $(cat image.err)"
+diff -r orig from-image || fail "tree restored from the image differs"
+diff <(tree_times orig) <(tree_times from-image) || fail "dates restored from the image differ"
+"$korvel" --restore disc.iso/NESTED/DEEPER nested-only || fail "restore of a directory in the image: exit $?"
+diff -r orig/nested/deeper nested-only || fail "directory restored from the image differs"
+status=0
+"$korvel" --restore disc.iso/NESTED/MISSING nowhere 2> inside.err || status=$?
+[ "$status" -eq 2 ] && grep -q "MISSING: not a directory" inside.err && [ ! -e nowhere ] \
+  || fail "missing directory in the image: exit $status"
 
 for arguments in "--restore disc" "--restore disc a b" "--dry-run disc out" "--restore --bogus disc out"; do
   status=0

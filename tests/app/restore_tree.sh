@@ -1,8 +1,9 @@
 # The tree the restore tests share, sourced by them: make_restore_tree ORIG
 # builds the original tree (spaces, non-ASCII, empty directories, ":" and "?"
 # in names, a file and a directory differing only in case), every file and
-# directory dated; make_restore_disc ORIG DISC writes it with genisoimage -T
-# and extracts it as a system without long-name extensions shows it.
+# directory dated; make_restore_image ORIG IMAGE writes it with genisoimage -T;
+# make_restore_disc ORIG DISC extracts that image as a system without
+# long-name extensions shows it.
 make_restore_tree() {
   local orig=$1
   mkdir -p "$orig/With Spaces/Ünïcödé dir" "$orig/empty" "$orig/nested/deeper/deepest/last empty" "$orig/data.TXT"
@@ -17,10 +18,14 @@ make_restore_tree() {
   find "$orig" -depth -type d -exec touch -d '1999-12-31 23:59:00' {} +
 }
 
+make_restore_image() {
+  genisoimage -quiet -T -o "$2" "$1"
+}
+
 make_restore_disc() {
   local orig=$1 disc=$2 image
   image=$(mktemp)
-  genisoimage -quiet -T -o "$image" "$orig"
+  make_restore_image "$orig" "$image"
   mkdir -p "$disc"
   bsdtar --options '!rockridge,!joliet' -xf "$image" -C "$disc"
   rm -f "$image"

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void details_come_from_the_image();
     void paste_into_an_image_is_refused();
     void copy_lists_paths_into_the_image();
+    void copy_directory_walks_the_image();
     void select_all_and_invert_inside_an_image();
     void an_unreadable_image_leaves_the_window_where_it_was();
     void files_that_are_no_images_show_their_details_data();
@@ -245,6 +246,33 @@ void TestImageBrowsing::copy_lists_paths_into_the_image()
     }
     QCOMPARE(sorted(names), (QStringList{"a.h", "main program.c"}));
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
+}
+
+// Every level of the image under its long names, from the image's index:
+// nothing of it lies on disc to be walked.
+void TestImageBrowsing::copy_directory_walks_the_image()
+{
+    korvel::test::write_image(tree(), image(), {"-T"});
+    WindowFixture fixture;
+    Korvel* window = fixture.open(image());
+    window->directory_list()->set_current_item(window->directory_list()->index_of("Source Code"));
+    window->copy_directory();
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
+    korvel::TransferListReader reader(QApplication::clipboard()->text());
+    QStringList paths;
+    while (const std::optional<korvel::TransferEntry> entry = reader.next()) {
+        const std::optional<korvel::TreeEntry> tree_entry = korvel::tree_entry(*entry);
+        QVERIFY(tree_entry);
+        QVERIFY2(tree_entry->source.startsWith(image() + u'/'), qPrintable(tree_entry->source));
+        paths.append(tree_entry->path.join(u'/')
+                     + (tree_entry->kind == korvel::TreeEntryKind::directory ? QStringLiteral("/") : QString()));
+    }
+    QStringList expected{"Source Code/"};
+    for (const QString& path : korvel::test::tree_paths(tree() + QStringLiteral("/Source Code")))
+        expected.append(QStringLiteral("Source Code/") + path
+                        + (QFileInfo(tree() + QStringLiteral("/Source Code/") + path).isDir() ? QStringLiteral("/")
+                                                                                               : QString()));
+    QCOMPARE(sorted(paths), sorted(expected));
 }
 
 void TestImageBrowsing::select_all_and_invert_inside_an_image()

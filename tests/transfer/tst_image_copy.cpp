@@ -1,6 +1,8 @@
+#include "browse/directory_reader.h"
 #include "support/disc_builder.h"
 #include "support/image_builder.h"
 #include "transfer/copy_job.h"
+#include "transfer/tree_walk.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,22 @@ QByteArray read_all(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QList<korvel::TreeEntry> walked(korvel::DirectoryReader& reader, const QString& dir)
+{
+    QList<korvel::TreeEntry> entries;
+    korvel::walk_tree(reader, dir, QStringLiteral("Disc"), [&entries](const korvel::TreeEntry& entry) { entries.append(entry); });
+    return entries;
+}
+
+// Each entry's path below the tree, "/" after directories.
+QStringList described(const QList<korvel::TreeEntry>& entries)
+{
+    QStringList paths;
+    for (const korvel::TreeEntry& entry : entries)
+        paths.append(entry.path.join(u'/') + (entry.kind == korvel::TreeEntryKind::directory ? "/" : ""));
+    return paths;
+}
+
 } // namespace
 
 class TestImageCopy : public QObject {
@@ -35,6 +53,8 @@ private Q_SLOTS:
     void a_source_must_be_a_file_of_the_image_data();
     void a_source_must_be_a_file_of_the_image();
     void a_file_cut_off_leaves_nothing_behind();
+    void a_tree_in_an_image_walks_and_pastes_as_on_disc_data();
+    void a_tree_in_an_image_walks_and_pastes_as_on_disc();
     void a_cancelled_job_writes_nothing();
 
 private:
@@ -95,6 +115,45 @@ void TestImageCopy::copies_out_byte_for_byte_with_dates()
     QCOMPARE(job.progress().bytes_total, bytes);
     QCOMPARE(job.progress().files_done, 4);
     QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
+}
+
+void TestImageCopy::a_tree_in_an_image_walks_and_pastes_as_on_disc_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("Rock Ridge") << QStringList{"-R"};
+    QTest::newRow("ISO 9660 names and tables") << QStringList{"-T"};
+    QTest::newRow("Joliet") << QStringList{"-J"};
+}
+
+// The walk through the image gives the tree it was written from, under the
+// same long names, and pasting it gives that tree back with its dates.
+void TestImageCopy::a_tree_in_an_image_walks_and_pastes_as_on_disc()
+{
+    QFETCH(QStringList, options);
+    korvel::test::write_image(tree(), image(), options);
+    const korvel::ReaderChoice reading = korvel::tree_reader_for(image(), korvel::TableEncoding::Automatic);
+    QVERIFY2(reading.reader, qPrintable(reading.error));
+    const QList<korvel::TreeEntry> entries = walked(*reading.reader, image());
+    korvel::FileSystemReader disc;
+    QCOMPARE(described(entries), described(walked(disc, tree())));
+    for (const korvel::TreeEntry& entry : entries)
+        QVERIFY2(entry.source == image() || entry.source.startsWith(image() + u'/'), qPrintable(entry.source));
+
+    korvel::TransferListWriter writer(korvel::PathStyle::Posix);
+    for (const korvel::TreeEntry& entry : entries)
+        writer.add(entry);
+    CopyJob job(korvel::platform::system_copier(), korvel::paste_items(*writer.take(), out(), {false, false}));
+    job.run();
+    QVERIFY2(!job.failure(), job.failure() ? job.failure()->error.message.c_str() : "");
+    for (const QString& relative : korvel::test::tree_paths(tree())) {
+        const QFileInfo original(tree() + u'/' + relative);
+        const QString copy = out() + "/Disc/" + relative;
+        QVERIFY2(QFileInfo(copy).isDir() == original.isDir(), qPrintable(relative));
+        if (original.isFile())
+            QCOMPARE(read_all(copy), read_all(original.filePath()));
+        QCOMPARE(QFileInfo(copy).lastModified().toSecsSinceEpoch(), original.lastModified().toSecsSinceEpoch());
+    }
+    QCOMPARE(korvel::test::tree_paths(out() + "/Disc"), korvel::test::tree_paths(tree()));
 }
 
 void TestImageCopy::files_and_image_entries_in_one_paste()

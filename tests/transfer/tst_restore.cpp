@@ -1,4 +1,3 @@
-#include "browse/directory_reader.h"
 #include "platform/copier.h"
 #include "support/disc_builder.h"
 #include "transfer/copy_job.h"
@@ -80,11 +79,10 @@ void TestRestore::links_and_special_files_are_reported()
     QTemporaryDir scratch;
     korvel::test::write_file(scratch.filePath("disc/A.TXT"), "a");
     QVERIFY(QFile::link("/etc/passwd", scratch.filePath("disc/PASSWD")));
-    korvel::FileSystemReader reader;
     Streams streams;
     for (const bool dry_run : {true, false}) {
         const int status = Restore::run({scratch.filePath("disc"), scratch.filePath("out"), dry_run},
-                                        korvel::platform::system_copier(), reader, {streams.out, streams.err, false});
+                                        korvel::platform::system_copier(), {streams.out, streams.err, false});
         QCOMPARE(status, 1);
     }
     QCOMPARE(read_back(streams.out), QStringLiteral("A.TXT -> A.TXT\n"));
@@ -99,10 +97,9 @@ void TestRestore::renames_are_reported_and_restored()
     korvel::test::write_file(scratch.filePath("disc/TRANS.TBL"), "F AC_DC.TXT;1 AC/DC.txt\nD DOTS ..\n");
     korvel::test::write_file(scratch.filePath("disc/AC_DC.TXT;1"), "rock");
     korvel::test::write_file(scratch.filePath("disc/DOTS/X"), "x");
-    korvel::FileSystemReader reader;
     Streams streams;
     QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), false}, korvel::platform::system_copier(),
-                          reader, {streams.out, streams.err, false}),
+                          {streams.out, streams.err, false}),
              0);
     QCOMPARE(read_back(streams.err), QStringLiteral("2 entries were renamed:\nAC/DC.txt -> AC_DC.txt\n.. -> ._\n"));
     QVERIFY(QFileInfo::exists(scratch.filePath("out/AC_DC.txt")));
@@ -115,10 +112,9 @@ void TestRestore::failure_names_the_entry_and_reason()
     korvel::test::write_file(scratch.filePath("disc/A"), "a");
     korvel::test::write_file(scratch.filePath("disc/B"), "b");
     korvel::test::write_file(scratch.filePath("out/A"), "mine");
-    korvel::FileSystemReader reader;
     Streams streams;
     QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), false}, korvel::platform::system_copier(),
-                          reader, {streams.out, streams.err, false}),
+                          {streams.out, streams.err, false}),
              1);
     QCOMPARE(read_back(streams.err), QStringLiteral("korvel: A: not restored: a file of that name exists already\n"));
     QVERIFY(!QFileInfo::exists(scratch.filePath("out/B")));
