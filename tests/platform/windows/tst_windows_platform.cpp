@@ -11,8 +11,10 @@
 
 #include "platform/copier.h"
 #include "platform/copy_line.h"
+#include "platform/directories.h"
 #include "platform/drive_probe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -668,6 +670,87 @@ void add_new_file_cases(Suite& suite)
               });
 }
 
+// Whether a directory lists exactly these names, "." and ".." left out.
+bool lists_exactly(const std::wstring& directory, std::vector<std::wstring> names)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((directory + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names.empty();
+    std::vector<std::wstring> listed;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            listed.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(listed.begin(), listed.end());
+    std::sort(names.begin(), names.end());
+    return listed == names;
+}
+
+std::uint64_t write_ticks(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+void add_tree_cases(Suite& suite)
+{
+    // What the mapping gives "AC/DC: Live?.txt", "CON.txt", "aux", "Notes.",
+    // "Trailing " and a second "readme.TXT" beside "README.txt": each must be
+    // created under exactly that name, which Windows would otherwise change
+    // (trailing dots and spaces dropped) or take for a device.
+    suite.add("a tree's mapped names are created as they are, directories and files, with the directories' times",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring source = directory + L"\\tree source.txt";
+                  const std::wstring root = directory + L"\\Restored Disc";
+                  if (!write_file(source, binary_content))
+                      return "cannot set up the source"s;
+                  const std::vector<std::wstring> directories{L"_aux", L"Notes_", L"Trailing_"};
+                  const std::vector<std::wstring> files{L"AC_DC_ Live_.txt", L"_CON.txt", L"README.txt",
+                                                        L"readme (2).TXT"};
+                  bool created = false;
+                  if (const CopyError error = korvel::platform::make_directory(utf8(with_slashes(root)), created);
+                      error.failed() || !created)
+                      return "the tree's root was not made: " + described(error);
+                  for (const std::wstring& name : directories) {
+                      const CopyError error = korvel::platform::make_directory(utf8(with_slashes(root + L"\\" + name)), created);
+                      if (error.failed() || !created)
+                          return "the directory " + utf8(name) + " was not made: " + described(error);
+                  }
+                  for (const std::wstring& name : files) {
+                      if (Failure failure = expect_copied(copy_file(source, root + L"\\" + name), root + L"\\" + name,
+                                                          binary_content))
+                          return utf8(name) + ": " + *failure;
+                  }
+                  std::vector<std::wstring> all = directories;
+                  all.insert(all.end(), files.begin(), files.end());
+                  if (!lists_exactly(root, all))
+                      return "the tree does not list exactly the mapped names"s;
+                  // Entering an existing directory is no failure, and makes nothing.
+                  if (const CopyError error = korvel::platform::make_directory(utf8(with_slashes(root)), created);
+                      error.failed() || created)
+                      return "an existing directory was not entered: " + described(error);
+                  constexpr std::int64_t modified = 789033600; // 1995-01-02 08:00:00 UTC
+                  for (const std::wstring& name : directories) {
+                      const std::wstring path = root + L"\\" + name;
+                      if (const CopyError error = korvel::platform::set_directory_time(utf8(with_slashes(path)), modified);
+                          error.failed())
+                          return "the time of " + utf8(name) + " was not set: " + described(error);
+                      if (write_ticks(path) != (std::uint64_t(modified) + 11644473600ULL) * 10000000ULL)
+                          return "the time of " + utf8(name) + " is not the one given"s;
+                  }
+                  if (const CopyError error = korvel::platform::copy_directory_time(
+                          utf8(with_slashes(root + L"\\_aux")), utf8(with_slashes(root)));
+                      error.failed() || write_ticks(root) != write_ticks(root + L"\\_aux"))
+                      return "the root did not take the time of _aux: " + described(error);
+                  return std::nullopt;
+              });
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -686,5 +769,6 @@ int wmain(int argc, wchar_t** argv)
     add_interpreter_choice_cases(suite);
     add_command_line_cases(suite);
     add_new_file_cases(suite);
+    add_tree_cases(suite);
     return suite.finish();
 }
