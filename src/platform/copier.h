@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvel::platform {
@@ -107,6 +108,11 @@ enum class NewFile { unnamed_when_possible, temporary_name };
 int copy_file_no_replace(const std::string& source, const std::string& destination,
                          CopyControl* control = nullptr, NewFile new_file = NewFile::unnamed_when_possible);
 #endif
+
+// The size of the regular file at path (UTF-8, links followed); none for
+// anything else or nothing. Sizing a paste's files before it starts asks this
+// once per file, so it stays one system call.
+std::optional<std::int64_t> regular_file_size(const std::string& path);
 
 // Makes a write past the file-size limit (ulimit -f) fail with EFBIG rather
 // than end the whole program with SIGXFSZ. The program calls it at its start,

@@ -467,6 +467,14 @@ ErrorCause error_cause(std::int64_t code)
     }
 }
 
+std::optional<std::int64_t> regular_file_size(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return info.st_size;
+}
+
 void ignore_file_size_signal()
 {
     std::signal(SIGXFSZ, SIG_IGN);

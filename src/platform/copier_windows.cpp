@@ -298,6 +298,16 @@ ErrorCause error_cause(std::int64_t code)
 // Windows has no file-size signal.
 void ignore_file_size_signal() {}
 
+std::optional<std::int64_t> regular_file_size(const std::string& path)
+{
+    std::wstring wide;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!to_utf16(path, wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+}
+
 // Not the C runtime's _wsystem: not every runtime falls back to cmd.exe when
 // COMSPEC is empty or names nothing that can be started (Wine's returns -1),
 // and the fall-back's search must leave the current directory out.

@@ -7,7 +7,6 @@
 #include "platform/directories.h"
 #include "transfer_list.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <cerrno>
 #include <cstring>
@@ -158,8 +157,7 @@ void CopyJob::run()
         if (const std::optional<InImage>& in_image = in_images.back()) {
             sizes.append(in_image->node && file ? in_image->index->size(*in_image->node) : 0);
         } else {
-            const QFileInfo source(item.source);
-            sizes.append(file && source.isFile() ? source.size() : 0);
+            sizes.append(file ? platform::regular_file_size(item.source.toStdString()).value_or(0) : 0);
         }
         total += sizes.back();
     }
