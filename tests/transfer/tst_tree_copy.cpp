@@ -139,6 +139,7 @@ private Q_SLOTS:
     void cancel_leaves_only_whole_files();
     void crafted_entries_stay_inside();
     void restore_root_is_the_destination();
+    void a_walk_stops_where_no_path_can_go();
 
 private:
     QTemporaryDir scratch_;
@@ -301,6 +302,40 @@ void TestTreeCopy::restore_root_is_the_destination()
              (QStringList{"Café au lait.txt=" + QString::number(qHash(QByteArray(3 * 1024 * 1024, 'c'))), "PLAIN/",
                           "PLAIN/.hidden=" + QString::number(qHash(QByteArray("hidden")))}));
     QCOMPARE(time_of(destination_ + "/new"), dir_time);
+}
+
+namespace {
+
+// A directory in every directory, without end, as a crafted image could claim.
+class EndlessReader : public korvel::DirectoryReader {
+public:
+    bool read_entries(const QString&, const std::function<void(QString, korvel::EntryType)>& take) override
+    {
+        take(QStringLiteral("deeper"), korvel::EntryType::directory);
+        take(QStringLiteral("file"), korvel::EntryType::file);
+        return true;
+    }
+    std::optional<korvel::TransTable> read_table(const QString&) override { return std::nullopt; }
+};
+
+} // namespace
+
+void TestTreeCopy::a_walk_stops_where_no_path_can_go()
+{
+    EndlessReader reader;
+    qsizetype entries = 0;
+    std::optional<TreeEntry> last;
+    korvel::walk_tree(reader, "/cd", "cd", [&](const TreeEntry& entry) {
+        ++entries;
+        last = entry;
+    });
+    QVERIFY(last && last->kind == Kind::unreadable);
+    // "cd", then "deeper" (7 characters with its "/") until the path passes 32,767.
+    const qsizetype depth = last->path.size();
+    QCOMPARE(depth, qsizetype(1 + (32767 - 3) / 7 + 1));
+    QCOMPARE(last->path.join(u'/').size() + 1, 3 + (depth - 1) * 7);
+    // Each level above the last: the directory and its file; the last: the directory and its mark.
+    QCOMPARE(entries, 2 * depth);
 }
 
 QTEST_GUILESS_MAIN(TestTreeCopy)
