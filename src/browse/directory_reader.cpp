@@ -2,6 +2,7 @@
 
 #include "directory_source.h"
 
+#include <QFileInfo>
 #include <utility>
 
 namespace korvel {
@@ -9,6 +10,11 @@ namespace korvel {
 bool FileSystemReader::read_entries(const QString& dir, const std::function<void(QString, EntryType)>& take)
 {
     return list_every_entry(dir, take);
+}
+
+bool FileSystemReader::is_directory(const QString& dir)
+{
+    return QFileInfo(dir).isDir();
 }
 
 std::optional<TransTable> FileSystemReader::read_table(const QString& dir)
@@ -40,14 +46,16 @@ bool ImageReader::read_entries(const QString& dir, const std::function<void(QStr
     const std::optional<ImageIndex::Node> node = directory_at(dir);
     if (!node)
         return false;
-    const QString inner = index_->inner_path(*node);
     // An image holds no links or special files: its hard links are files.
-    for (QString name : index_->entry_names(*node)) {
-        const std::optional<ImageIndex::Node> entry = index_->find(inner.isEmpty() ? name : inner + u'/' + name);
-        const bool directory = entry && index_->is_directory(*entry);
+    index_->for_each_entry(*node, [&take](QString name, bool directory) {
         take(std::move(name), directory ? EntryType::directory : EntryType::file);
-    }
+    });
     return true;
+}
+
+bool ImageReader::is_directory(const QString& dir)
+{
+    return directory_at(dir).has_value();
 }
 
 std::optional<TransTable> ImageReader::read_table(const QString& dir)

@@ -20,6 +20,8 @@ public:
     // As list_every_entry(): every entry but "." and "..", in code point
     // order; false when the directory cannot be read.
     virtual bool read_entries(const QString& dir, const std::function<void(QString, EntryType)>& take) = 0;
+    // Whether dir is a directory this reader can walk.
+    virtual bool is_directory(const QString& dir) = 0;
     // The directory's table, as read_table_file() finds it; a reader that
     // holds the table's bytes gives parse_table() of them.
     virtual std::optional<TransTable> read_table(const QString& dir) = 0;
@@ -33,6 +35,7 @@ public:
     {
     }
     bool read_entries(const QString& dir, const std::function<void(QString, EntryType)>& take) override;
+    bool is_directory(const QString& dir) override;
     std::optional<TransTable> read_table(const QString& dir) override;
 
 private:
@@ -45,6 +48,7 @@ class ImageReader : public DirectoryReader {
 public:
     ImageReader(QString image, std::shared_ptr<const ImageIndex> index, TableEncoding encoding);
     bool read_entries(const QString& dir, const std::function<void(QString, EntryType)>& take) override;
+    bool is_directory(const QString& dir) override;
     std::optional<TransTable> read_table(const QString& dir) override;
 
 private:

@@ -351,6 +351,13 @@ QStringList ImageIndex::entry_names(Node dir) const
     return names;
 }
 
+void ImageIndex::for_each_entry(Node dir, const std::function<void(QString, bool)>& take) const
+{
+    const Record& record = records_[dir];
+    for (std::uint32_t at = record.first_child; at < record.first_child + record.child_count; ++at)
+        take(name(children_[at]), records_[children_[at]].directory);
+}
+
 std::optional<TransTable> ImageIndex::table(Node dir, TableEncoding encoding) const
 {
     // Rock Ridge names are the long names already; a table's short names would

@@ -68,6 +68,8 @@ public:
     void list(Node dir, EntryKind kind, const std::function<void(QString)>& take) const;
     // The names of all of a directory's entries.
     QStringList entry_names(Node dir) const;
+    // Each of a directory's entries, in code point order, and whether it is a directory.
+    void for_each_entry(Node dir, const std::function<void(QString, bool)>& take) const;
     // The directory's table, chosen among its entries as read_table_file
     // chooses among files, read from the bytes kept in the pass. None under
     // Rock Ridge names, which are the long names themselves.

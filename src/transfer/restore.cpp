@@ -120,8 +120,7 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
         return 1;
     }
     DirectoryReader& reader = *reading.reader;
-    // A directory, or one inside an image; reading it is the test for both.
-    if (!reader.read_entries(source, [](QString, EntryType) {})) {
+    if (!reader.is_directory(source)) {
         print(streams.err, tr("korvel: %1: not a directory\n").arg(request.source));
         return 2;
     }

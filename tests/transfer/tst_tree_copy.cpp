@@ -315,6 +315,7 @@ public:
         take(QStringLiteral("file"), korvel::EntryType::file);
         return true;
     }
+    bool is_directory(const QString&) override { return true; }
     std::optional<korvel::TransTable> read_table(const QString&) override { return std::nullopt; }
 };
 
