@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <string>
@@ -77,6 +78,10 @@ std::string directory_of(const std::string& path)
     return path.substr(0, slash);
 }
 
+// A copy of at most this many bytes is written in one call: looking first
+// whether it fits or whether its name is taken costs as much as trying.
+constexpr off_t one_call = off_t{64} << 10;
+
 bool kernel_copy_unavailable(int error)
 {
     return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == EBADF;
@@ -100,7 +105,7 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds block_target{40};
-    static constexpr off_t smallest = off_t{64} << 10;
+    static constexpr off_t smallest = one_call;
     static constexpr off_t largest = off_t{16} << 20;
     off_t size_ = off_t{1} << 20;
 };
@@ -203,9 +208,12 @@ off_t bytes_to_write(const struct stat& info)
 
 // ENOSPC when the destination's file system has fewer free bytes than the copy
 // needs, so that a copy that cannot fit fails before it fills the disk. A file
-// system that tells no size (some FUSE ones report zeros) is not judged.
+// system that tells no size (some FUSE ones report zeros) is not judged, nor a
+// copy made in one call, whose write fails as soon as the look would.
 int check_room(int out, off_t needed)
 {
+    if (needed <= one_call)
+        return 0;
     struct statvfs fs {};
     if (::fstatvfs(out, &fs) != 0 || fs.f_blocks == 0)
         return 0;
@@ -315,10 +323,16 @@ int create_as_unnamed_file(const std::string& dir, const std::string& destinatio
         return -1;
     if (const int error = fill(out.get()))
         return error;
-    // Fails on an existing name like the rename does.
-    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return last_error();
+    // Fails on an existing name like the rename does. Naming the descriptor
+    // itself saves the walk through /proc; kernels before 6.10 allow it to
+    // privileged processes only and answer ENOENT to others.
+    if (::linkat(out.get(), "", AT_FDCWD, destination.c_str(), AT_EMPTY_PATH) != 0) {
+        if (errno != ENOENT && errno != EPERM)
+            return last_error();
+        const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return last_error();
+    }
     if (const int error = out.close()) {
         ::unlink(destination.c_str());
         return error;
@@ -333,9 +347,12 @@ int create_as_unnamed_file(const std::string& dir, const std::string& destinatio
 // The kernel's pseudo file systems: their files are views of the running
 // system whose size says nothing of what they read (/proc/self/pagemap reports
 // 0 and reads 256 GiB). FUSE and real file systems are not among them.
-// EINVAL for a file on one of them, 0 otherwise.
-int refuse_pseudo_file_system(int fd)
+// EINVAL for a file on one of them, 0 otherwise. None of them lies on a block
+// device, so a file on one is not asked about.
+int refuse_pseudo_file_system(int fd, const struct stat& info)
 {
+    if (major(info.st_dev) != 0)
+        return 0;
     constexpr unsigned long pseudo_file_systems[] = {
         0x9fa0,     // proc
         0x62656572, // sysfs
@@ -368,11 +385,13 @@ int refuse_pseudo_file_system(int fd)
 
 // Makes destination, which must not exist, from what fill writes: as an
 // unnamed file where the system and new_file allow, else under a temporary
-// name beside it. 0 or the errno value of the failure.
-int create_no_replace(const std::string& destination, NewFile new_file, const Fill& fill)
+// name beside it. 0 or the errno value of the failure. Naming the file fails
+// on an existing name; a copy of more than one call looks first, so that it
+// is not made only to be thrown away.
+int create_no_replace(const std::string& destination, NewFile new_file, bool look_first, const Fill& fill)
 {
     struct stat existing {};
-    if (::lstat(destination.c_str(), &existing) == 0)
+    if (look_first && ::lstat(destination.c_str(), &existing) == 0)
         return EEXIST;
 
     const std::string dir = directory_of(destination);
@@ -494,14 +513,14 @@ int copy_file_no_replace(const std::string& source, const std::string& destinati
     if (!S_ISREG(info.st_mode))
         return EINVAL;
 #ifdef __linux__
-    if (const int error = refuse_pseudo_file_system(in.get()))
+    if (const int error = refuse_pseudo_file_system(in.get(), info))
         return error;
 #endif
-    const int flags = ::fcntl(in.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    // O_NONBLOCK is the only flag of the open that F_SETFL changes.
+    if (::fcntl(in.get(), F_SETFL, 0) != 0)
         return last_error();
 
-    return create_no_replace(destination, new_file,
+    return create_no_replace(destination, new_file, bytes_to_write(info) > one_call,
                              [&](int out) { return write_copy(in.get(), info, out, control); });
 }
 
@@ -509,7 +528,7 @@ CopyError write_new_file(const std::string& destination, BlockSource& blocks, st
                          CopyControl& control)
 {
     CopyError source_error;
-    const int error = create_no_replace(destination, NewFile::unnamed_when_possible, [&](int out) {
+    const int error = create_no_replace(destination, NewFile::unnamed_when_possible, true, [&](int out) {
         return write_blocks(out, blocks, modified, control, source_error);
     });
     if (source_error.failed())

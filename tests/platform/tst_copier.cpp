@@ -121,6 +121,7 @@ private Q_SLOTS:
     void copies_contents_under_a_long_name_data();
     void copies_contents_under_a_long_name();
     void keeps_modification_time_and_makes_the_copy_writable();
+    void never_replaces_an_existing_file_data();
     void never_replaces_an_existing_file();
     void failures_leave_nothing_behind_data();
     void failures_leave_nothing_behind();
@@ -134,8 +135,8 @@ private Q_SLOTS:
     void a_link_as_last_component_is_not_followed();
     void holes_stay_holes_data();
     void holes_stay_holes();
-    void a_copy_that_cannot_fit_fails_before_reading_data();
-    void a_copy_that_cannot_fit_fails_before_reading();
+    void a_copy_that_cannot_fit_fails_data();
+    void a_copy_that_cannot_fit_fails();
     void a_sparse_copy_needs_room_for_its_data_only();
     void every_byte_written_is_reported_data();
     void every_byte_written_is_reported();
@@ -185,18 +186,40 @@ void TestCopier::keeps_modification_time_and_makes_the_copy_writable()
     QVERIFY(copied.permissions().testFlag(QFileDevice::ReadOther));
 }
 
+void TestCopier::never_replaces_an_existing_file_data()
+{
+    QTest::addColumn<NewFile>("new_file");
+    QTest::addColumn<int>("size");
+    // One block is copied before the name is tried; more is looked at first.
+    QTest::newRow("small, unnamed file") << NewFile::unnamed_when_possible << 12;
+    QTest::newRow("small, temporary name") << NewFile::temporary_name << 12;
+    QTest::newRow("large, unnamed file") << NewFile::unnamed_when_possible << (4 << 20);
+    QTest::newRow("large, temporary name") << NewFile::temporary_name << (4 << 20);
+}
+
 void TestCopier::never_replaces_an_existing_file()
 {
+    QFETCH(NewFile, new_file);
+    QFETCH(int, size);
     QTemporaryDir dir;
     const QString source = dir.filePath("NEW.TXT;1");
     const QString existing = dir.filePath("Old Notes.txt");
-    korvel::test::write_file(source, "new contents");
+    const QByteArray new_contents(size, 'n');
+    korvel::test::write_file(source, new_contents);
     korvel::test::write_file(existing, "precious old contents");
-    QVERIFY(copy(source, existing) != 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    QVERIFY(watch >= 0 && ::inotify_add_watch(watch, QFile::encodeName(source).constData(), IN_ACCESS) >= 0);
+    QCOMPARE(copy(source, existing, new_file), EEXIST);
     QCOMPARE(contents(existing), QByteArray("precious old contents"));
+    // A large copy is not made only to be thrown away: its source is never read.
+    char event[sizeof(inotify_event) + 256];
+    const bool read = ::read(watch, event, sizeof event) >= 0;
+    ::close(watch);
+    if (size > (64 << 10))
+        QVERIFY(!read);
     // Pasting a file into its own directory under its own name loses nothing either.
-    QVERIFY(copy(source, source) != 0);
-    QCOMPARE(contents(source), QByteArray("new contents"));
+    QCOMPARE(copy(source, source, new_file), EEXIST);
+    QCOMPARE(contents(source), new_contents);
     QCOMPARE(every_entry(dir.path()), (QStringList{"NEW.TXT;1", "Old Notes.txt"}));
 }
 
@@ -351,21 +374,39 @@ void TestCopier::holes_stay_holes()
     QCOMPARE(contents(dir.filePath("Sparse Image")), contents(dir.filePath("SPARSE.IMG;1")));
 }
 
-void TestCopier::a_copy_that_cannot_fit_fails_before_reading_data()
+void TestCopier::a_copy_that_cannot_fit_fails_data()
 {
     QTest::addColumn<NewFile>("new_file");
-    add_new_file_rows("full");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("full");
+    // Larger than one block: refused before the source is read.
+    QTest::newRow("4 MiB into 1 MiB, unnamed file") << NewFile::unnamed_when_possible << (4 << 20) << false;
+    QTest::newRow("4 MiB into 1 MiB, temporary name") << NewFile::temporary_name << (4 << 20) << false;
+    // Made in one call without a look at the free space: the write itself fails.
+    QTest::newRow("8 KiB into a full one, unnamed file") << NewFile::unnamed_when_possible << (8 << 10) << true;
+    QTest::newRow("8 KiB into a full one, temporary name") << NewFile::temporary_name << (8 << 10) << true;
 }
 
-void TestCopier::a_copy_that_cannot_fit_fails_before_reading()
+void TestCopier::a_copy_that_cannot_fit_fails()
 {
     QFETCH(NewFile, new_file);
+    QFETCH(int, size);
+    QFETCH(bool, full);
     QTemporaryDir source_dir;
     QTemporaryDir target_dir;
     const QString source = source_dir.filePath("BIG.BIN;1");
-    korvel::test::write_file(source, QByteArray(4 << 20, 'b'));
+    korvel::test::write_file(source, QByteArray(size, 'b'));
     const QString target = target_dir.path();
     const int status = in_small_file_system(target, "1m", [&] {
+        QStringList left;
+        if (full) {
+            QFile filler(target + "/filler");
+            if (!filler.open(QIODevice::WriteOnly))
+                return unavailable;
+            while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+            }
+            left << "filler";
+        }
         // Every read of the source shows as an access event.
         const int watch = ::inotify_init1(IN_NONBLOCK);
         if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(source).constData(), IN_ACCESS) < 0)
@@ -373,9 +414,9 @@ void TestCopier::a_copy_that_cannot_fit_fails_before_reading()
         if (copy(source, target + "/Big File.bin", new_file) != ENOSPC)
             return 1;
         char event[sizeof(inotify_event) + 256];
-        if (::read(watch, event, sizeof event) >= 0)
+        if (!full && ::read(watch, event, sizeof event) >= 0)
             return 2;
-        return every_entry(target).isEmpty() ? 0 : 3;
+        return every_entry(target) == left ? 0 : 3;
     });
     if (status == unavailable)
         QSKIP("no mount namespace for a small file system here");
