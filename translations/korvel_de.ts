@@ -52,6 +52,12 @@ Mehr dazu mit 'korvel --help'.
       <source>--dry-run goes with --restore.</source>
       <translation>--dry-run gehört zu --restore.</translation>
     </message>
+    <message>
+      <source>korvel: cannot open a window: %1
+</source>
+      <translation>korvel: kann kein Fenster öffnen: %1
+</translation>
+    </message>
 </context>
   <context>
     <name>CopyFailure</name>

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cstdio>
 
 namespace korvel {
 
@@ -83,6 +84,13 @@ bool runs_without_window(const CommandLine& line)
 bool asks_only_to_print(const CommandLine& line)
 {
     return line.action == CommandLine::Action::print_help || line.action == CommandLine::Action::print_version;
+}
+
+int print_answer(const CommandLine& line)
+{
+    const bool bad = line.action == CommandLine::Action::bad_arguments;
+    std::fputs(line.text.toLocal8Bit().constData(), bad ? stderr : stdout);
+    return bad ? 2 : 0;
 }
 
 } // namespace korvel

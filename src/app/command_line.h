@@ -34,4 +34,7 @@ bool asks_only_to_print(const CommandLine& line);
 // or its bad arguments answered, before the toolkit looks for a display.
 bool runs_without_window(const CommandLine& line);
 
+// Prints the line's text, on stderr for bad arguments; the exit status.
+int print_answer(const CommandLine& line);
+
 } // namespace korvel
