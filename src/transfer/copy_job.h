@@ -30,6 +30,13 @@ struct CopyItem {
     QString renamed_to = {};
 };
 
+} // namespace korvel
+
+// A list of a whole disc's items grows by moving their bytes, not each item.
+Q_DECLARE_TYPEINFO(korvel::CopyItem, Q_RELOCATABLE_TYPE);
+
+namespace korvel {
+
 // The entries a transfer list asks for, in its order, each into destination_dir
 // under its name as the destination's file system can hold it. Reading stops
 // at an entry that breaks off, as a paste does.

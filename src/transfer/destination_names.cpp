@@ -36,11 +36,10 @@ FileSystemNames destination_names(const QString& dir)
 
 QString windows_name(const QString& name)
 {
+    // Only a name that changes is copied.
     QString safe = name;
-    for (QChar& c : safe) {
-        if (is_windows_forbidden(c))
-            c = u'_';
-    }
+    if (std::any_of(name.cbegin(), name.cend(), is_windows_forbidden))
+        std::replace_if(safe.begin(), safe.end(), is_windows_forbidden, u'_');
     if (safe.endsWith(u'.') || safe.endsWith(u' '))
         safe.back() = u'_';
     if (is_device_name(safe))
@@ -50,11 +49,11 @@ QString windows_name(const QString& name)
 
 QString component_name(const QString& long_name, const FileSystemNames& names)
 {
+    const auto unsafe = [](QChar c) { return c == u'/' || c.unicode() < 0x20; };
+    // Only a name that changes is copied.
     QString safe = long_name;
-    for (QChar& c : safe) {
-        if (c == u'/' || c.unicode() < 0x20)
-            c = u'_';
-    }
+    if (std::any_of(long_name.cbegin(), long_name.cend(), unsafe))
+        std::replace_if(safe.begin(), safe.end(), unsafe, u'_');
     if (safe == u"." || safe == u"..")
         safe.back() = u'_';
     return names.windows_rules ? windows_name(safe) : safe;
@@ -97,7 +96,10 @@ QString TreeDestination::free_name(qsizetype parent, const QString& name, bool d
         return Key{parent, names_.case_blind ? candidate.toCaseFolded() : candidate};
     };
     QString chosen = name;
-    if (taken_.contains(key(chosen))) {
+    // One look for a name that is free, as nearly every one is.
+    const qsizetype before = taken_.size();
+    taken_.insert(key(chosen));
+    if (taken_.size() == before) {
         // Every number before the one kept was taken, and stays taken.
         const std::pair<Key, bool> numbering{Key{parent, name}, directory};
         auto kept = next_number_.find(numbering);
@@ -107,29 +109,39 @@ QString TreeDestination::free_name(qsizetype parent, const QString& name, bool d
         do
             chosen = numbered_name(name, number++, directory);
         while (taken_.contains(key(chosen)));
+        taken_.insert(key(chosen));
     }
-    taken_.insert(key(chosen));
     return chosen;
 }
 
-QString TreeDestination::relative_of(qsizetype placed) const
+QString TreeDestination::relative_of(qsizetype placed)
 {
+    // A tree's entries come directory by directory: most share the last one's parent.
+    if (placed == last_relative_.first)
+        return last_relative_.second;
     QStringList names;
-    for (; placed > 0; placed = placed_[std::size_t(placed)].parent)
-        names.append(placed_[std::size_t(placed)].name);
+    for (qsizetype at = placed; at > 0; at = placed_[std::size_t(at)].parent)
+        names.append(placed_[std::size_t(at)].name);
     std::reverse(names.begin(), names.end());
-    return names.join(u'/');
+    last_relative_ = {placed, names.join(u'/')};
+    return last_relative_.second;
 }
 
 TreeDestination::Place TreeDestination::place(const TreeEntry& entry)
 {
     const bool directory = entry.kind == TreeEntryKind::directory;
     const qsizetype depth = entry.path.size();
-    // The list's directories on the way, from the top.
-    std::vector<qsizetype> list_dirs;
-    list_dirs.reserve(std::size_t(depth));
-    for (qsizetype level = 0; level < depth; ++level)
+    // The list's directories on the way, from the top; those it shares with
+    // the entry before were looked up for that one.
+    qsizetype shared = 0;
+    const qsizetype known = std::min(depth, qsizetype(last_path_.size()));
+    while (shared < known && entry.path.at(shared) == last_path_[std::size_t(shared)])
+        ++shared;
+    std::vector<qsizetype>& list_dirs = last_list_dirs_;
+    list_dirs.resize(std::size_t(shared));
+    for (qsizetype level = shared; level < depth; ++level)
         list_dirs.push_back(list_child(level == 0 ? 0 : list_dirs.back(), entry.path.at(level)));
+    last_path_.assign(entry.path.cbegin(), entry.path.cend());
     const auto placed_at = [&](qsizetype level) -> qsizetype& { return list_placed_[std::size_t(list_dirs[std::size_t(level)])]; };
 
     if (root_is_destination_ && depth == 1) {

@@ -64,7 +64,7 @@ private:
     qsizetype list_child(qsizetype list_dir, const QString& long_name);
     qsizetype place_directory(qsizetype parent, const QString& long_name);
     QString free_name(qsizetype parent, const QString& name, bool directory);
-    QString relative_of(qsizetype placed) const;
+    QString relative_of(qsizetype placed);
 
     QString destination_dir_;
     FileSystemNames names_;
@@ -82,6 +82,12 @@ private:
     // that many clashes cost no more than as many names.
     QSet<Key> taken_;
     QHash<std::pair<Key, bool>, int> next_number_;
+    // The last entry's path and its list directories, and the last relative
+    // path made, for the entries after it in the same directory.
+    // (Its own vector: holding the entry's list would make the walk copy it.)
+    std::vector<QString> last_path_;
+    std::vector<qsizetype> last_list_dirs_;
+    std::pair<qsizetype, QString> last_relative_{-1, QString()};
 };
 
 } // namespace korvel
