@@ -112,7 +112,11 @@ QString sub_directory_path(const QString& dir, const QString& name)
 
 QString entry_path(const QString& dir, const QString& name)
 {
-    return dir + u'/' + name;
+    // Exactly as long as it needs: a whole disc's items keep their paths.
+    QString path;
+    path.reserve(dir.size() + 1 + name.size());
+    path.append(dir).append(u'/').append(name);
+    return path;
 }
 
 QString path_root(const QString& path, PathStyle style)

@@ -64,7 +64,11 @@ void CopyItemList::add(const TreeEntry& entry)
         return;
     }
     const TreeDestination::Place place = destination_.place(entry);
-    items_.append({entry.source, place.path, name_of(entry), true, entry.kind,
+    QString name = name_of(entry);
+    // Nearly always the same text as the path below the destination: held once.
+    if (name == place.relative)
+        name = place.relative;
+    items_.append({entry.source, place.path, std::move(name), true, entry.kind,
                    place.renamed ? place.relative : QString()});
 }
 

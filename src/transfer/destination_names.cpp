@@ -165,7 +165,7 @@ TreeDestination::Place TreeDestination::place(const TreeEntry& entry)
     const QString name = free_name(parent, component_name(long_name, names_), directory);
     const QString parent_relative = relative_of(parent);
     Place place;
-    place.relative = parent_relative.isEmpty() ? name : parent_relative + u'/' + name;
+    place.relative = parent_relative.isEmpty() ? name : entry_path(parent_relative, name);
     place.path = entry_path(destination_dir_, place.relative);
     place.renamed = name != long_name;
     if (directory) {
