@@ -190,6 +190,7 @@ TranslatedListing Korvel::translate_list(const QString& dir, EntryKind kind) con
     // Translated as it is read: a large directory's on-disc names are only
     // ever all kept in their compact column, never as strings beside the table's.
     ListingTranslation translation(kind, entry_kinds, long_names, iso_index, table_file);
+    translation.reserve_for_table(iso_names, entry_kinds);
     source_->list(dir, kind, [&translation](QString name) { translation.append(std::move(name)); });
     return translation.take();
 }

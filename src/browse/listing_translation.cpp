@@ -3,6 +3,7 @@
 #include "iso_name.h"
 #include "name_index.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvel {
@@ -38,6 +39,20 @@ void ListingTranslation::reserve(qsizetype count)
     listing_.on_disc.reserve(count);
 }
 
+void ListingTranslation::reserve_for_table(const QStringList& iso_names, const QList<EntryKind>& kinds)
+{
+    qsizetype count = 0;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < std::min(iso_names.size(), kinds.size()); ++i) {
+        if (kinds.at(i) == kind_) {
+            ++count;
+            bytes += iso_names.at(i).size();
+        }
+    }
+    listing_.shown.reserve(count);
+    listing_.on_disc.reserve(count, bytes);
+}
+
 void ListingTranslation::start(Pending& pending) const
 {
     pending.hash = iso_index_.hash_of(pending.name);
@@ -68,6 +83,7 @@ TranslatedListing ListingTranslation::take()
         listing_.shown.removeAt(table_file_entry_);
         listing_.on_disc.remove_at(table_file_entry_);
     }
+    listing_.shown.squeeze();
     listing_.on_disc.squeeze();
     table_file_entry_ = -1;
     return std::exchange(listing_, TranslatedListing());

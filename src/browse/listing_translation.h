@@ -46,6 +46,11 @@ public:
                        const NameIndex& iso_index, QString table_file = QStringLiteral("TRANS.TBL"));
     // Room for that many names, when their number is known before they come.
     void reserve(qsizetype count);
+    // Room for as many names as the table lists of this listing's kind, each
+    // about as long as its short name: a directory with a table holds about
+    // those, and a large listing grown step by step leaves every smaller
+    // step's copy behind in the heap.
+    void reserve_for_table(const QStringList& iso_names, const QList<EntryKind>& kinds);
     // Looked up a few names later, once the name's slot is on its way.
     void append(QString name);
     // The translated listing, the table file's own entry dropped.

@@ -38,9 +38,10 @@ NameColumn::NameColumn(const QStringList& names)
         append(name);
 }
 
-void NameColumn::reserve(qsizetype count)
+void NameColumn::reserve(qsizetype count, qsizetype bytes)
 {
     ends_.reserve(count);
+    bytes_.reserve(bytes);
 }
 
 void NameColumn::append_bytes(QByteArrayView bytes)

@@ -16,7 +16,8 @@ class NameColumn {
 public:
     NameColumn() = default;
     explicit NameColumn(const QStringList& names);
-    void reserve(qsizetype count);
+    // Room for count names of bytes UTF-8 bytes in all.
+    void reserve(qsizetype count, qsizetype bytes = 0);
     void append(QStringView name);
     qsizetype size() const { return ends_.size(); }
     // The name of a row; null for no row.
