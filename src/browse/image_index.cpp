@@ -343,11 +343,9 @@ void ImageIndex::list(Node dir, EntryKind kind, const std::function<void(QString
 
 QStringList ImageIndex::entry_names(Node dir) const
 {
-    const Record& record = records_[dir];
     QStringList names;
-    names.reserve(record.child_count);
-    for (std::uint32_t at = record.first_child; at < record.first_child + record.child_count; ++at)
-        names.append(name(children_[at]));
+    names.reserve(records_[dir].child_count);
+    for_each_entry(dir, [&names](QString name, bool) { names.append(std::move(name)); });
     return names;
 }
 

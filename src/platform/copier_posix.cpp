@@ -206,14 +206,18 @@ off_t bytes_to_write(const struct stat& info)
     return is_sparse(info) ? info.st_blocks * 512 : info.st_size;
 }
 
+// A copy made in one call is not looked at first: its one write fails as soon
+// as a look at the free space would, and naming it fails on an existing name.
+bool copied_in_one_call(const struct stat& info)
+{
+    return bytes_to_write(info) <= one_call;
+}
+
 // ENOSPC when the destination's file system has fewer free bytes than the copy
 // needs, so that a copy that cannot fit fails before it fills the disk. A file
-// system that tells no size (some FUSE ones report zeros) is not judged, nor a
-// copy made in one call, whose write fails as soon as the look would.
+// system that tells no size (some FUSE ones report zeros) is not judged.
 int check_room(int out, off_t needed)
 {
-    if (needed <= one_call)
-        return 0;
     struct statvfs fs {};
     if (::fstatvfs(out, &fs) != 0 || fs.f_blocks == 0)
         return 0;
@@ -269,8 +273,10 @@ int place_without_replacing(TemporaryFile& temporary, const std::string& destina
 // The contents, the permissions (made writable by the owner) and the times of the source.
 int write_copy(int in, const struct stat& info, int out, CopyControl* control)
 {
-    if (const int error = check_room(out, bytes_to_write(info)))
-        return error;
+    if (!copied_in_one_call(info)) {
+        if (const int error = check_room(out, bytes_to_write(info)))
+            return error;
+    }
     if (const int error = copy_contents(in, info, out, control))
         return error;
     const mode_t mode = (info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IWUSR;
@@ -520,7 +526,7 @@ int copy_file_no_replace(const std::string& source, const std::string& destinati
     if (::fcntl(in.get(), F_SETFL, 0) != 0)
         return last_error();
 
-    return create_no_replace(destination, new_file, bytes_to_write(info) > one_call,
+    return create_no_replace(destination, new_file, !copied_in_one_call(info),
                              [&](int out) { return write_copy(in.get(), info, out, control); });
 }
 

@@ -16,8 +16,9 @@ namespace korvel {
 // each sub-directory with its contents, in code point order of the on-disc
 // names. A directory that cannot be read is handed over a second time, as
 // unreadable, and so is one whose path below dir would be longer than any
-// file system takes (32,767 characters), which is not entered. Only one directory's listing and table are held at a time,
-// besides the names of the sub-directories still to walk on the way down.
+// file system takes (32,767 characters), which is not entered. Only one
+// directory's listing and table are held at a time, besides the names of the
+// sub-directories still to walk on the way down.
 void walk_tree(DirectoryReader& reader, const QString& dir, const QString& root_name,
                const std::function<void(const TreeEntry&)>& take);
 
