@@ -60,7 +60,7 @@ void image_browse_figure(Report& report, const QString& work)
         if (!reading.index)
             give_up("the image cannot be read: " + reading.error.toStdString());
         listed = 0;
-        reading.index->list(*reading.index->find(QStringLiteral("files")), EntryKind::Files,
+        reading.index->list(*reading.index->find(QStringLiteral("files")), EntryKind::file,
                             [&listed](const QString&) { ++listed; });
         bytes_per_entry = reading.index->tree_bytes() / reading.index->entry_count();
     };

@@ -61,14 +61,14 @@ void translation_figure(Report& report, GrowthRecord& growth, const Options& opt
             give_up("no table in " + dir.toStdString());
         TranslationCase& each = cases[n];
         each.table = std::move(*table);
-        each.listing = list_directory(dir, EntryKind::Files);
+        each.listing = list_directory(dir, EntryKind::file);
         const auto fresh_copy = [&each] {
             each.translated = each.listing;
             each.translated.detach();
         };
         trials.add("index " + count_text(n), {[&each] {
                                                   const NameIndex index(each.table.iso_names, each.table.kinds);
-                                                  translate_names(each.translated, EntryKind::Files,
+                                                  translate_names(each.translated, EntryKind::file,
                                                                   each.table.kinds, each.table.long_names, index);
                                               },
                                               fresh_copy, timed_runs});
@@ -87,10 +87,10 @@ void translation_figure(Report& report, GrowthRecord& growth, const Options& opt
             continue;
         QStringList translated = each.listing;
         const NameIndex index(each.table.iso_names, each.table.kinds);
-        translate_names(translated, EntryKind::Files, each.table.kinds, each.table.long_names, index);
+        translate_names(translated, EntryKind::file, each.table.kinds, each.table.long_names, index);
         QStringList literal;
         const double literal_time = best_seconds(
-            {[&] { reference::translate_list(literal, EntryKind::Files, each.table); },
+            {[&] { reference::translate_list(literal, EntryKind::file, each.table); },
              [&] {
                  literal = each.listing;
                  literal.detach();

@@ -28,7 +28,7 @@ void check_directory(const ImageIndex& index, ImageIndex::Node dir, int depth)
             check_directory(index, *node, depth + 1);
     }
     qsizetype listed = 0;
-    for (const korvel::EntryKind kind : {korvel::EntryKind::Directories, korvel::EntryKind::Files})
+    for (const korvel::EntryKind kind : {korvel::EntryKind::directory, korvel::EntryKind::file})
         index.list(dir, kind, [&listed](const QString&) { ++listed; });
     require(listed == index.entry_names(dir).size() + 2);
 }

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const NameIndex long_index(table.long_names, table.kinds);
     const NameSet existing(on_disc);
     const auto exists = [&on_disc](const QString& name) { return on_disc.contains(name); };
-    for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+    for (const EntryKind kind : {EntryKind::file, EntryKind::directory}) {
         const TranslatedListing rows =
             translate_listing(on_disc, kind, table.kinds, table.long_names, iso_index, table.file_name);
         QStringList expected = on_disc;

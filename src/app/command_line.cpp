@@ -81,6 +81,45 @@ bool runs_without_window(const CommandLine& line)
     return line.without_window;
 }
 
+QStringList without_toolkit_options(const QStringList& arguments)
+{
+    // QGuiApplication's and QApplication's options, and the X11 ones the xcb platform reads.
+    static const QStringList with_value{
+        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("session"),          QStringLiteral("display"),
+        QStringLiteral("geometry"),   QStringLiteral("title"),              QStringLiteral("icon"),
+        QStringLiteral("name"),       QStringLiteral("style"),              QStringLiteral("stylesheet"),
+        QStringLiteral("visual"),     QStringLiteral("ncols"),              QStringLiteral("cmap")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+    QStringList kept = arguments.mid(0, 1);
+    kept.reserve(arguments.size());
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == u"--") {
+            kept.append(arguments.mid(i));
+            break;
+        }
+        QStringView option(argument);
+        if (!option.startsWith(u'-')) {
+            kept.append(argument);
+            continue;
+        }
+        option = option.sliced(option.startsWith(u"--") ? 2 : 1);
+        const qsizetype equals = option.indexOf(u'=');
+        const QStringView name = equals < 0 ? option : option.first(equals);
+        if (flags.contains(name) || (equals >= 0 && with_value.contains(name)) || name == u"qmljsdebugger")
+            continue;
+        if (equals < 0 && with_value.contains(name)) {
+            ++i;
+            continue;
+        }
+        kept.append(argument);
+    }
+    return kept;
+}
+
 bool asks_only_to_print(const CommandLine& line)
 {
     return line.action == CommandLine::Action::print_help || line.action == CommandLine::Action::print_version;

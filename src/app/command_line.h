@@ -26,12 +26,17 @@ struct CommandLine {
 // its own options out. A path that begins with "-" is given after "--".
 CommandLine read_command_line(const QStringList& arguments);
 
-// The same before the toolkit has seen the arguments: only --help and
-// --version are acted on here, whatever else is there.
+// The arguments less the toolkit's own options and their values (-platform
+// NAME, -style NAME, -reverse and the like, with one "-" or two), which the
+// toolkit takes out once it is there: what is left is read the same before
+// it and after it, so that bad arguments are answered before the toolkit
+// looks for a display. Nothing after "--" is taken out.
+QStringList without_toolkit_options(const QStringList& arguments);
+
+// Whether the line asks only for --help or --version.
 bool asks_only_to_print(const CommandLine& line);
 
-// Whether the line asks for work without a window (--restore), which is done,
-// or its bad arguments answered, before the toolkit looks for a display.
+// Whether the line asks for work without a window (--restore).
 bool runs_without_window(const CommandLine& line);
 
 // Prints the line's text, on stderr for bad arguments; the exit status.

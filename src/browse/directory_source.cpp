@@ -18,6 +18,10 @@ public:
         list_directory(dir, kind, take);
     }
     QStringList entry_names(const QString& dir) const override { return korvel::entry_names(dir); }
+    bool read_entries(const QString& dir, const std::function<void(QString, EntryKind)>& take) const override
+    {
+        return list_every_entry(dir, take);
+    }
     std::optional<TransTable> table(const QString& dir, TableEncoding encoding) const override
     {
         return read_table_file(dir, encoding);
@@ -31,6 +35,7 @@ public:
     }
     bool exists(const QString& path) const override { return QFileInfo::exists(path); }
     bool is_image(const QString& path) const override { return probe_image(path).has_value(); }
+    std::optional<ImageEntry> image_entry(const QString&) const override { return std::nullopt; }
 };
 
 // One image's paths from its index; every other path from the file system,
@@ -63,6 +68,19 @@ public:
             return index_->entry_names(*node);
         return outside(dir) ? file_system().entry_names(dir) : QStringList();
     }
+    bool read_entries(const QString& dir, const std::function<void(QString, EntryKind)>& take) const override
+    {
+        const std::optional<ImageIndex::Node> node = find(dir);
+        if (!node)
+            return outside(dir) && file_system().read_entries(dir, take);
+        if (!index_->is_directory(*node))
+            return false;
+        // An image holds no links or special files: its hard links are files.
+        index_->for_each_entry(*node, [&take](QString name, bool directory) {
+            take(std::move(name), directory ? EntryKind::directory : EntryKind::file);
+        });
+        return true;
+    }
     std::optional<TransTable> table(const QString& dir, TableEncoding encoding) const override
     {
         if (const std::optional<ImageIndex::Node> node = find(dir))
@@ -84,6 +102,13 @@ public:
         return find(path).has_value() || (outside(path) && file_system().exists(path));
     }
     bool is_image(const QString& path) const override { return outside(path) && file_system().is_image(path); }
+    std::optional<ImageEntry> image_entry(const QString& path) const override
+    {
+        const std::optional<ImageIndex::Node> node = find(path);
+        if (!node)
+            return std::nullopt;
+        return ImageEntry{image_, index_, *node};
+    }
 
 private:
     static const DirectorySource& file_system() { return *file_system_source(); }
@@ -159,7 +184,11 @@ ImageAt image_at(const QString& path)
                             .arg(location->image, reading.error);
         return {std::move(location), nullptr, std::move(error)};
     }
-    return {std::move(location), std::move(reading.index), QString()};
+    QString error;
+    if (!reading.error.isEmpty())
+        error = QCoreApplication::translate("DirectorySource", "%1 could be read only in part: %2")
+                    .arg(location->image, reading.error);
+    return {std::move(location), std::move(reading.index), std::move(error)};
 }
 
 SourceChoice source_for(const QString& dir, const std::shared_ptr<const DirectorySource>& current)
@@ -172,7 +201,7 @@ SourceChoice source_for(const QString& dir, const std::shared_ptr<const Director
         return {file_system_source(), QString()};
     if (!at.index)
         return {nullptr, at.error};
-    return {std::make_shared<ImageSource>(at.location->image, std::move(at.index)), QString()};
+    return {std::make_shared<ImageSource>(at.location->image, std::move(at.index)), at.error};
 }
 
 } // namespace korvel

@@ -1,7 +1,9 @@
 #pragma once
-// Where a window reads its directories from: the file system, or for paths
-// that lead into a disc image ("/home/u/disc.iso/SRC"), that image's index.
-// Everything the window reads of a directory goes through one source.
+// The one way the program reads a directory, whatever holds it: the file
+// system, or for paths that lead into a disc image ("/home/u/disc.iso/SRC"),
+// that image's index. A window's lists, the walk through a tree and the copy
+// job's sources all read through a source; each is read only, and may be
+// shared by threads.
 
 #include "image_index.h"
 #include "listing.h"
@@ -32,6 +34,9 @@ public:
     virtual void list(const QString& dir, EntryKind kind, const std::function<void(QString)>& take) const = 0;
     // As entry_names() gives them.
     virtual QStringList entry_names(const QString& dir) const = 0;
+    // As list_every_entry() gives them: every entry but "." and "..", with its
+    // kind, in code point order; false when dir cannot be read.
+    virtual bool read_entries(const QString& dir, const std::function<void(QString, EntryKind)>& take) const = 0;
     // As read_table_file() gives it.
     virtual std::optional<TransTable> table(const QString& dir, TableEncoding encoding) const = 0;
     // The regular file at path; no value when there is none.
@@ -41,6 +46,14 @@ public:
     // Whether the file at path is a disc image the window may enter: never one
     // inside an image.
     virtual bool is_image(const QString& path) const = 0;
+    // Where path lies inside the disc image this source reads: the entry of
+    // its index. No value for a path outside it, or one that names no entry.
+    struct ImageEntry {
+        QString image;
+        std::shared_ptr<const ImageIndex> index;
+        ImageIndex::Node node;
+    };
+    virtual std::optional<ImageEntry> image_entry(const QString& path) const = 0;
 
     QStringList list(const QString& dir, EntryKind kind) const;
 };
@@ -67,6 +80,7 @@ std::optional<ImageLocation> locate_image(const QString& path);
 struct ImageAt {
     std::optional<ImageLocation> location;
     std::shared_ptr<const ImageIndex> index;
+    // Why the image could not be read, or could be read only in part.
     QString error;
 };
 ImageAt image_at(const QString& path);
@@ -75,10 +89,11 @@ ImageAt image_at(const QString& path);
 // where nothing can be written.
 bool is_inside_image(const QString& dir);
 
-// The source for a clean absolute directory path. current is the source the
-// window reads now: a path into the image it shows keeps it, with no new
-// reading. The reading of a new image may take long: call it off the GUI
-// thread. On failure, no source and the reason.
+// The source for a clean absolute path. current is the source read now (or
+// null): a path into the image it reads keeps it, with no new reading. The
+// reading of a new image may take long: call it off the GUI thread. On
+// failure, no source and the reason; an image read only in part gives its
+// source and says so.
 struct SourceChoice {
     std::shared_ptr<const DirectorySource> source;
     QString error;

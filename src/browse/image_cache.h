@@ -1,6 +1,11 @@
 #pragma once
 // The indexes of the disc images the windows show, one per image, shared by
 // every window showing it and dropped once none does.
+//
+// Threads: any thread may ask, the GUI thread for a window and the copy job's
+// worker for a paste; the map of weak references is guarded by one mutex, held
+// only to look up or store, never while an image is read. An index is never
+// changed once read, so holders share it without a lock.
 
 #include "image_index.h"
 

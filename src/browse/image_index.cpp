@@ -323,7 +323,7 @@ std::optional<ImageIndex::Node> ImageIndex::find(QStringView inner_path) const
 void ImageIndex::list(Node dir, EntryKind kind, const std::function<void(QString)>& take) const
 {
     const Record& record = records_[dir];
-    const bool directories = kind == EntryKind::Directories;
+    const bool directories = kind == EntryKind::directory;
     // "." and ".." take their places in the order among the names, as a
     // directory read on disc gives them.
     std::array<std::string_view, 2> dots{".", ".."};

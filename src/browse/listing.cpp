@@ -54,7 +54,7 @@ void sort_names(QStringList& names)
 // Hidden and system are attributes here, which only the toolkit reads.
 QStringList list_directory(const QString& dir, EntryKind kind)
 {
-    const QDir::Filters filters = kind == EntryKind::Directories ? QDir::Dirs | QDir::Drives
+    const QDir::Filters filters = kind == EntryKind::directory ? QDir::Dirs | QDir::Drives
                                                                  : QDir::Files | QDir::NoSymLinks;
     QStringList names;
     QDirIterator it(dir, filters);
@@ -72,18 +72,18 @@ void list_directory(const QString& dir, EntryKind kind, const std::function<void
         take(std::move(name));
 }
 
-bool list_every_entry(const QString& dir, const std::function<void(QString, EntryType)>& take)
+bool list_every_entry(const QString& dir, const std::function<void(QString, EntryKind)>& take)
 {
     if (!QFileInfo(dir).isReadable())
         return false;
-    QList<std::pair<QString, EntryType>> entries;
+    QList<std::pair<QString, EntryKind>> entries;
     QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
-        const EntryType type = info.isSymLink() || info.isJunction() ? EntryType::link
-                               : info.isDir()                        ? EntryType::directory
-                               : info.isFile()                       ? EntryType::file
-                                                                     : EntryType::special;
+        const EntryKind type = info.isSymLink() || info.isJunction() ? EntryKind::link
+                               : info.isDir()                        ? EntryKind::directory
+                               : info.isFile()                       ? EntryKind::file
+                                                                     : EntryKind::special;
         entries.append({info.fileName(), type});
     }
     std::sort(entries.begin(), entries.end(),
@@ -138,7 +138,7 @@ bool is_listed(int dir_fd, const dirent& entry, EntryKind kind)
     if (name[0] == '.' && !dot_or_dot_dot)
         return false;
     const unsigned char type = entry_type(dir_fd, entry);
-    if (kind == EntryKind::Files)
+    if (kind == EntryKind::file)
         return type == DT_REG;
     if (type == DT_DIR)
         return true;
@@ -163,17 +163,17 @@ bool for_each_entry(const QString& dir, Each each)
     return true;
 }
 
-EntryType type_of(unsigned char type)
+EntryKind type_of(unsigned char type)
 {
     switch (type) {
     case DT_REG:
-        return EntryType::file;
+        return EntryKind::file;
     case DT_DIR:
-        return EntryType::directory;
+        return EntryKind::directory;
     case DT_LNK:
-        return EntryType::link;
+        return EntryKind::link;
     default:
-        return EntryType::special;
+        return EntryKind::special;
     }
 }
 
@@ -220,10 +220,10 @@ void list_directory(const QString& dir, EntryKind kind, const std::function<void
     names.take_sorted([&take](QString name, std::size_t) { take(std::move(name)); });
 }
 
-bool list_every_entry(const QString& dir, const std::function<void(QString, EntryType)>& take)
+bool list_every_entry(const QString& dir, const std::function<void(QString, EntryKind)>& take)
 {
     NameBytes names;
-    std::vector<EntryType> types;
+    std::vector<EntryKind> types;
     const bool read = for_each_entry(dir, [&](int dir_fd, const dirent& entry, QByteArrayView name) {
         if (name == "." || name == "..")
             return;

@@ -1,4 +1,9 @@
 #pragma once
+// Reading a directory of the file system: its entries of one kind for a
+// window's lists, every entry with its kind for a walk, and the byte order
+// that listings are sorted in.
+
+#include "entry_kind.h"
 
 #include <QString>
 #include <QStringList>
@@ -6,9 +11,7 @@
 
 namespace korvel {
 
-enum class EntryKind { Directories, Files };
-
-// The bare names of a directory's entries of one kind, hidden and system
+// The bare names of a directory's entries of one kind (directories or files), hidden and system
 // entries left out. Directories include "." and ".."; files exclude symbolic
 // links. An unreadable directory gives an empty list.
 QStringList list_directory(const QString& dir, EntryKind kind);
@@ -23,14 +26,11 @@ void list_directory(const QString& dir, EntryKind kind, const std::function<void
 // directory read instead of a test per name.
 QStringList entry_names(const QString& dir);
 
-// What an entry of a directory is, a symbolic link taken as itself.
-enum class EntryType { file, directory, link, special };
-
 // Every entry of a directory but "." and "..", hidden ones too, with what it
 // is, in code point order: what copying the whole directory reads. False,
 // with nothing handed over, when the directory cannot be read. On POSIX
 // systems a name that is not UTF-8 is left out, as in every listing.
-bool list_every_entry(const QString& dir, const std::function<void(QString, EntryType)>& take);
+bool list_every_entry(const QString& dir, const std::function<void(QString, EntryKind)>& take);
 
 // Ascending by the names' code points, which is the byte order of their UTF-8
 // form on disc: never by locale.

@@ -15,7 +15,7 @@ namespace {
 qsizetype first_in_lookup_order(EntryKind kind, const QList<EntryKind>& kinds, qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i) {
-        if (kinds.value(i, EntryKind::Files) == kind)
+        if (kinds.value(i, EntryKind::file) == kind)
             return i;
     }
     return count > 0 ? 0 : -1;
@@ -23,14 +23,29 @@ qsizetype first_in_lookup_order(EntryKind kind, const QList<EntryKind>& kinds, q
 
 } // namespace
 
+TableFileEntry::TableFileEntry(const QList<EntryKind>& kinds, qsizetype table_size, QString table_file)
+    : table_file_(std::move(table_file))
+    , empty_table_(table_size == 0)
+    , looked_at_first_(first_in_lookup_order(EntryKind::file, kinds, table_size))
+{
+}
+
+void TableFileEntry::see(qsizetype row, QStringView name, qsizetype match)
+{
+    // The table file's entry is seen while it is compared with an entry it
+    // does not match, which every lookup of it does but one that matches at once.
+    if (!empty_table_ && match != looked_at_first_ && is_table_file_name(name, table_file_))
+        row_ = row;
+}
+
 ListingTranslation::ListingTranslation(EntryKind kind, const QList<EntryKind>& kinds, const QStringList& long_names,
                                        const NameIndex& iso_index, QString table_file)
     : kind_(kind)
     , long_names_(long_names)
     , iso_index_(iso_index)
-    , table_file_(std::move(table_file))
-    , looked_at_first_(first_in_lookup_order(kind, kinds, long_names.size()))
 {
+    if (kind == EntryKind::file)
+        table_file_entry_.emplace(kinds, long_names.size(), std::move(table_file));
 }
 
 void ListingTranslation::reserve(qsizetype count)
@@ -62,10 +77,8 @@ void ListingTranslation::start(Pending& pending) const
 void ListingTranslation::finish(Pending& pending)
 {
     const qsizetype match = iso_index_.find(pending.name, pending.hash, kind_);
-    // The table file's entry is seen while it is compared with an entry it
-    // does not match, which every lookup of it does but one that matches at once.
-    if (!long_names_.isEmpty() && match != looked_at_first_ && is_table_file_name(pending.name, table_file_))
-        table_file_entry_ = listing_.shown.size();
+    if (table_file_entry_)
+        table_file_entry_->see(listing_.shown.size(), pending.name, match);
     listing_.on_disc.append(pending.name);
     listing_.shown.append(match >= 0 ? long_names_.at(match) : std::move(pending.name));
 }
@@ -79,13 +92,12 @@ void ListingTranslation::append(QString name)
 TranslatedListing ListingTranslation::take()
 {
     pending_.finish([this](Pending& pending) { start(pending); }, [this](Pending& pending) { finish(pending); });
-    if (table_file_entry_ >= 0) {
-        listing_.shown.removeAt(table_file_entry_);
-        listing_.on_disc.remove_at(table_file_entry_);
+    if (const qsizetype row = table_file_entry_ ? table_file_entry_->row() : -1; row >= 0) {
+        listing_.shown.removeAt(row);
+        listing_.on_disc.remove_at(row);
     }
     listing_.shown.squeeze();
     listing_.on_disc.squeeze();
-    table_file_entry_ = -1;
     return std::exchange(listing_, TranslatedListing());
 }
 

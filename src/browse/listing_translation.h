@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace korvel {
 
@@ -23,13 +24,9 @@ struct TranslatedListing {
 };
 
 // Replaces every entry of a listing of one kind that the table knows by its
-// long name, in place, and drops the table file's own entry by the rules of
-// the table's lookup loop: that entry goes only when it was compared with a
-// table entry that it does not match (so not when the first entry looked at
-// matches it, and never with an empty table), and of several such entries
-// only the last one goes. kinds and long_names are the table's, iso_index
-// the lookup over its short names, table_file the name its file was found
-// under.
+// long name, in place, and drops the table file's own entry (TableFileEntry).
+// kinds and long_names are the table's, iso_index the lookup over its short
+// names, table_file the name its file was found under.
 void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind>& kinds,
                      const QStringList& long_names, const NameIndex& iso_index,
                      const QString& table_file = QStringLiteral("TRANS.TBL"));
@@ -38,6 +35,29 @@ void translate_names(QStringList& listing, EntryKind kind, const QList<EntryKind
 TranslatedListing translate_listing(QStringList listing, EntryKind kind, const QList<EntryKind>& kinds,
                                     const QStringList& long_names, const NameIndex& iso_index,
                                     const QString& table_file = QStringLiteral("TRANS.TBL"));
+
+// The one rule of which of a directory's files is its table file's own entry,
+// hidden from the window's list and left out of a tree, by the rules of the
+// table's lookup loop: an entry whose name is the table file's, letter case
+// aside, goes only when it was compared with a table entry that it does not
+// match (so not when the first entry looked at matches it, and never with an
+// empty table), and of several such entries only the last one goes. The files
+// are seen in listing order.
+class TableFileEntry {
+public:
+    TableFileEntry(const QList<EntryKind>& kinds, qsizetype table_size, QString table_file);
+    // The file at row, named name, whose lookup in the table found match (-1: none).
+    void see(qsizetype row, QStringView name, qsizetype match);
+    // The row to drop, or -1.
+    qsizetype row() const { return row_; }
+
+private:
+    QString table_file_;
+    bool empty_table_;
+    // The table entry that a file's name is compared with first.
+    qsizetype looked_at_first_;
+    qsizetype row_ = -1;
+};
 
 // The same, entry by entry as a listing is read.
 class ListingTranslation {
@@ -67,12 +87,10 @@ private:
     EntryKind kind_;
     const QStringList& long_names_;
     const NameIndex& iso_index_;
-    QString table_file_;
-    // The table entry that a name of this listing's kind is compared with first.
-    qsizetype looked_at_first_;
+    // Only a listing of files holds the table file.
+    std::optional<TableFileEntry> table_file_entry_;
     FetchAhead<Pending, 2> pending_;
     TranslatedListing listing_;
-    qsizetype table_file_entry_ = -1;
 };
 
 } // namespace korvel

@@ -9,12 +9,12 @@
 namespace korvel {
 namespace {
 
-QString long_name_in(const DirectorySource& source, const QString& parent, const QString& name)
+QString long_name_in(const DirectorySource& source, TableEncoding encoding, const QString& parent, const QString& name)
 {
-    const std::optional<TransTable> table = source.table(parent, TableEncoding::Automatic);
+    const std::optional<TransTable> table = source.table(parent, encoding);
     if (!table)
         return name;
-    return shown_name(name, EntryKind::Directories, table->kinds, table->long_names,
+    return shown_name(name, EntryKind::directory, table->kinds, table->long_names,
                       NameIndex(table->iso_names, table->kinds));
 }
 
@@ -29,7 +29,7 @@ QString shown_name(const QString& name, EntryKind kind, const QList<EntryKind>& 
     return listing.value(0, name);
 }
 
-LongPath LongPath::read(const QString& dir, const DirectorySource& source)
+LongPath LongPath::read(const QString& dir, const DirectorySource& source, TableEncoding encoding)
 {
     LongPath path;
     path.dir_ = dir;
@@ -37,7 +37,7 @@ LongPath LongPath::read(const QString& dir, const DirectorySource& source)
     QString parent = path.root_;
     const QStringList components = dir.mid(path.root_.size()).split(u'/', Qt::SkipEmptyParts);
     for (const QString& component : components) {
-        path.names_.append(long_name_in(source, parent, component));
+        path.names_.append(long_name_in(source, encoding, parent, component));
         parent = sub_directory_path(parent, component);
     }
     return path;

@@ -3,6 +3,7 @@
 // component under the long name that its parent directory's table gives it.
 
 #include "listing.h"
+#include "table_file.h"
 
 #include <QList>
 #include <QString>
@@ -23,8 +24,9 @@ public:
     LongPath() = default;
 
     // The long form of an absolute, clean directory path, as far as the
-    // tables up the path tell it; each is read once, here, from the source.
-    static LongPath read(const QString& dir, const DirectorySource& source);
+    // tables up the path tell it, read in the encoding given; each is read
+    // once, here, from the source.
+    static LongPath read(const QString& dir, const DirectorySource& source, TableEncoding encoding);
     // One directory down, into the entry shown as shown, whose on-disc path is dir.
     LongPath child(const QString& dir, const QString& shown) const;
     // One directory up, to the on-disc path dir; at a root, the root again.

@@ -42,7 +42,7 @@ bool NameIndex::build(const QList<EntryKind>& kinds, std::size_t limit)
             }
             Slot& slot = slots_[*place];
             slot.hash = hash;
-            qint32& first = kinds.value(entry, EntryKind::Files) == EntryKind::Directories ? slot.directory : slot.file;
+            qint32& first = kinds.value(entry, EntryKind::file) == EntryKind::directory ? slot.directory : slot.file;
             if (first < 0)
                 first = static_cast<qint32>(entry);
         });
@@ -82,7 +82,7 @@ qsizetype NameIndex::find(QStringView name, quint32 hash, EntryKind kind) const
     // Half full at most, so the probe meets a free slot or the key.
     qsizetype probes = 0;
     const Slot& slot = slots_[*slot_of(name, hash, unlimited, probes)];
-    const bool directories = kind == EntryKind::Directories;
+    const bool directories = kind == EntryKind::directory;
     const qint32 own = directories ? slot.directory : slot.file;
     // No entry of its own kind: the lookup goes on among the other kind.
     return own >= 0 ? own : (directories ? slot.file : slot.directory);

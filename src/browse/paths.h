@@ -1,4 +1,7 @@
 #pragma once
+// Paths as the program spells them: "/" between components on every system,
+// drive roots on Windows; their clean and absolute forms, and the paths of a
+// directory's entries and sub-directories.
 
 #include <QString>
 

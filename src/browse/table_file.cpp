@@ -107,7 +107,7 @@ std::optional<LineCut> cut_trans_line(QByteArrayView line)
 {
     if (line.isEmpty() || (line.front() != 'F' && line.front() != 'D'))
         return std::nullopt;
-    const EntryKind kind = line.front() == 'D' ? EntryKind::Directories : EntryKind::Files;
+    const EntryKind kind = line.front() == 'D' ? EntryKind::directory : EntryKind::file;
     const qsizetype first_space = line.indexOf(' ');
     if (first_space < 0)
         return std::nullopt;

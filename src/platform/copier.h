@@ -21,11 +21,14 @@ struct CopyError {
         system_error,       // the system refused: code is errno or GetLastError()
         interpreter_failed, // the command interpreter ran but did not copy: code is its exit status
         cancelled,          // stopped on request; nothing of the file is left
+        source_unreadable,  // the source could not be read: message is the reader's own words
+        source_missing,     // the source is no longer where the list says
     };
 
     Reason reason = Reason::none;
     std::int64_t code = 0;
-    // The system's own words for a system error (strerror, FormatMessage), UTF-8.
+    // The system's own words for a system error (strerror, FormatMessage), or
+    // the reader's for an unreadable source, UTF-8.
     std::string message;
 
     bool failed() const { return reason != Reason::none; }

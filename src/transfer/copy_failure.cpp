@@ -21,6 +21,12 @@ QString CopyFailure::reason(const platform::CopyError& error)
         return tr("the copy command failed");
     case Reason::cancelled:
         return tr("the copy was aborted");
+    case Reason::source_missing:
+        return tr("No such file or directory");
+    case Reason::source_unreadable:
+        if (!error.message.empty())
+            return QString::fromStdString(error.message);
+        return tr("Input/output error");
     case Reason::none:
     case Reason::system_error:
         break;

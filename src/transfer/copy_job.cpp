@@ -1,29 +1,26 @@
 #include "copy_job.h"
 
 #include "browse/directory_source.h"
-#include "browse/image_cache.h"
 #include "browse/paths.h"
 #include "image_extraction.h"
 #include "platform/directories.h"
 #include "transfer_list.h"
 
 #include <QHash>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 namespace korvel {
 namespace {
 
-bool is_not_copied(TreeEntryKind kind)
+bool is_not_copied(EntryKind kind)
 {
-    return kind != TreeEntryKind::file && kind != TreeEntryKind::directory;
+    return kind != EntryKind::file && kind != EntryKind::directory;
 }
 
 int count_files(const QList<CopyItem>& items)
 {
     const qsizetype files = std::count_if(items.cbegin(), items.cend(),
-                                          [](const CopyItem& item) { return item.kind == TreeEntryKind::file; });
+                                          [](const CopyItem& item) { return item.kind == EntryKind::file; });
     return static_cast<int>(std::min<qsizetype>(files, std::numeric_limits<int>::max()));
 }
 
@@ -46,7 +43,8 @@ QString CopyItemList::name_of(const TreeEntry& entry) const
 void CopyItemList::add(const TransferEntry& entry)
 {
     if (is_safe_transfer_entry(entry)) {
-        add(TreeEntry{entry.source, {entry.name}, TreeEntryKind::file});
+        add(TreeEntry{entry.source, {entry.name}, EntryKind::file});
+        items_.back().origin = ItemOrigin::file_entry;
         return;
     }
     if (const std::optional<TreeEntry> tree = tree_entry(entry)) {
@@ -58,9 +56,10 @@ void CopyItemList::add(const TransferEntry& entry)
 
 void CopyItemList::add(const TreeEntry& entry)
 {
+    const ItemOrigin origin = entry.path.size() == 1 ? ItemOrigin::tree_root : ItemOrigin::tree_entry;
     // What is only reported takes no name in the destination.
     if (is_not_copied(entry.kind)) {
-        items_.append({entry.source, QString(), name_of(entry), true, entry.kind});
+        items_.append({entry.source, QString(), name_of(entry), true, entry.kind, QString(), origin});
         return;
     }
     const TreeDestination::Place place = destination_.place(entry);
@@ -69,7 +68,7 @@ void CopyItemList::add(const TreeEntry& entry)
     if (name == place.relative)
         name = place.relative;
     items_.append({entry.source, place.path, std::move(name), true, entry.kind,
-                   place.renamed ? place.relative : QString()});
+                   place.renamed ? place.relative : QString(), origin});
 }
 
 QList<CopyItem> CopyItemList::take()
@@ -112,36 +111,40 @@ struct InImage {
 
 namespace {
 
-// The sources' places, each directory and each image looked at once however
-// many entries of the paste it holds. A directory may be an image's root,
-// which is the image file itself.
+// The sources' places, each directory looked at once however many entries of
+// the paste it holds, through the sources the windows read: an image is read
+// once (or taken from the windows' cache) for all of its entries. A directory
+// may be an image's root, which is the image file itself.
 class SourcePlaces {
 public:
     std::optional<InImage> place(const QString& source, bool directory)
     {
         const QString clean = clean_path(source);
         const QString dir = directory ? clean : clean.left(std::max<qsizetype>(clean.lastIndexOf(u'/'), 0));
-        auto location = locations_.constFind(dir);
-        if (location == locations_.cend())
-            location = locations_.insert(dir, dir.isEmpty() ? std::nullopt : locate_image(dir));
-        if (!*location)
+        auto found = sources_.constFind(dir);
+        if (found == sources_.cend()) {
+            SourceChoice choice = dir.isEmpty() ? SourceChoice{file_system_source(), QString()} : source_for(dir, last_);
+            if (choice.source)
+                last_ = choice.source;
+            found = sources_.insert(dir, std::move(choice));
+        }
+        if (!found->source)
+            return InImage{QString(), nullptr, std::nullopt, found->error};
+        if (found->source == file_system_source())
             return std::nullopt;
-        auto reading = readings_.find((*location)->image);
-        if (reading == readings_.end())
-            reading = readings_.insert((*location)->image, shared_image_index((*location)->image, (*location)->probe));
-        InImage in_image{(*location)->image, reading->index, std::nullopt, reading->error};
-        if (in_image.index) {
-            const QString inner = clean.mid(in_image.image.size() + 1);
-            in_image.node = in_image.index->find(inner);
-            if (in_image.node && in_image.index->is_directory(*in_image.node) != directory)
+        InImage in_image;
+        if (const std::optional<DirectorySource::ImageEntry> entry = found->source->image_entry(clean)) {
+            in_image = {entry->image, entry->index, entry->node, QString()};
+            if (entry->index->is_directory(entry->node) != directory)
                 in_image.node.reset();
         }
         return in_image;
     }
 
 private:
-    QHash<QString, std::optional<ImageLocation>> locations_;
-    QHash<QString, ImageReading> readings_;
+    QHash<QString, SourceChoice> sources_;
+    // The source of the directory looked at last: the next one in the same image keeps it.
+    std::shared_ptr<const DirectorySource> last_;
 };
 
 } // namespace
@@ -155,8 +158,8 @@ void CopyJob::run()
     sizes.reserve(items_.size());
     qint64 total = 0;
     for (const CopyItem& item : items_) {
-        const bool file = item.allowed && item.kind == TreeEntryKind::file;
-        const bool directory = item.allowed && item.kind == TreeEntryKind::directory;
+        const bool file = item.allowed && item.kind == EntryKind::file;
+        const bool directory = item.allowed && item.kind == EntryKind::directory;
         in_images.append(file || directory ? places.place(item.source, directory) : std::nullopt);
         if (const std::optional<InImage>& in_image = in_images.back()) {
             sizes.append(in_image->node && file ? in_image->index->size(*in_image->node) : 0);
@@ -174,7 +177,7 @@ void CopyJob::run()
             continue;
         const CopyItem& item = items_.at(i);
         current_.store(static_cast<int>(i), std::memory_order_relaxed);
-        if (item.kind == TreeEntryKind::directory && item.allowed) {
+        if (item.kind == EntryKind::directory && item.allowed) {
             bool made = false;
             if (const platform::CopyError error = platform::make_directory(item.destination.toStdString(), made);
                 error.failed()) {
@@ -208,20 +211,19 @@ bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImag
 {
     const InImage& in_image = *in_images.at(first);
     if (!in_image.index) {
-        failure_ = CopyJobFailure{{platform::CopyError::Reason::system_error, EIO, in_image.error.toStdString()},
+        failure_ = CopyJobFailure{{platform::CopyError::Reason::source_unreadable, 0, in_image.error.toStdString()},
                                   items_.at(first).name};
         return false;
     }
     if (!in_image.node) {
-        failure_ = CopyJobFailure{{platform::CopyError::Reason::system_error, ENOENT, std::strerror(ENOENT)},
-                                  items_.at(first).name};
+        failure_ = CopyJobFailure{{platform::CopyError::Reason::source_missing, 0, {}}, items_.at(first).name};
         return false;
     }
     // Every other file of the paste from this image goes in the same pass, up
     // to the next directory the job makes, which files after it may need; one
     // that is no file of the image is left for its own turn, where it fails.
     QList<Extraction> extractions;
-    for (qsizetype i = first; i < items_.size() && items_.at(i).kind != TreeEntryKind::directory; ++i) {
+    for (qsizetype i = first; i < items_.size() && items_.at(i).kind != EntryKind::directory; ++i) {
         const std::optional<InImage>& other = in_images.at(i);
         if (other && other->node && other->image == in_image.image && !done.at(i))
             extractions.append({*other->node, items_.at(i).destination, static_cast<int>(i)});
@@ -269,9 +271,9 @@ void CopyJob::set_directory_times(const QList<qsizetype>& created, const QList<s
         if (!in_image)
             error = platform::copy_directory_time(item.source.toStdString(), destination);
         else if (!in_image->index)
-            error = {platform::CopyError::Reason::system_error, EIO, in_image->error.toStdString()};
+            error = {platform::CopyError::Reason::source_unreadable, 0, in_image->error.toStdString()};
         else if (!in_image->node)
-            error = {platform::CopyError::Reason::system_error, ENOENT, std::strerror(ENOENT)};
+            error = {platform::CopyError::Reason::source_missing, 0, {}};
         else
             error = platform::set_directory_time(destination, in_image->index->modified(*in_image->node));
         if (error.failed() && !failure_)

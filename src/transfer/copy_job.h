@@ -16,6 +16,10 @@
 
 namespace korvel {
 
+// Where an item came from: a plain file entry of a transfer list, the copied
+// directory of a tree, or an entry below it.
+enum class ItemOrigin : quint8 { file_entry, tree_root, tree_entry };
+
 // One entry of a job: a file to copy, a directory to create or enter, or an
 // entry of a tree that is only reported.
 struct CopyItem {
@@ -24,10 +28,11 @@ struct CopyItem {
     QString name;        // its long name (its path in a tree), for the progress and the messages
     // False for an entry the transfer list may not carry: the job stops there.
     bool allowed = true;
-    TreeEntryKind kind = TreeEntryKind::file;
+    EntryKind kind = EntryKind::file;
     // The destination's path below the pasted-into directory, when the name
     // had to change there; empty when it did not.
     QString renamed_to = {};
+    ItemOrigin origin = ItemOrigin::file_entry;
 };
 
 } // namespace korvel
@@ -77,6 +82,10 @@ struct CopyJobFailure {
 
 struct InImage;
 
+// Threads: made, and read once done (items, failure, renamed, not_copied), by
+// the thread that owns it; run() on one worker thread at a time; cancel() and
+// progress() from any thread while it runs, through atomics and the
+// CopyControl, never a lock. Nothing else is shared.
 class CopyJob {
 public:
     CopyJob(platform::Copier& copier, QList<CopyItem> items);

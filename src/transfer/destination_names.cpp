@@ -129,7 +129,7 @@ QString TreeDestination::relative_of(qsizetype placed)
 
 TreeDestination::Place TreeDestination::place(const TreeEntry& entry)
 {
-    const bool directory = entry.kind == TreeEntryKind::directory;
+    const bool directory = entry.kind == EntryKind::directory;
     const qsizetype depth = entry.path.size();
     // The list's directories on the way, from the top; those it shares with
     // the entry before were looked up for that one.

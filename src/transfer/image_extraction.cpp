@@ -17,12 +17,12 @@ namespace {
 platform::CopyError read_failure(archive* reader)
 {
     const char* text = archive_error_string(reader);
-    return {platform::CopyError::Reason::system_error, EIO, text != nullptr ? text : std::strerror(EIO)};
+    return {platform::CopyError::Reason::source_unreadable, 0, text != nullptr ? text : std::string()};
 }
 
 platform::CopyError missing()
 {
-    return {platform::CopyError::Reason::system_error, ENOENT, std::strerror(ENOENT)};
+    return {platform::CopyError::Reason::source_missing, 0, {}};
 }
 
 // The entry's data as the reader hands it over; a gap between blocks (a
@@ -83,7 +83,7 @@ ExtractionFailure extract_from_image(const QString& image_path, const ImageIndex
                      [&](const Extraction& a, const Extraction& b) { return header_of(a) < header_of(b); });
     ImageArchive image(image_path, index.layout(), index.names());
     if (image.get() == nullptr)
-        return {{platform::CopyError::Reason::system_error, EIO, image.error().toStdString()}, extractions.front().item};
+        return {{platform::CopyError::Reason::source_unreadable, 0, image.error().toStdString()}, extractions.front().item};
     qsizetype next = 0;
     for (std::uint32_t header = 0; next < extractions.size(); ++header) {
         archive_entry* entry = nullptr;

@@ -1,6 +1,5 @@
 #include "paste_question.h"
 
-#include "transfer_list.h"
 
 #include <QSet>
 
@@ -21,32 +20,30 @@ QString directory_of(const QString& source)
 
 } // namespace
 
-QString PasteQuestion::text(const QString& destination, const QString& list)
+QString PasteQuestion::text(const QString& destination, const QList<CopyItem>& items)
 {
     QString question = tr("Copy files to %1").arg(destination);
-    TransferListReader reader(list);
     qsizetype files = 0;
     qsizetype tree_directories = 0;
     // Where the entries come from: the directories of plain entries, the
     // copied directories of trees.
     QSet<QString> directories;
     QString last_directory;
-    while (const std::optional<TransferEntry> entry = reader.next()) {
-        const std::optional<TreeEntry> tree = tree_entry(*entry);
-        if (tree && tree->kind == TreeEntryKind::directory) {
+    for (const CopyItem& item : items) {
+        if (item.kind == EntryKind::directory) {
             ++tree_directories;
-            if (tree->path.size() == 1) {
-                directories.insert(tree->source);
-                last_directory = tree->source;
+            if (item.origin == ItemOrigin::tree_root) {
+                directories.insert(item.source);
+                last_directory = item.source;
             }
             continue;
         }
-        if (tree && tree->kind != TreeEntryKind::file)
+        if (item.kind != EntryKind::file)
             continue;
         ++files;
-        if (tree)
+        if (item.origin != ItemOrigin::file_entry)
             continue;
-        QString directory = directory_of(entry->source);
+        QString directory = directory_of(item.source);
         // Copy lists a directory's files together: one lookup per directory.
         if (directory != last_directory || directories.isEmpty()) {
             directories.insert(directory);

@@ -3,7 +3,10 @@
 // The question Paste asks before it copies: where the files go, and how many
 // come from where.
 
+#include "copy_job.h"
+
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 
 namespace korvel {
@@ -15,8 +18,9 @@ public:
     // "Copy files to DESTINATION", then, when the list holds entries, a line
     // such as "3 files from /media/cd/SRC" or "5 files from 2 directories", so
     // that a list put on the clipboard by someone else shows where it reads
-    // from; for a tree "120 files in 14 directories from /media/cd/DOCS".
-    static QString text(const QString& destination, const QString& list);
+    // from; for a tree "120 files in 14 directories from /media/cd/DOCS". The
+    // counts are of the items the paste's job will run.
+    static QString text(const QString& destination, const QList<CopyItem>& items);
 };
 
 } // namespace korvel

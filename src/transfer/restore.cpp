@@ -55,7 +55,7 @@ void print_plan(const QList<CopyItem>& items, const QString& source, const QStri
         // The destination itself, and what only the report names.
         if (item.destination.isEmpty() || item.destination == destination)
             continue;
-        const QString mark = item.kind == TreeEntryKind::directory ? QStringLiteral("/") : QString();
+        const QString mark = item.kind == EntryKind::directory ? QStringLiteral("/") : QString();
         print(out, below(item.source, source) + mark + QStringLiteral(" -> ") + below(item.destination, destination)
                        + mark + u'\n');
     }
@@ -114,12 +114,15 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
 {
     const QString source = absolute_path(request.source, QDir::currentPath());
     const QString destination = absolute_path(request.destination, QDir::currentPath());
-    const ReaderChoice reading = tree_reader_for(source, encoding);
-    if (!reading.reader) {
+    const SourceChoice reading = source_for(source, nullptr);
+    if (!reading.source) {
         print(streams.err, QStringLiteral("korvel: %1\n").arg(reading.error));
         return 1;
     }
-    DirectoryReader& reader = *reading.reader;
+    // An image read only in part: what could be read is restored, and the rest is said to be missing.
+    if (!reading.error.isEmpty())
+        print(streams.err, QStringLiteral("korvel: %1\n").arg(reading.error));
+    const DirectorySource& reader = *reading.source;
     if (!reader.is_directory(source)) {
         print(streams.err, tr("korvel: %1: not a directory\n").arg(request.source));
         return 2;
@@ -130,7 +133,7 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
     }
 
     CopyItemList items(destination, names_at(destination), true);
-    walk_tree(reader, source, QFileInfo(source).fileName(), [&items](const TreeEntry& entry) { items.add(entry); });
+    walk_tree(reader, encoding, source, QFileInfo(source).fileName(), [&items](const TreeEntry& entry) { items.add(entry); });
     CopyJob job(copier, items.take());
     if (request.dry_run)
         print_plan(job.items(), source, destination, streams.out);
@@ -143,7 +146,7 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
         print(streams.err, tr("korvel: %1: not restored: %2\n").arg(failure->name, CopyFailure::reason(failure->error)));
         return 1;
     }
-    return job.not_copied().isEmpty() ? 0 : 1;
+    return job.not_copied().isEmpty() && reading.error.isEmpty() ? 0 : 1;
 }
 
 } // namespace korvel

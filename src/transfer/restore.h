@@ -4,7 +4,7 @@
 // that Copy Directory makes, the copies that Paste makes, a progress bar for
 // a terminal and the report on the error stream.
 
-#include "browse/directory_reader.h"
+#include "browse/directory_source.h"
 #include "copy_job.h"
 #include "platform/copier.h"
 

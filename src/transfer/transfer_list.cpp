@@ -115,14 +115,14 @@ std::optional<QString> unescaped(QStringView component)
 }
 
 struct KindWord {
-    TreeEntryKind kind;
+    EntryKind kind;
     QStringView word;
 };
 
 constexpr KindWord not_copied_words[] = {
-    {TreeEntryKind::link, u"link"}, {TreeEntryKind::special, u"special"}, {TreeEntryKind::unreadable, u"unreadable"}};
+    {EntryKind::link, u"link"}, {EntryKind::special, u"special"}, {EntryKind::unreadable, u"unreadable"}};
 
-QStringView kind_word(TreeEntryKind kind)
+QStringView kind_word(EntryKind kind)
 {
     for (const KindWord& word : not_copied_words) {
         if (word.kind == kind)
@@ -131,7 +131,7 @@ QStringView kind_word(TreeEntryKind kind)
     return {};
 }
 
-std::optional<TreeEntryKind> kind_of_word(QStringView text)
+std::optional<EntryKind> kind_of_word(QStringView text)
 {
     for (const KindWord& word : not_copied_words) {
         if (word.word == text)
@@ -162,16 +162,16 @@ std::optional<TreeEntry> tree_entry(const TransferEntry& entry, PathStyle style)
 {
     if (holds_control_character(entry.source) || !is_clean_source(entry.source, style))
         return std::nullopt;
-    TreeEntry tree{entry.source, {}, TreeEntryKind::file};
+    TreeEntry tree{entry.source, {}, EntryKind::file};
     QStringView path = entry.name;
     if (const qsizetype tab = path.indexOf(u'\t'); tab >= 0) {
-        const std::optional<TreeEntryKind> kind = kind_of_word(path.sliced(tab + 1));
+        const std::optional<EntryKind> kind = kind_of_word(path.sliced(tab + 1));
         if (!kind)
             return std::nullopt;
         tree.kind = *kind;
         path.truncate(tab);
     } else if (path.endsWith(u'/')) {
-        tree.kind = TreeEntryKind::directory;
+        tree.kind = EntryKind::directory;
         path.chop(1);
     }
     if (holds_control_character(path))
@@ -182,7 +182,7 @@ std::optional<TreeEntry> tree_entry(const TransferEntry& entry, PathStyle style)
             return std::nullopt;
         tree.path.append(std::move(*name));
     }
-    if (tree.path.isEmpty() || (tree.kind == TreeEntryKind::file && tree.path.size() < 2))
+    if (tree.path.isEmpty() || (tree.kind == EntryKind::file && tree.path.size() < 2))
         return std::nullopt;
     return tree;
 }
@@ -207,7 +207,7 @@ void TransferListWriter::add(const TreeEntry& entry)
             name += u'/';
         append_escaped(name, entry.path.at(i));
     }
-    if (entry.kind == TreeEntryKind::directory)
+    if (entry.kind == EntryKind::directory)
         name += u'/';
     else if (const QStringView word = kind_word(entry.kind); !word.isEmpty())
         name += u'\t' + word.toString();

@@ -3,6 +3,7 @@
 // The transfer list, the clipboard text that carries files from Copy to Paste:
 // its marker, how it is written and read back, and which entries it may carry.
 
+#include "browse/entry_kind.h"
 #include "browse/paths.h"
 
 #include <QList>
@@ -25,21 +26,12 @@ struct TransferEntry {
     QString name;   // the name the window shows for it, under which it is copied
 };
 
-// What an entry of a copied directory tree stands for.
-enum class TreeEntryKind {
-    file,       // a file to copy
-    directory,  // a directory to create (or enter) before what lies below it
-    link,       // a symbolic link: neither followed nor copied, only reported
-    special,    // a device, FIFO or socket: not copied, only reported
-    unreadable, // a directory whose entries could not be read: reported
-};
-
 // An entry of a directory tree, as Copy Directory lists it: the path below the
 // destination as a list of long names, the copied directory first.
 struct TreeEntry {
     QString source;
     QStringList path;
-    TreeEntryKind kind = TreeEntryKind::file;
+    EntryKind kind = EntryKind::file;
 
     bool operator==(const TreeEntry&) const = default;
 };

@@ -20,17 +20,17 @@ void append_part(QString& text, const QString& heading, const QList<CopyItem>& i
 
 } // namespace
 
-QString TreeReport::reason(TreeEntryKind kind)
+QString TreeReport::reason(EntryKind kind)
 {
     switch (kind) {
-    case TreeEntryKind::link:
+    case EntryKind::link:
         return tr("symbolic link");
-    case TreeEntryKind::special:
+    case EntryKind::special:
         return tr("special file");
-    case TreeEntryKind::unreadable:
+    case EntryKind::unreadable:
         return tr("directory that could not be read");
-    case TreeEntryKind::file:
-    case TreeEntryKind::directory:
+    case EntryKind::file:
+    case EntryKind::directory:
         break;
     }
     return QString();

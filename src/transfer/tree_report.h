@@ -21,7 +21,7 @@ public:
     static QString text(const CopyJob& job, int max_listed = -1);
 
     // Why an entry of a tree is not copied, in words.
-    static QString reason(TreeEntryKind kind);
+    static QString reason(EntryKind kind);
 };
 
 } // namespace korvel

@@ -1,6 +1,6 @@
 #include "tree_walk.h"
 
-#include "browse/long_path.h"
+#include "browse/listing_translation.h"
 #include "browse/name_index.h"
 #include "browse/paths.h"
 
@@ -10,21 +10,6 @@
 
 namespace korvel {
 namespace {
-
-TreeEntryKind kind_of(EntryType type)
-{
-    switch (type) {
-    case EntryType::file:
-        return TreeEntryKind::file;
-    case EntryType::directory:
-        return TreeEntryKind::directory;
-    case EntryType::link:
-        return TreeEntryKind::link;
-    case EntryType::special:
-        return TreeEntryKind::special;
-    }
-    return TreeEntryKind::special;
-}
 
 struct SubDirectory {
     QString dir;
@@ -39,8 +24,9 @@ constexpr qsizetype longest_path = 32767;
 // The walk is not recursive, so that no depth can exhaust the stack.
 class Walk {
 public:
-    Walk(DirectoryReader& reader, const std::function<void(const TreeEntry&)>& take)
-        : reader_(reader)
+    Walk(const DirectorySource& source, TableEncoding encoding, const std::function<void(const TreeEntry&)>& take)
+        : source_(source)
+        , encoding_(encoding)
         , take_(take)
     {
     }
@@ -65,9 +51,9 @@ private:
     {
         length_ += long_name.size() + 1;
         path_.append(std::move(long_name));
-        take_({dir, path_, TreeEntryKind::directory});
+        take_({dir, path_, EntryKind::directory});
         if (length_ > longest_path) {
-            take_({dir, path_, TreeEntryKind::unreadable});
+            take_({dir, path_, EntryKind::unreadable});
             leave();
             return;
         }
@@ -84,30 +70,47 @@ private:
     // gives back those, in order.
     QList<SubDirectory> read(const QString& dir)
     {
-        const std::optional<TransTable> table = reader_.read_table(dir);
+        const std::optional<TransTable> table = source_.table(dir, encoding_);
         const NameIndex iso_index = table ? NameIndex(table->iso_names, table->kinds) : NameIndex();
+        std::optional<TableFileEntry> table_file;
+        if (table)
+            table_file.emplace(table->kinds, table->long_names.size(), table->file_name);
         QList<SubDirectory> sub_directories;
-        const bool read = reader_.read_entries(dir, [&](QString name, EntryType type) {
-            const bool directory = type == EntryType::directory;
-            if (table && type == EntryType::file && name == table->file_name)
-                return;
-            QString long_name = table ? shown_name(name, directory ? EntryKind::Directories : EntryKind::Files,
-                                                   table->kinds, table->long_names, iso_index)
-                                      : name;
-            if (directory) {
+        // The other entries wait until the directory is read: which file is
+        // the table's own is known only once every file has been seen.
+        struct Other {
+            QString name;
+            QString long_name;
+            EntryKind kind;
+        };
+        QList<Other> others;
+        const bool read = source_.read_entries(dir, [&](QString name, EntryKind kind) {
+            const EntryKind listed_as = kind == EntryKind::directory ? EntryKind::directory : EntryKind::file;
+            const qsizetype match = table ? iso_index.find(name, listed_as) : -1;
+            if (table_file && kind == EntryKind::file)
+                table_file->see(others.size(), name, match);
+            QString long_name = match >= 0 ? table->long_names.at(match) : name;
+            if (kind == EntryKind::directory)
                 sub_directories.append({sub_directory_path(dir, name), std::move(long_name)});
-                return;
-            }
-            path_.append(std::move(long_name));
-            take_({entry_path(dir, name), path_, kind_of(type)});
-            path_.removeLast();
+            else
+                others.append({std::move(name), std::move(long_name), kind});
         });
+        const qsizetype table_row = table_file ? table_file->row() : -1;
+        for (qsizetype row = 0; row < others.size(); ++row) {
+            if (row == table_row)
+                continue;
+            Other& other = others[row];
+            path_.append(std::move(other.long_name));
+            take_({entry_path(dir, other.name), path_, other.kind});
+            path_.removeLast();
+        }
         if (!read)
-            take_({dir, path_, TreeEntryKind::unreadable});
+            take_({dir, path_, EntryKind::unreadable});
         return sub_directories;
     }
 
-    DirectoryReader& reader_;
+    const DirectorySource& source_;
+    TableEncoding encoding_;
     const std::function<void(const TreeEntry&)>& take_;
     QStringList path_;
     qsizetype length_ = 0;
@@ -117,10 +120,10 @@ private:
 
 } // namespace
 
-void walk_tree(DirectoryReader& reader, const QString& dir, const QString& root_name,
+void walk_tree(const DirectorySource& source, TableEncoding encoding, const QString& dir, const QString& root_name,
                const std::function<void(const TreeEntry&)>& take)
 {
-    Walk(reader, take).run(dir, root_name);
+    Walk(source, encoding, take).run(dir, root_name);
 }
 
 } // namespace korvel

@@ -3,7 +3,7 @@
 // make: every entry under its long name, each directory's names translated by
 // its own table, the tables left out, links and special files not followed.
 
-#include "browse/directory_reader.h"
+#include "browse/directory_source.h"
 #include "transfer_list.h"
 
 #include <QString>
@@ -18,8 +18,10 @@ namespace korvel {
 // unreadable, and so is one whose path below dir would be longer than any
 // file system takes (32,767 characters), which is not entered. Only one
 // directory's listing and table are held at a time, besides the names of the
-// sub-directories still to walk on the way down.
-void walk_tree(DirectoryReader& reader, const QString& dir, const QString& root_name,
+// sub-directories still to walk on the way down. Tables are read in the
+// encoding given, and each one's own file is left out by the rule a window
+// hides it by (TableFileEntry).
+void walk_tree(const DirectorySource& source, TableEncoding encoding, const QString& dir, const QString& root_name,
                const std::function<void(const TreeEntry&)>& take);
 
 } // namespace korvel

@@ -1,6 +1,9 @@
+// Korvel: construction and menus. The rest of the class: korvel_browse.cpp,
+// korvel_transfer.cpp, korvel_windows.cpp.
 #include "korvel.h"
 
 #include "list_box.h"
+#include "run_off_gui_thread.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,6 +17,7 @@ namespace korvel {
 Korvel::Korvel(const Services& services, QWidget* parent, const QString& name)
     : KorvelData(parent, name)
     , services(services)
+    , view_(new DirectoryView(run_off_gui_thread, this))
 {
     init(QStringLiteral("."));
 }
@@ -21,6 +25,7 @@ Korvel::Korvel(const Services& services, QWidget* parent, const QString& name)
 Korvel::Korvel(const Services& services, QString dir)
     : KorvelData()
     , services(services)
+    , view_(new DirectoryView(run_off_gui_thread, this))
 {
     init(std::move(dir));
 }
@@ -75,9 +80,8 @@ void Korvel::init(QString dir)
     connect(up, &QAction::triggered, this, &Korvel::go_up);
     addAction(up);
 
-    have_trans_table = 0;
-    current_dir = std::move(dir);
-    rescan();
+    connect(view_, &QAbstractItemModel::modelReset, this, &Korvel::show_rows);
+    show_directory(dir);
 
     clipboard = QGuiApplication::clipboard();
     connect(clipboard, &QClipboard::dataChanged, this, &Korvel::clip_changed);

@@ -1,16 +1,22 @@
 #pragma once
+// A browser window: one directory, its sub-directories on the left and its
+// files on the right, every name the directory's translation table knows
+// shown as its long name. The window holds the form, the menus and thin
+// slots; what it shows and acts on is its DirectoryView's, and the work of
+// each command is done by the units of browse/ and transfer/. It reaches
+// outside the program only through its services.
+//
+// Its members are defined in korvel.cpp (construction and menus),
+// korvel_browse.cpp (listing, navigation, details, selection),
+// korvel_transfer.cpp (Copy, Copy Directory, Paste) and korvel_windows.cpp
+// (File > New, Close, Quit, the about box). Everything runs on the GUI thread
+// but a paste's copy job (PasteRun) and a disc image's first reading.
 
-#include "browse/directory_source.h"
-#include "browse/listing.h"
-#include "browse/listing_translation.h"
-#include "browse/long_path.h"
-#include "browse/name_index.h"
-#include "browse/table_file.h"
+#include "browse/directory_view.h"
 #include "korvel_data.h"
 #include "services.h"
 
 #include <QStringList>
-#include <memory>
 #include <optional>
 
 class QAction;
@@ -21,9 +27,6 @@ namespace korvel {
 
 class PasteRun;
 
-// A browser window: one directory, its sub-directories on the left and its
-// files on the right, every name the directory's translation table knows shown
-// as its long name. It reaches outside the program only through its services.
 class Korvel : public KorvelData {
     Q_OBJECT
 
@@ -31,24 +34,23 @@ public:
     explicit Korvel(const Services& services, QWidget* parent = nullptr, const QString& name = QString());
     Korvel(const Services& services, QString dir);
 
-    void scan_drives();
-    void open_path(QString path);
+    // The directory shown and its rows, as the slots leave them.
+    const DirectoryView& view() const { return *view_; }
+    // Whether a paste of this window is copying.
+    bool paste_running() const;
 
-    void read_trans_table();
-    // The listing of dir's sub-directories or files, every name the table knows
-    // as its long name (looked up among entries of that kind first), each row
-    // beside the on-disc name it was listed under.
-    TranslatedListing translate_list(const QString& dir, EntryKind kind) const;
-    // In place: the name of the existing entry behind a name shown in the list
-    // of that kind, or empty. Unchanged when the directory has no table. For a
-    // name that comes from elsewhere than a row, which knows its own entry.
-    void disk_name(QString& name, EntryKind kind) const;
-    // The names of every entry of dir, read from where the window reads its
-    // directories: inside the window's slots it stands for the listing's
-    // entry_names(), so that a directory inside a disc image answers too.
-    QStringList entry_names(const QString& dir) const;
+    ListBox* directory_list() const { return dir_list; }
+    ListBox* files() const { return file_list; }
+    QMenuBar* menus() const { return menu_bar; }
 
 public Q_SLOTS:
+    // The path a user gives (the command line, File > Open...): a directory,
+    // a disc image or a directory inside one, or a file whose directory to show.
+    void open_path(const QString& path);
+    // Shows the directory at dir, spelled any way; one that is not there
+    // shows the working directory.
+    void show_directory(const QString& dir);
+    void scan_drives();
     void new_window();
     // Overrides QDialog::open(): this window's open is File > Open...
     void open() override;
@@ -77,16 +79,24 @@ Q_SIGNALS:
     // A paste has ended, done, failed or aborted, and the window is rescanned.
     void paste_finished();
 
-public:
-    // The window's state, read by the tests as the slots leave it.
-    QString current_dir;
-    int have_trans_table = 0;
-    QStringList iso_names;
-    QStringList long_names;
-    QList<EntryKind> entry_kinds;
-    // The name the table was found under, and the encoding its names are read in.
-    QString table_file;
-    TableEncoding table_encoding = TableEncoding::Automatic;
+protected:
+    // A hidden window lets go of what it showed.
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void init(QString dir);
+    // The lists, caption and tooltip brought up to the view's rows.
+    void show_rows();
+    // The end of a move: its message told, the landing row made current.
+    void land(const DirectoryView::Outcome& outcome);
+    void tell(const QString& message);
+    // A transfer list as Copy's commands leave it; a beep when nothing was listed.
+    void put_on_clipboard(const std::optional<QString>& list);
+    // The end of this window's paste: its failure told, the window rescanned.
+    void paste_ended();
+
+    Services services;
+    DirectoryView* view_;
     QMenu* edit_menu = nullptr;
     QAction* paste_id = nullptr;
     QClipboard* clipboard = nullptr;
@@ -94,41 +104,8 @@ public:
     // View > Sort by Long Name: checked, the lists are sorted by long name;
     // unchecked, every entry keeps the place of its on-disc name.
     QAction* long_name_sort = nullptr;
-    // The long form of current_dir, the directory list's tooltip.
-    LongPath long_dir;
-
-    // Whether a paste of this window is copying.
-    bool paste_running() const;
-
-    ListBox* directory_list() const { return dir_list; }
-    ListBox* files() const { return file_list; }
-    QMenuBar* menus() const { return menu_bar; }
-
-private:
-    void init(QString dir);
-    // The long names' lookup, built when it is first needed.
-    const NameIndex& long_names_index() const;
-    // A transfer list as Copy's commands leave it; a beep when nothing was listed.
-    void put_on_clipboard(const std::optional<QString>& list);
-    // The end of this window's paste: its failure told, the window rescanned.
-    void paste_ended();
-    // A finished listing in the order View > Sort by Long Name asks for.
-    TranslatedListing in_shown_order(TranslatedListing listing) const;
-
-    Services services;
     // The paste under way, a child of the window; null when none is.
     PasteRun* paste_run = nullptr;
-
-    // Where current_dir is read from: the file system, or the disc image it lies in.
-    std::shared_ptr<const DirectorySource> source_ = file_system_source();
-    // The directory the lists show, where a failed move leaves the window.
-    QString listed_dir_;
-
-    // Lookups over the table's names, rebuilt with every table read. The long
-    // names' one is only needed once an entry is acted on, so a directory that is
-    // only looked at never pays for it.
-    NameIndex iso_index;
-    mutable std::optional<NameIndex> long_index;
 };
 
 } // namespace korvel

@@ -94,10 +94,8 @@ ListBox::ListBox(QWidget* parent)
             [this](const QModelIndex& index) { Q_EMIT selected(index.row()); });
 }
 
-void ListBox::set_entries(const QStringList& entries, NameColumn names)
+void ListBox::set_entries(const QStringList& entries)
 {
-    Q_ASSERT(names.size() == entries.size());
-    names_ = std::move(names);
     model_->setStringList(entries);
 }
 
@@ -125,16 +123,6 @@ QString ListBox::shown_text(int index) const
 int ListBox::index_of(const QString& text) const
 {
     return static_cast<int>(model_->stringList().indexOf(text));
-}
-
-QString ListBox::name(int index) const
-{
-    return names_.at(index);
-}
-
-int ListBox::index_of_name(const QString& name) const
-{
-    return static_cast<int>(names_.index_of(name));
 }
 
 int ListBox::current_item() const

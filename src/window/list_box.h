@@ -3,8 +3,6 @@
 // The list of text entries that a browser window shows its directories and
 // files in.
 
-#include "browse/name_column.h"
-
 #include <QItemSelection>
 #include <QListView>
 #include <QStringList>
@@ -23,16 +21,11 @@ class ListBox : public QListView {
 public:
     explicit ListBox(QWidget* parent);
 
-    // Replaces the entries, each beside the name of what it stands for (names
-    // as many as entries); clears the selection and the current entry.
-    void set_entries(const QStringList& entries, NameColumn names);
+    // Replaces the entries; clears the selection and the current entry. What
+    // an entry stands for is its row's in the window's DirectoryView.
+    void set_entries(const QStringList& entries);
     int count() const;
     QString text(int index) const;
-    // What an entry stands for, as set_entries was given it: an entry's text
-    // may be shared with others, its name tells them apart. Null for no entry.
-    QString name(int index) const;
-    // The first entry that stands for that name, or -1.
-    int index_of_name(const QString& name) const;
     // The entry's text as the list shows it: whole, or cut in the middle to
     // fit the list's width.
     QString shown_text(int index) const;
@@ -86,7 +79,6 @@ protected:
 private:
     QModelIndex model_index(int row) const;
     QStringListModel* model_;
-    NameColumn names_;
     // The selection before each of the last two presses: a double-click
     // chooses an entry and gives back the selection its clicks changed.
     QItemSelection before_last_press_;

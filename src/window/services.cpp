@@ -10,8 +10,8 @@
 
 namespace korvel {
 
-SystemServices::SystemServices()
-    : services_{*this, *this, platform::system_drive_probe(), platform::system_copier(), *this}
+SystemServices::SystemServices(Windows& windows)
+    : services_{*this, *this, platform::system_drive_probe(), platform::system_copier(), *this, windows}
 {
 }
 

@@ -5,10 +5,13 @@
 // in the tests and the benchmark.
 
 #include <QString>
+#include <memory>
 
 class QWidget;
 
 namespace korvel {
+
+class Korvel;
 namespace platform {
 class Copier;
 class DriveProbe;
@@ -40,6 +43,17 @@ public:
     virtual bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) = 0;
 };
 
+// The program's windows as a window sees them: where a window it opens is
+// kept, and how many count as open.
+class Windows {
+public:
+    virtual ~Windows() = default;
+    // Keeps the window for the life of the program and counts it as open
+    // until it is hidden.
+    virtual Korvel* keep(std::unique_ptr<Korvel> window) = 0;
+    virtual int open_count() const = 0;
+};
+
 // Every service of a window. The objects behind it must outlive every window
 // given them; a window hands its own on to the windows it opens.
 struct Services {
@@ -48,12 +62,13 @@ struct Services {
     const platform::DriveProbe& drive_probe;
     platform::Copier& copier;
     MessageBoxes& message_boxes;
+    Windows& windows;
 };
 
 // The services of the running program; main keeps one for the program's life.
 class SystemServices final : private Beeper, private FileChooser, private MessageBoxes {
 public:
-    SystemServices();
+    explicit SystemServices(Windows& windows);
     SystemServices(const SystemServices&) = delete;
     SystemServices& operator=(const SystemServices&) = delete;
 

@@ -282,12 +282,12 @@ void TestBrowsing::disc_shown_under_long_names()
     // Every shown name resolves to the entry on disc behind it.
     for (const QString& shown : files) {
         QString name = shown;
-        window->disk_name(name, korvel::EntryKind::Files);
+        window->disk_name(name, korvel::EntryKind::file);
         QVERIFY2(QFileInfo(root() + "/" + name).isFile(), qPrintable(shown));
     }
     for (const QString& shown : directories.mid(2)) {
         QString name = shown;
-        window->disk_name(name, korvel::EntryKind::Directories);
+        window->disk_name(name, korvel::EntryKind::directory);
         QVERIFY2(QFileInfo(root() + "/" + name).isDir(), qPrintable(shown));
     }
 }
@@ -301,10 +301,10 @@ void TestBrowsing::an_empty_table_keeps_the_table_file_visible()
     QCOMPARE(window->have_trans_table, 1);
     QCOMPARE(entries(window->files()), (QStringList{"README.;1", "TRANS.TBL"}));
     QString name = "README.;1";
-    window->disk_name(name, korvel::EntryKind::Files);
+    window->disk_name(name, korvel::EntryKind::file);
     QCOMPARE(name, QStringLiteral("README.;1"));
     name = "README";
-    window->disk_name(name, korvel::EntryKind::Files);
+    window->disk_name(name, korvel::EntryKind::file);
     QCOMPARE(name, QString());
 }
 

@@ -269,7 +269,7 @@ void TestDiscImage::lists_like_a_directory_on_disc()
     const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
     QVERIFY(reading.index);
     const QString extracted = tree();
-    for (const korvel::EntryKind kind : {korvel::EntryKind::Directories, korvel::EntryKind::Files}) {
+    for (const korvel::EntryKind kind : {korvel::EntryKind::directory, korvel::EntryKind::file}) {
         QStringList listed;
         reading.index->list(ImageIndex::root, kind, [&listed](QString name) { listed.append(std::move(name)); });
         QCOMPARE(listed, korvel::list_directory(extracted, kind));
@@ -318,9 +318,9 @@ void TestDiscImage::a_name_may_start_with_u_feff()
     }
     QVERIFY(index_paths(index).contains(deeper));
     QStringList files;
-    index.list(ImageIndex::root, korvel::EntryKind::Files, [&files](QString name) { files.append(std::move(name)); });
+    index.list(ImageIndex::root, korvel::EntryKind::file, [&files](QString name) { files.append(std::move(name)); });
     QVERIFY(files.contains(marked) && files.contains(QStringLiteral("Makefile")));
-    QCOMPARE(files, korvel::list_directory(tree(), korvel::EntryKind::Files));
+    QCOMPARE(files, korvel::list_directory(tree(), korvel::EntryKind::file));
 }
 
 void TestDiscImage::bad_images_answer_data()

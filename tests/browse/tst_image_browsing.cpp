@@ -115,12 +115,12 @@ void TestImageBrowsing::browses_an_image_under_long_names()
             window->dir_selected(window->directory_list()->index_of(name));
         const QString extracted = tree() + (walk.isEmpty() ? QString() : u'/' + walk.join(u'/'));
         QVERIFY2(window->current_dir.startsWith(path), qPrintable(window->current_dir));
-        QCOMPARE(sorted(entries(window->directory_list())), tree_listing(extracted, korvel::EntryKind::Directories));
+        QCOMPARE(sorted(entries(window->directory_list())), tree_listing(extracted, korvel::EntryKind::directory));
         // Under Rock Ridge names the tables are the files they are.
         QStringList files = entries(window->files());
         if (options.contains("-R"))
             files.removeOne("TRANS.TBL");
-        QCOMPARE(sorted(files), tree_listing(extracted, korvel::EntryKind::Files));
+        QCOMPARE(sorted(files), tree_listing(extracted, korvel::EntryKind::file));
         QCOMPARE(window->windowTitle(), window->current_dir);
         QVERIFY(window->long_dir.text().endsWith(walk.isEmpty() ? QFileInfo(path).fileName() : walk.last()));
     }
@@ -265,7 +265,7 @@ void TestImageBrowsing::copy_directory_walks_the_image()
         QVERIFY(tree_entry);
         QVERIFY2(tree_entry->source.startsWith(image() + u'/'), qPrintable(tree_entry->source));
         paths.append(tree_entry->path.join(u'/')
-                     + (tree_entry->kind == korvel::TreeEntryKind::directory ? QStringLiteral("/") : QString()));
+                     + (tree_entry->kind == korvel::EntryKind::directory ? QStringLiteral("/") : QString()));
     }
     QStringList expected{"Source Code/"};
     for (const QString& path : korvel::test::tree_paths(tree() + QStringLiteral("/Source Code")))

@@ -37,8 +37,8 @@ void TestListing::listings_split_kinds_and_leave_out_hidden_and_links()
     QVERIFY(QFile::link(root + "/b.txt", root + "/link.txt"));
     QVERIFY(QFile::link(root + "/SUB", root + "/linkdir"));
 
-    QCOMPARE(korvel::list_directory(root, EntryKind::Files), (QStringList{"A.TXT;1", "b.txt"}));
-    QCOMPARE(korvel::list_directory(root, EntryKind::Directories), (QStringList{".", "..", "SUB", "linkdir"}));
+    QCOMPARE(korvel::list_directory(root, EntryKind::file), (QStringList{"A.TXT;1", "b.txt"}));
+    QCOMPARE(korvel::list_directory(root, EntryKind::directory), (QStringList{".", "..", "SUB", "linkdir"}));
 }
 
 void TestListing::names_sort_by_code_point_not_locale()
@@ -68,14 +68,14 @@ void TestListing::a_directory_lists_in_the_order_of_sort_names()
     for (const QString& name : names)
         korvel::test::write_file(dir.path() + u'/' + name, "x");
     korvel::sort_names(names);
-    QCOMPARE(korvel::list_directory(dir.path(), EntryKind::Files), names);
+    QCOMPARE(korvel::list_directory(dir.path(), EntryKind::file), names);
 }
 
 void TestListing::an_empty_directory_lists_only_dot_entries()
 {
     QTemporaryDir dir;
-    QCOMPARE(korvel::list_directory(dir.path(), EntryKind::Directories), (QStringList{".", ".."}));
-    QVERIFY(korvel::list_directory(dir.path(), EntryKind::Files).isEmpty());
+    QCOMPARE(korvel::list_directory(dir.path(), EntryKind::directory), (QStringList{".", ".."}));
+    QVERIFY(korvel::list_directory(dir.path(), EntryKind::file).isEmpty());
 }
 
 void TestListing::drive_roots_data()
@@ -151,10 +151,10 @@ void TestListing::a_name_may_start_with_u_feff()
     QVERIFY(QDir(root).mkdir(mark + "SUB"));
 
     const QStringList files{"a.txt", mark + "a.txt", mark + mark + "a.txt"};
-    QCOMPARE(korvel::list_directory(root, EntryKind::Files), files);
-    QCOMPARE(korvel::list_directory(root, EntryKind::Directories), (QStringList{".", "..", mark + "SUB"}));
+    QCOMPARE(korvel::list_directory(root, EntryKind::file), files);
+    QCOMPARE(korvel::list_directory(root, EntryKind::directory), (QStringList{".", "..", mark + "SUB"}));
     QStringList every;
-    QVERIFY(korvel::list_every_entry(root, [&every](QString name, korvel::EntryType) { every.append(name); }));
+    QVERIFY(korvel::list_every_entry(root, [&every](QString name, korvel::EntryKind) { every.append(name); }));
     const QStringList all{"a.txt", mark + "SUB", mark + "a.txt", mark + mark + "a.txt"};
     QCOMPARE(every, all);
     QStringList names = korvel::entry_names(root);

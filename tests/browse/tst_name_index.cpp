@@ -50,14 +50,14 @@ void TestNameIndex::colliding_names_build_in_linear_probes()
     QFETCH(int, count);
     korvel::set_key_hash_seed(known_seed);
     const QStringList names = colliding_names(count, known_seed);
-    const QList<EntryKind> kinds(names.size(), EntryKind::Files);
+    const QList<EntryKind> kinds(names.size(), EntryKind::file);
     const NameIndex index(names, kinds);
     // Linear probing of names that share one start slot costs count² / 2.
     QVERIFY2(index.build_probes() <= 70 * qsizetype{count},
              qPrintable(QStringLiteral("%1 probes for %2 names").arg(index.build_probes()).arg(count)));
     for (qsizetype i = 0; i < names.size(); ++i)
-        QCOMPARE(index.find(names.at(i), EntryKind::Files), i);
-    QCOMPARE(index.find(u"C0.TXT;2", EntryKind::Files), names.indexOf(QStringLiteral("C0.TXT;1")));
+        QCOMPARE(index.find(names.at(i), EntryKind::file), i);
+    QCOMPARE(index.find(u"C0.TXT;2", EntryKind::file), names.indexOf(QStringLiteral("C0.TXT;1")));
 }
 
 void TestNameIndex::the_seed_is_random_unless_set()
@@ -67,7 +67,7 @@ void TestNameIndex::the_seed_is_random_unless_set()
     korvel::set_key_hash_seed(known_seed);
     QCOMPARE(korvel::key_hash_seed(), known_seed);
     // An index takes the seed in force when it is built.
-    const NameIndex index({QStringLiteral("A.TXT;1")}, {EntryKind::Files});
+    const NameIndex index({QStringLiteral("A.TXT;1")}, {EntryKind::file});
     QCOMPARE(index.hash_of(u"a.txt"), korvel::key_hash(u"A.TXT;1", known_seed));
     QVERIFY(chosen != known_seed);
 }

@@ -47,7 +47,7 @@ TransTable table_of(const QStringList& iso, const QStringList& long_names, const
 {
     TransTable table{{}, iso, long_names};
     for (qsizetype i = 0; i < iso.size(); ++i)
-        table.kinds.append(i < kinds.size() && kinds.at(i) == u'D' ? EntryKind::Directories : EntryKind::Files);
+        table.kinds.append(i < kinds.size() && kinds.at(i) == u'D' ? EntryKind::directory : EntryKind::file);
     return table;
 }
 
@@ -73,7 +73,7 @@ public:
         TransTable table;
         const int entries = below(6);
         for (int j = 0; j < entries; ++j) {
-            table.kinds.append(below(3) == 0 ? EntryKind::Directories : EntryKind::Files);
+            table.kinds.append(below(3) == 0 ? EntryKind::directory : EntryKind::file);
             table.iso_names.append(name());
             table.long_names.append(drawn_long_names ? name() : QStringLiteral("long%1").arg(j));
         }
@@ -321,7 +321,7 @@ void TestTransTable::every_encoding_reads_printable_ascii_as_ascii()
 void TestTransTable::a_name_starting_with_u_feff_is_another_name()
 {
     const TransTable table = korvel::parse_table("\xef\xbb\xbf" "F \xef\xbb\xbf" "B.TXT;1 b\nF A.TXT;1  a\n");
-    QCOMPARE(translated({"A.TXT", "B.TXT"}, EntryKind::Files, table), (QStringList{"a", "B.TXT"}));
+    QCOMPARE(translated({"A.TXT", "B.TXT"}, EntryKind::file, table), (QStringList{"a", "B.TXT"}));
 }
 
 void TestTransTable::names_match_data()
@@ -380,7 +380,7 @@ void TestTransTable::fixture_tables_translate_every_entry()
         QCOMPARE(parsed.long_names.at(at), some_pairs.at(i + 1));
     }
     // Each listing of a disc, the table file among the files, comes out as the long names of its kind.
-    for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+    for (const EntryKind kind : {EntryKind::file, EntryKind::directory}) {
         QStringList listing;
         QStringList expected;
         for (qsizetype i = 0; i < parsed.iso_names.size(); ++i) {
@@ -389,7 +389,7 @@ void TestTransTable::fixture_tables_translate_every_entry()
                 expected.append(parsed.long_names.at(i));
             }
         }
-        if (kind == EntryKind::Files)
+        if (kind == EntryKind::file)
             listing.append(QStringLiteral("TRANS.TBL"));
         QCOMPARE(translated(listing, kind, parsed), expected);
     }
@@ -407,8 +407,8 @@ void TestTransTable::translation_rules_data()
     QTest::addColumn<int>("listing_kind");
     QTest::addColumn<QStringList>("listing");
     QTest::addColumn<QStringList>("expected");
-    const int files = int(EntryKind::Files);
-    const int dirs = int(EntryKind::Directories);
+    const int files = int(EntryKind::file);
+    const int dirs = int(EntryKind::directory);
     QTest::newRow("file and directory that differ in version and dot, as files")
         << QStringList{"RELEASE", "RELEASE.;1"} << QStringList{"release", "RELEASE"} << "DF" << files
         << QStringList{"RELEASE.;1", "TRANS.TBL"} << QStringList{"RELEASE"};
@@ -514,7 +514,7 @@ void TestTransTable::each_row_keeps_its_on_disc_name()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, on_disc);
     const TransTable table = table_of(iso, long_names);
-    for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+    for (const EntryKind kind : {EntryKind::file, EntryKind::directory}) {
         const korvel::TranslatedListing rows = translated_rows(listing, kind, table);
         QCOMPARE(rows.shown, shown);
         QCOMPARE(rows.on_disc.to_list(), on_disc);
@@ -530,7 +530,7 @@ void TestTransTable::indexed_translation_equals_the_loops()
         const int size = draw.below(7);
         for (int i = 0; i < size; ++i)
             listing.append(draw.below(4) == 0 ? QStringLiteral("TRANS.TBL") : draw.name());
-        for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+        for (const EntryKind kind : {EntryKind::file, EntryKind::directory}) {
             QStringList expected = listing;
             korvel::reference::translate_list(expected, kind, table);
             const korvel::TranslatedListing rows = translated_rows(listing, kind, table);
@@ -560,7 +560,7 @@ void TestTransTable::indexed_resolution_equals_the_loops()
         const int size = draw.below(20);
         for (int i = 0; i < size; ++i)
             shown.append(draw.name());
-        for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+        for (const EntryKind kind : {EntryKind::file, EntryKind::directory}) {
             QStringList expected;
             for (const QString& name : shown) {
                 expected.append(korvel::reference::disk_name(name, kind, table, exists));
@@ -621,7 +621,7 @@ void TestTransTable::padded_tables_equal_the_patterns()
         QStringList listing = parsed.iso_names;
         listing.append(QStringLiteral("TRANS.TBL"));
         listing.append(draw.name());
-        for (const EntryKind kind : {EntryKind::Files, EntryKind::Directories}) {
+        for (const EntryKind kind : {EntryKind::file, EntryKind::directory}) {
             QStringList expected = listing;
             korvel::reference::translate_list(expected, kind, parsed);
             QCOMPARE(translated(listing, kind, parsed), expected);
@@ -682,10 +682,10 @@ void TestTransTable::a_table_file_is_hidden_under_its_own_name()
     const QStringList listing{"A", "TRANS.TBL", "ymtrans.tbl;1", "YMTRANS.TBL"};
     const QStringList expected{"Alpha", "TRANS.TBL", "YMTRANS.TBL"};
     QStringList by_reference = listing;
-    korvel::reference::translate_list(by_reference, EntryKind::Files, table);
+    korvel::reference::translate_list(by_reference, EntryKind::file, table);
     QCOMPARE(by_reference, expected);
     QStringList by_index = listing;
-    korvel::translate_names(by_index, EntryKind::Files, table.kinds, table.long_names,
+    korvel::translate_names(by_index, EntryKind::file, table.kinds, table.long_names,
                             NameIndex(table.iso_names, table.kinds), table.file_name);
     QCOMPARE(by_index, expected);
 }
@@ -814,8 +814,8 @@ void TestTransTable::resolution()
     const TransTable table = table_of({"README.TXT;1", "FOO.;1", "SECOND.;1"}, {"Read Me.txt", "Foo Bar", "read me.txt"});
     const NameIndex index(table.long_names, table.kinds);
     const auto exists = [&](const QString& name) { return on_disc.contains(name); };
-    QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::Files, table.iso_names, index, exists), resolved);
-    QCOMPARE(korvel::reference::disk_name(shown, EntryKind::Files, table, exists), resolved);
+    QCOMPARE(korvel::resolve_disk_name(shown, EntryKind::file, table.iso_names, index, exists), resolved);
+    QCOMPARE(korvel::reference::disk_name(shown, EntryKind::file, table, exists), resolved);
 }
 
 void TestTransTable::resolution_tests_at_most_six_names()
@@ -826,7 +826,7 @@ void TestTransTable::resolution_tests_at_most_six_names()
         return false;
     };
     const TransTable table = table_of({"FOO.;1"}, {"Foo Bar"});
-    const QString result = korvel::resolve_disk_name(QStringLiteral("Foo Bar"), EntryKind::Files, table.iso_names,
+    const QString result = korvel::resolve_disk_name(QStringLiteral("Foo Bar"), EntryKind::file, table.iso_names,
                                                      NameIndex(table.long_names, table.kinds), exists);
     QVERIFY(result.isEmpty());
     QCOMPARE(tested, (QStringList{"FOO.;1", "FOO.", "foo.", "foo", "FOO", "foo.;1"}));
@@ -838,9 +838,9 @@ void TestTransTable::resolution_takes_the_entry_of_its_own_kind()
     const TransTable table = table_of({"RELEASE", "RELEASE.;1"}, {"release", "RELEASE"}, "DF");
     const NameIndex index(table.long_names, table.kinds);
     const auto exists = [](const QString& name) { return name == u"RELEASE" || name == u"RELEASE.;1"; };
-    QCOMPARE(korvel::resolve_disk_name("RELEASE", EntryKind::Files, table.iso_names, index, exists),
+    QCOMPARE(korvel::resolve_disk_name("RELEASE", EntryKind::file, table.iso_names, index, exists),
              QStringLiteral("RELEASE.;1"));
-    QCOMPARE(korvel::resolve_disk_name("release", EntryKind::Directories, table.iso_names, index, exists),
+    QCOMPARE(korvel::resolve_disk_name("release", EntryKind::directory, table.iso_names, index, exists),
              QStringLiteral("RELEASE"));
 }
 

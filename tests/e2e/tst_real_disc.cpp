@@ -255,7 +255,7 @@ public:
         QStringList on_disc;
         for (const QString& shown : files) {
             QString name = shown;
-            window_->disk_name(name, EntryKind::Files);
+            window_->disk_name(name, EntryKind::file);
             QVERIFY2(!name.isEmpty(), qPrintable(shown + QStringLiteral(" resolves to nothing")));
             QFile file(here + u'/' + name);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
@@ -271,7 +271,7 @@ public:
         on_disc.clear();
         for (int i = 2; i < directories.size(); ++i) {
             QString name = directories.at(i);
-            window_->disk_name(name, EntryKind::Directories);
+            window_->disk_name(name, EntryKind::directory);
             QVERIFY2(QFileInfo(here + u'/' + name).isDir(), qPrintable(directories.at(i) + u' ' + name));
             on_disc.append(name);
 

@@ -100,7 +100,7 @@ TransTable parse_table(const QByteArray& bytes)
                                    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
             return QString(decoder(line.mid(match.capturedStart(n), match.capturedLength(n))));
         };
-        table.kinds.append(line.startsWith('D') ? EntryKind::Directories : EntryKind::Files);
+        table.kinds.append(line.startsWith('D') ? EntryKind::directory : EntryKind::file);
         table.iso_names.append(field(1));
         table.long_names.append(field(2));
     }

@@ -1,7 +1,7 @@
 #include "support/disc_builder.h"
 #include "support/window_fixture.h"
 #include "transfer/copy_progress.h"
-#include "transfer/progress_dialog.h"
+#include "window/progress_dialog.h"
 #include "window/list_box.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 using korvel::FileSystemNames;
 using korvel::TreeDestination;
 using korvel::TreeEntry;
-using Kind = korvel::TreeEntryKind;
+using Kind = korvel::EntryKind;
 
 Q_DECLARE_METATYPE(Kind)
 

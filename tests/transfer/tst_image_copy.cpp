@@ -35,7 +35,7 @@ QStringList described(const QList<korvel::TreeEntry>& entries)
 {
     QStringList paths;
     for (const korvel::TreeEntry& entry : entries)
-        paths.append(entry.path.join(u'/') + (entry.kind == korvel::TreeEntryKind::directory ? "/" : ""));
+        paths.append(entry.path.join(u'/') + (entry.kind == korvel::EntryKind::directory ? "/" : ""));
     return paths;
 }
 

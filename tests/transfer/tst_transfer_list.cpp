@@ -5,7 +5,7 @@
 using korvel::PathStyle;
 using korvel::TransferEntry;
 using korvel::TreeEntry;
-using Kind = korvel::TreeEntryKind;
+using Kind = korvel::EntryKind;
 
 namespace {
 

@@ -18,7 +18,7 @@
 using korvel::CopyItem;
 using korvel::CopyJob;
 using korvel::TreeEntry;
-using Kind = korvel::TreeEntryKind;
+using Kind = korvel::EntryKind;
 using korvel::test::write_file;
 
 namespace {
@@ -309,10 +309,10 @@ namespace {
 // A directory in every directory, without end, as a crafted image could claim.
 class EndlessReader : public korvel::DirectoryReader {
 public:
-    bool read_entries(const QString&, const std::function<void(QString, korvel::EntryType)>& take) override
+    bool read_entries(const QString&, const std::function<void(QString, korvel::EntryKind)>& take) override
     {
-        take(QStringLiteral("deeper"), korvel::EntryType::directory);
-        take(QStringLiteral("file"), korvel::EntryType::file);
+        take(QStringLiteral("deeper"), korvel::EntryKind::directory);
+        take(QStringLiteral("file"), korvel::EntryKind::file);
         return true;
     }
     bool is_directory(const QString&) override { return true; }

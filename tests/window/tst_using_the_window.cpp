@@ -4,7 +4,7 @@
 #include "support/disc_builder.h"
 #include "support/modal_answer.h"
 #include "support/window_fixture.h"
-#include "transfer/progress_dialog.h"
+#include "window/progress_dialog.h"
 #include "window/list_box.h"
 #include "window/placement.h"
 

@@ -1,6 +1,6 @@
 #include "progress_dialog.h"
 
-#include "copy_progress.h"
+#include "transfer/copy_progress.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -4,8 +4,8 @@
 // window's progress dialog kept up to date, the window's own input held off
 // while it runs. Every other window stays usable.
 
-#include "copy_job.h"
-#include "window/wait_cursor.h"
+#include "transfer/copy_job.h"
+#include "wait_cursor.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,40 +1,43 @@
-// Copy to the clipboard and Paste from it, in a browser window.
-#include "window/korvel.h"
+// Korvel: Copy and Copy Directory onto the clipboard, and Paste from it. The
+// rest of the class: korvel.cpp, korvel_browse.cpp, korvel_windows.cpp.
+#include "korvel.h"
 
 #include "browse/directory_source.h"
-#include "browse/listing.h"
-#include "browse/name_set.h"
-#include "browse/paths.h"
-#include "copy_failure.h"
-#include "paste_question.h"
+#include "list_box.h"
 #include "paste_run.h"
-#include "transfer_list.h"
-#include "tree_report.h"
-#include "window/list_box.h"
+#include "transfer/copy_failure.h"
+#include "transfer/paste_question.h"
+#include "transfer/transfer_list.h"
+#include "transfer/tree_report.h"
+#include "transfer/tree_walk.h"
+#include "wait_cursor.h"
 
-#include <QAction>
-#include <QClipboard>
 #include <QMenuBar>
+
+#include <QClipboard>
 
 namespace korvel {
 
 void Korvel::copy_selected_files()
 {
-    // Each row's own file, whatever other row shows the same name.
-    const QList<int> selected = file_list->selected_indexes();
-    QStringList names;
-    names.reserve(selected.size());
-    for (const int index : selected)
-        names.append(file_list->name(index));
-    // In a directory with a table, only the files still there: one read of
-    // the directory answers for every selected row.
-    const QList<bool> there =
-        have_trans_table == 1 ? NameSet(entry_names(current_dir)).contains_each(names) : QList<bool>(names.size(), true);
     TransferListWriter writer;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (there.at(i))
-            writer.add({entry_path(current_dir, names.at(i)), file_list->text(selected.at(i))});
+    for (const DirectoryView::File& file : view_->files_to_copy(file_list->selected_indexes()))
+        writer.add({file.path, file.shown});
+    put_on_clipboard(writer.take());
+}
+
+void Korvel::copy_directory()
+{
+    const std::optional<DirectoryView::Tree> tree = view_->directory_to_copy(dir_list->current_item());
+    if (!tree) {
+        services.beeper.beep();
+        return;
     }
+    const OverrideWaitCursor wait;
+    // The window's own source: inside an image, its index is not read again.
+    TransferListWriter writer;
+    walk_tree(view_->source(), view_->table_encoding(), tree->dir, tree->root_name,
+              [&writer](const TreeEntry& entry) { writer.add(entry); });
     put_on_clipboard(writer.take());
 }
 
@@ -65,15 +68,18 @@ void Korvel::paste()
         services.beeper.beep();
         return;
     }
-    if (is_inside_image(current_dir)) {
+    const QString& dir = view_->current_dir();
+    if (is_inside_image(dir)) {
         services.message_boxes.show_message(this, QStringLiteral("Korvel"),
                                             tr("Files cannot be pasted into a disc image: it is read only."));
         return;
     }
-    if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), PasteQuestion::text(current_dir, text)))
+    // Read once: the question counts what the job will copy.
+    QList<CopyItem> items = paste_items(text, dir);
+    if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), PasteQuestion::text(dir, items)))
         return;
 
-    paste_run = new PasteRun(services.copier, paste_items(text, current_dir), this, {menu_bar, dir_list, file_list});
+    paste_run = new PasteRun(services.copier, std::move(items), this, {menu_bar, dir_list, file_list});
     connect(paste_run, &PasteRun::finished, this, &Korvel::paste_ended);
 }
 

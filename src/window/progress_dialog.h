@@ -1,6 +1,6 @@
 #pragma once
 
-#include "copy_job.h"
+#include "transfer/copy_job.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

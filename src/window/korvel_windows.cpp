@@ -1,9 +1,9 @@
-// File > New, Close and Quit, and the about box of a browser window.
-#include "window/korvel.h"
+// Korvel: File > New, Close and Quit, and the about box. The rest of the
+// class: korvel.cpp, korvel_browse.cpp, korvel_transfer.cpp.
+#include "korvel.h"
 
 #include "app/version.h"
-#include "window/placement.h"
-#include "window_registry.h"
+#include "placement.h"
 
 #include <QScreen>
 
@@ -11,26 +11,26 @@ namespace korvel {
 
 void Korvel::new_window()
 {
-    auto window = std::make_unique<Korvel>(services, current_dir);
+    auto window = std::make_unique<Korvel>(services, view_->current_dir());
     // Offset from this one, so that it does not hide it exactly.
     constexpr int cascade_step = 30;
     window->move(cascaded_position(frameGeometry(), screen()->availableGeometry(), cascade_step));
-    WindowRegistry::adopt(std::move(window))->show();
+    services.windows.keep(std::move(window))->show();
 }
 
 void Korvel::close_win()
 {
-    if (window_count < 2) {
+    if (services.windows.open_count() < 2) {
         Q_EMIT quit();
         return;
     }
-    // Hiding takes the window off window_count (WindowRegistry::adopt).
+    // Hiding takes the window off the count of open windows.
     reject();
 }
 
 void Korvel::exit()
 {
-    if (window_count > 1 &&
+    if (services.windows.open_count() > 1 &&
         !services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), tr("Close All Windows and Exit?")))
         return;
     Q_EMIT quit();
