@@ -104,10 +104,9 @@ public:
     bool is_image(const QString& path) const override { return outside(path) && file_system().is_image(path); }
     std::optional<ImageEntry> image_entry(const QString& path) const override
     {
-        const std::optional<ImageIndex::Node> node = find(path);
-        if (!node)
+        if (outside(path))
             return std::nullopt;
-        return ImageEntry{image_, index_, *node};
+        return ImageEntry{image_, index_, find(path)};
     }
 
 private:

@@ -46,12 +46,13 @@ public:
     // Whether the file at path is a disc image the window may enter: never one
     // inside an image.
     virtual bool is_image(const QString& path) const = 0;
-    // Where path lies inside the disc image this source reads: the entry of
-    // its index. No value for a path outside it, or one that names no entry.
+    // Where path lies inside the disc image this source reads: the image, its
+    // index and the entry (none when the path names no entry). No value for a
+    // path outside it.
     struct ImageEntry {
         QString image;
         std::shared_ptr<const ImageIndex> index;
-        ImageIndex::Node node;
+        std::optional<ImageIndex::Node> node;
     };
     virtual std::optional<ImageEntry> image_entry(const QString& path) const = 0;
 

@@ -23,10 +23,10 @@ qsizetype first_in_lookup_order(EntryKind kind, const QList<EntryKind>& kinds, q
 
 } // namespace
 
-TableFileEntry::TableFileEntry(const QList<EntryKind>& kinds, qsizetype table_size, QString table_file)
+TableFileEntry::TableFileEntry(EntryKind kind, const QList<EntryKind>& kinds, qsizetype table_size, QString table_file)
     : table_file_(std::move(table_file))
     , empty_table_(table_size == 0)
-    , looked_at_first_(first_in_lookup_order(EntryKind::file, kinds, table_size))
+    , looked_at_first_(first_in_lookup_order(kind, kinds, table_size))
 {
 }
 
@@ -43,9 +43,8 @@ ListingTranslation::ListingTranslation(EntryKind kind, const QList<EntryKind>& k
     : kind_(kind)
     , long_names_(long_names)
     , iso_index_(iso_index)
+    , table_file_entry_(kind, kinds, long_names.size(), std::move(table_file))
 {
-    if (kind == EntryKind::file)
-        table_file_entry_.emplace(kinds, long_names.size(), std::move(table_file));
 }
 
 void ListingTranslation::reserve(qsizetype count)
@@ -77,8 +76,7 @@ void ListingTranslation::start(Pending& pending) const
 void ListingTranslation::finish(Pending& pending)
 {
     const qsizetype match = iso_index_.find(pending.name, pending.hash, kind_);
-    if (table_file_entry_)
-        table_file_entry_->see(listing_.shown.size(), pending.name, match);
+    table_file_entry_.see(listing_.shown.size(), pending.name, match);
     listing_.on_disc.append(pending.name);
     listing_.shown.append(match >= 0 ? long_names_.at(match) : std::move(pending.name));
 }
@@ -92,7 +90,7 @@ void ListingTranslation::append(QString name)
 TranslatedListing ListingTranslation::take()
 {
     pending_.finish([this](Pending& pending) { start(pending); }, [this](Pending& pending) { finish(pending); });
-    if (const qsizetype row = table_file_entry_ ? table_file_entry_->row() : -1; row >= 0) {
+    if (const qsizetype row = table_file_entry_.row(); row >= 0) {
         listing_.shown.removeAt(row);
         listing_.on_disc.remove_at(row);
     }

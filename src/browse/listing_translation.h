@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace korvel {
 
@@ -36,17 +35,17 @@ TranslatedListing translate_listing(QStringList listing, EntryKind kind, const Q
                                     const QStringList& long_names, const NameIndex& iso_index,
                                     const QString& table_file = QStringLiteral("TRANS.TBL"));
 
-// The one rule of which of a directory's files is its table file's own entry,
-// hidden from the window's list and left out of a tree, by the rules of the
+// The one rule of which entry of a listing of one kind is the table file's
+// own, hidden from the window's lists and left out of a tree, by the rules of the
 // table's lookup loop: an entry whose name is the table file's, letter case
 // aside, goes only when it was compared with a table entry that it does not
 // match (so not when the first entry looked at matches it, and never with an
-// empty table), and of several such entries only the last one goes. The files
-// are seen in listing order.
+// empty table), and of several such entries only the last one goes. The
+// entries are seen in listing order.
 class TableFileEntry {
 public:
-    TableFileEntry(const QList<EntryKind>& kinds, qsizetype table_size, QString table_file);
-    // The file at row, named name, whose lookup in the table found match (-1: none).
+    TableFileEntry(EntryKind kind, const QList<EntryKind>& kinds, qsizetype table_size, QString table_file);
+    // The entry at row, named name, whose lookup in the table found match (-1: none).
     void see(qsizetype row, QStringView name, qsizetype match);
     // The row to drop, or -1.
     qsizetype row() const { return row_; }
@@ -54,7 +53,7 @@ public:
 private:
     QString table_file_;
     bool empty_table_;
-    // The table entry that a file's name is compared with first.
+    // The table entry that a name of the listing's kind is compared with first.
     qsizetype looked_at_first_;
     qsizetype row_ = -1;
 };
@@ -87,8 +86,7 @@ private:
     EntryKind kind_;
     const QStringList& long_names_;
     const NameIndex& iso_index_;
-    // Only a listing of files holds the table file.
-    std::optional<TableFileEntry> table_file_entry_;
+    TableFileEntry table_file_entry_;
     FetchAhead<Pending, 2> pending_;
     TranslatedListing listing_;
 };

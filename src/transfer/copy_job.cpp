@@ -135,7 +135,7 @@ public:
         InImage in_image;
         if (const std::optional<DirectorySource::ImageEntry> entry = found->source->image_entry(clean)) {
             in_image = {entry->image, entry->index, entry->node, QString()};
-            if (entry->index->is_directory(entry->node) != directory)
+            if (in_image.node && entry->index->is_directory(*in_image.node) != directory)
                 in_image.node.reset();
         }
         return in_image;

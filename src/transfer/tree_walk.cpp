@@ -72,12 +72,16 @@ private:
     {
         const std::optional<TransTable> table = source_.table(dir, encoding_);
         const NameIndex iso_index = table ? NameIndex(table->iso_names, table->kinds) : NameIndex();
+        // Which entry is the table's own is known only once the directory is
+        // read: the entries wait until then, its sub-directories and the rest
+        // apart, as a window lists them.
+        std::optional<TableFileEntry> table_directory;
         std::optional<TableFileEntry> table_file;
-        if (table)
-            table_file.emplace(table->kinds, table->long_names.size(), table->file_name);
+        if (table) {
+            table_directory.emplace(EntryKind::directory, table->kinds, table->long_names.size(), table->file_name);
+            table_file.emplace(EntryKind::file, table->kinds, table->long_names.size(), table->file_name);
+        }
         QList<SubDirectory> sub_directories;
-        // The other entries wait until the directory is read: which file is
-        // the table's own is known only once every file has been seen.
         struct Other {
             QString name;
             QString long_name;
@@ -85,16 +89,18 @@ private:
         };
         QList<Other> others;
         const bool read = source_.read_entries(dir, [&](QString name, EntryKind kind) {
-            const EntryKind listed_as = kind == EntryKind::directory ? EntryKind::directory : EntryKind::file;
-            const qsizetype match = table ? iso_index.find(name, listed_as) : -1;
-            if (table_file && kind == EntryKind::file)
-                table_file->see(others.size(), name, match);
+            const bool directory = kind == EntryKind::directory;
+            const qsizetype match = table ? iso_index.find(name, directory ? EntryKind::directory : EntryKind::file) : -1;
+            if (table)
+                (directory ? table_directory : table_file)->see(directory ? sub_directories.size() : others.size(), name, match);
             QString long_name = match >= 0 ? table->long_names.at(match) : name;
-            if (kind == EntryKind::directory)
+            if (directory)
                 sub_directories.append({sub_directory_path(dir, name), std::move(long_name)});
             else
                 others.append({std::move(name), std::move(long_name), kind});
         });
+        if (table_directory && table_directory->row() >= 0)
+            sub_directories.removeAt(table_directory->row());
         const qsizetype table_row = table_file ? table_file->row() : -1;
         for (qsizetype row = 0; row < others.size(); ++row) {
             if (row == table_row)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install into a fresh prefix puts the program, its window module, its
+# cmake --install into a fresh prefix puts the program, its
 # desktop entry, its AppStream file and its icons where the desktop looks for
 # them, and the desktop files pass their validators.
 #   install.sh BUILD_DIR
@@ -13,7 +13,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 id=org.quendal.Korvel
-for file in bin/korvel lib/korvel/korvel_window.so share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for file in bin/korvel share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
             share/icons/hicolor/128x128/apps/$id.png; do
     [[ -f $prefix/$file ]] || fail "$file was not installed"
@@ -28,16 +28,8 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail
 grep -q '<release version="[0-9]' "$prefix/share/metainfo/$id.metainfo.xml" || fail "the AppStream file names no version"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/korvel" --version | grep -q '^Korvel [0-9]' ||
     fail "the installed korvel --version did not answer without a display"
-# The installed program finds its window module: the window stays up until stopped.
+# The installed program opens its window: it stays up until stopped.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/korvel" >/dev/null 2>&1 || status=$?
 [[ $status -eq 124 ]] || fail "the installed korvel did not open its window (exit status $status)"
-# Without its module it says so, rather than failing without a word.
-alone=$prefix/alone/bin
-mkdir -p "$alone"
-cp "$prefix/bin/korvel" "$alone/korvel"
-status=0
-message=$(QT_QPA_PLATFORM=offscreen timeout 10 "$alone/korvel" 2>&1) || status=$?
-[[ $status -eq 1 && $message == *korvel_window* ]] ||
-    fail "korvel without its module answered $status: $message"
 echo PASS

@@ -81,7 +81,7 @@ void TestBrowsing::lists_directories_and_files_with_the_caption()
     QDir(root()).mkdir("Sub dir");
     WindowFixture fixture;
     Korvel* window = fixture.open(root() + "/./Sub dir/../");
-    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->view().current_dir(), root());
     QCOMPARE(window->windowTitle(), root());
     QCOMPARE(entries(window->directory_list()), (QStringList{".", "..", "Sub dir"}));
     QCOMPARE(entries(window->files()), (QStringList{"A", "b file"}));
@@ -102,9 +102,8 @@ void TestBrowsing::falls_back_to_the_working_directory()
     korvel::test::write_file(root() + "/FILE", "x");
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    window->current_dir = path == "FILE" ? root() + "/FILE" : path;
-    window->rescan();
-    QCOMPARE(window->current_dir, QDir::currentPath());
+    window->show_directory(path == "FILE" ? root() + "/FILE" : path);
+    QCOMPARE(window->view().current_dir(), QDir::currentPath());
     QCOMPARE(window->windowTitle(), QDir::currentPath());
 }
 
@@ -113,10 +112,10 @@ void TestBrowsing::a_directory_deleted_between_rescans_falls_back()
     QDir(root()).mkdir("gone");
     WindowFixture fixture;
     Korvel* window = fixture.open(root() + "/gone");
-    QCOMPARE(window->current_dir, root() + "/gone");
+    QCOMPARE(window->view().current_dir(), root() + "/gone");
     QVERIFY(QDir(root()).rmdir("gone"));
     window->rescan();
-    QCOMPARE(window->current_dir, QDir::currentPath());
+    QCOMPARE(window->view().current_dir(), QDir::currentPath());
 }
 
 void TestBrowsing::open_path_data()
@@ -141,7 +140,7 @@ void TestBrowsing::open_path()
     WindowFixture fixture;
     Korvel* window = fixture.open(".");
     window->open_path(QString(path).replace("ROOT", root()).replace("OTHER", relative_other));
-    QCOMPARE(window->current_dir, shown.isEmpty() ? QDir::currentPath() : QString(shown).replace("ROOT", root()));
+    QCOMPARE(window->view().current_dir(), shown.isEmpty() ? QDir::currentPath() : QString(shown).replace("ROOT", root()));
 }
 
 void TestBrowsing::open_uses_the_chooser()
@@ -151,10 +150,10 @@ void TestBrowsing::open_uses_the_chooser()
     Korvel* window = fixture.open(root());
     fixture.fakes.chooser.answer = QString();
     window->open();
-    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->view().current_dir(), root());
     fixture.fakes.chooser.answer = root() + "/CD/README.TXT";
     window->open();
-    QCOMPARE(window->current_dir, root() + "/CD");
+    QCOMPARE(window->view().current_dir(), root() + "/CD");
     QCOMPARE(fixture.fakes.chooser.start_dirs, (QStringList{root(), root()}));
 }
 
@@ -164,22 +163,22 @@ void TestBrowsing::navigation()
     WindowFixture fixture;
     Korvel* window = fixture.open(root() + "/CD");
     window->dir_selected(index_of(window->directory_list(), "DOCS"));
-    QCOMPARE(window->current_dir, root() + "/CD/DOCS");
+    QCOMPARE(window->view().current_dir(), root() + "/CD/DOCS");
     korvel::test::write_file(root() + "/CD/DOCS/new", "x");
     window->dir_selected(index_of(window->directory_list(), "."));
-    QCOMPARE(window->current_dir, root() + "/CD/DOCS");
+    QCOMPARE(window->view().current_dir(), root() + "/CD/DOCS");
     QCOMPARE(entries(window->files()), QStringList{"new"});
     window->dir_selected(index_of(window->directory_list(), ".."));
-    QCOMPARE(window->current_dir, root() + "/CD");
+    QCOMPARE(window->view().current_dir(), root() + "/CD");
 
     Korvel* at_root = fixture.open("/");
-    QCOMPARE(at_root->current_dir, QStringLiteral("/"));
+    QCOMPARE(at_root->view().current_dir(), QStringLiteral("/"));
     at_root->dir_selected(index_of(at_root->directory_list(), "tmp"));
-    QCOMPARE(at_root->current_dir, QStringLiteral("/tmp"));
+    QCOMPARE(at_root->view().current_dir(), QStringLiteral("/tmp"));
     at_root->dir_selected(index_of(at_root->directory_list(), ".."));
-    QCOMPARE(at_root->current_dir, QStringLiteral("/"));
+    QCOMPARE(at_root->view().current_dir(), QStringLiteral("/"));
     at_root->dir_selected(index_of(at_root->directory_list(), ".."));
-    QCOMPARE(at_root->current_dir, QStringLiteral("/"));
+    QCOMPARE(at_root->view().current_dir(), QStringLiteral("/"));
 }
 
 void TestBrowsing::names_that_are_not_utf8_do_no_harm()
@@ -206,7 +205,7 @@ void TestBrowsing::drive_roots_only_from_the_second_listing_at_a_root()
     WindowFixture fixture;
     fixture.fakes.drives.letters = {'C', 'E', 'D'};
     Korvel* window = fixture.open("/");
-    QCOMPARE(window->drive_list, (QStringList{"C:/", "D:/", "E:/"}));
+    QCOMPARE(window->view().drive_roots(), (QStringList{"C:/", "D:/", "E:/"}));
     QCOMPARE(index_of(window->directory_list(), "C:/"), -1);
     window->rescan();
     const QStringList listed = entries(window->directory_list());
@@ -229,7 +228,7 @@ void TestBrowsing::mounted_discs_offered_at_the_root()
     // After "." and "..", in mount order.
     QCOMPARE(entries(window->directory_list()).mid(0, 4), (QStringList{".", "..", disc, other}));
     window->dir_selected(index_of(window->directory_list(), disc));
-    QCOMPARE(window->current_dir, disc);
+    QCOMPARE(window->view().current_dir(), disc);
     QCOMPARE(entries(window->directory_list()), (QStringList{".", "..", "SRC"}));
 }
 
@@ -240,7 +239,7 @@ void TestBrowsing::choosing_a_missing_drive_shows_the_working_directory()
     Korvel* window = fixture.open("/");
     window->rescan();
     window->dir_selected(index_of(window->directory_list(), "D:/"));
-    QCOMPARE(window->current_dir, QDir::currentPath());
+    QCOMPARE(window->view().current_dir(), QDir::currentPath());
 }
 
 void TestBrowsing::disc_shown_under_long_names_data()
@@ -271,7 +270,7 @@ void TestBrowsing::disc_shown_under_long_names()
     korvel::test::build_disc_directory(root(), korvel::test::fixture_table(table), ShortNameStyle(style), table_name);
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    QCOMPARE(window->have_trans_table, 1);
+    QCOMPARE(window->view().have_trans_table(), 1);
     const QStringList files = entries(window->files());
     const QStringList directories = entries(window->directory_list());
     for (const QString& name : some_files)
@@ -282,12 +281,12 @@ void TestBrowsing::disc_shown_under_long_names()
     // Every shown name resolves to the entry on disc behind it.
     for (const QString& shown : files) {
         QString name = shown;
-        window->disk_name(name, korvel::EntryKind::file);
+        name = window->view().disk_name(name, korvel::EntryKind::file);
         QVERIFY2(QFileInfo(root() + "/" + name).isFile(), qPrintable(shown));
     }
     for (const QString& shown : directories.mid(2)) {
         QString name = shown;
-        window->disk_name(name, korvel::EntryKind::directory);
+        name = window->view().disk_name(name, korvel::EntryKind::directory);
         QVERIFY2(QFileInfo(root() + "/" + name).isDir(), qPrintable(shown));
     }
 }
@@ -298,13 +297,13 @@ void TestBrowsing::an_empty_table_keeps_the_table_file_visible()
     korvel::test::write_file(root() + "/README.;1", "x");
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    QCOMPARE(window->have_trans_table, 1);
+    QCOMPARE(window->view().have_trans_table(), 1);
     QCOMPARE(entries(window->files()), (QStringList{"README.;1", "TRANS.TBL"}));
     QString name = "README.;1";
-    window->disk_name(name, korvel::EntryKind::file);
+    name = window->view().disk_name(name, korvel::EntryKind::file);
     QCOMPARE(name, QStringLiteral("README.;1"));
     name = "README";
-    window->disk_name(name, korvel::EntryKind::file);
+    name = window->view().disk_name(name, korvel::EntryKind::file);
     QCOMPARE(name, QString());
 }
 
@@ -331,8 +330,8 @@ void TestBrowsing::each_table_file_name_is_read_and_hidden()
         korvel::test::write_file(root() + "/" + beside, "F README.TXT;1  wrong\n");
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    QCOMPARE(window->have_trans_table, 1);
-    QCOMPARE(window->table_file, table_name);
+    QCOMPARE(window->view().have_trans_table(), 1);
+    QCOMPARE(window->view().table_file(), table_name);
     QStringList files{"Read Me.txt"};
     if (!beside.isEmpty())
         files.append(beside);
@@ -356,7 +355,7 @@ void TestBrowsing::lines_of_other_kinds_leave_the_lists_alone()
     QDir(root()).mkdir("SUB DIR");
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    QCOMPARE(window->iso_names, (QStringList{"A B C.TXT;1", "SUB DIR"}));
+    QCOMPARE(window->view().iso_names(), (QStringList{"A B C.TXT;1", "SUB DIR"}));
     QCOMPARE(entries(window->files()), (QStringList{"a b c.txt", "FIFO.;1", "LINK.;1", "SDA.;1", "SOCK.;1", "TTY.;1"}));
     QCOMPARE(entries(window->directory_list()), (QStringList{".", "..", "Sub Dir"}));
 }
@@ -407,7 +406,7 @@ void TestBrowsing::a_long_name_directory_can_be_entered()
     const int usr_sbin = index_of(window->directory_list(), "usr.sbin");
     QVERIFY(usr_sbin >= 0);
     window->dir_selected(usr_sbin);
-    QCOMPARE(window->current_dir, root() + "/usr.sbi");
+    QCOMPARE(window->view().current_dir(), root() + "/usr.sbi");
 }
 
 void TestBrowsing::an_unresolvable_directory_does_nothing()
@@ -419,7 +418,7 @@ void TestBrowsing::an_unresolvable_directory_does_nothing()
     const int sub = index_of(window->directory_list(), "Sub Directory");
     QVERIFY(QDir(root()).rmdir("SUB"));
     window->dir_selected(sub);
-    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->view().current_dir(), root());
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
 }
 
@@ -451,7 +450,7 @@ void TestBrowsing::a_directory_the_table_names_with_dots_can_be_entered()
     WindowFixture fixture;
     Korvel* window = fixture.open(disc);
     if (sorted)
-        window->long_name_sort->trigger();
+        korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->trigger();
     korvel::ListBox* directories = window->directory_list();
     QCOMPARE(directories->text(0), QStringLiteral("."));
     QCOMPARE(directories->text(1), QStringLiteral(".."));
@@ -459,18 +458,18 @@ void TestBrowsing::a_directory_the_table_names_with_dots_can_be_entered()
     QVERIFY(table_row >= 2);
 
     window->dir_selected(table_row);
-    QCOMPARE(window->current_dir, disc + "/SUB");
+    QCOMPARE(window->view().current_dir(), disc + "/SUB");
     QCOMPARE(entries(window->files()), QStringList{"inside"});
     // Back up, the row left is the one current.
     window->go_up();
-    QCOMPARE(window->current_dir, disc);
+    QCOMPARE(window->view().current_dir(), disc);
     QCOMPARE(directories->current_item(), table_row);
 
     window->dir_selected(0);
-    QCOMPARE(window->current_dir, disc);
+    QCOMPARE(window->view().current_dir(), disc);
     QCOMPARE(directories->current_item(), 0);
     window->dir_selected(1);
-    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->view().current_dir(), root());
 }
 
 void TestBrowsing::file_details_show_the_long_name()
@@ -564,7 +563,7 @@ void TestBrowsing::each_row_acts_on_its_own_file()
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
     if (sorted)
-        window->long_name_sort->trigger();
+        korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->trigger();
     korvel::ListBox* files = window->files();
     QCOMPARE(entries(files), shown);
 

@@ -105,7 +105,7 @@ void TestImageBrowsing::browses_an_image_under_long_names()
     }
     WindowFixture fixture;
     Korvel* window = fixture.open(path);
-    QCOMPARE(window->current_dir, path);
+    QCOMPARE(window->view().current_dir(), path);
     QCOMPARE(window->windowTitle(), path);
     const QStringList walks[] = {{}, {"Source Code"}, {"Source Code", "Deeper Level"}, {"Documentation"},
                                  {"Empty Directory"}};
@@ -114,15 +114,15 @@ void TestImageBrowsing::browses_an_image_under_long_names()
         for (const QString& name : walk)
             window->dir_selected(window->directory_list()->index_of(name));
         const QString extracted = tree() + (walk.isEmpty() ? QString() : u'/' + walk.join(u'/'));
-        QVERIFY2(window->current_dir.startsWith(path), qPrintable(window->current_dir));
+        QVERIFY2(window->view().current_dir().startsWith(path), qPrintable(window->view().current_dir()));
         QCOMPARE(sorted(entries(window->directory_list())), tree_listing(extracted, korvel::EntryKind::directory));
         // Under Rock Ridge names the tables are the files they are.
         QStringList files = entries(window->files());
         if (options.contains("-R"))
             files.removeOne("TRANS.TBL");
         QCOMPARE(sorted(files), tree_listing(extracted, korvel::EntryKind::file));
-        QCOMPARE(window->windowTitle(), window->current_dir);
-        QVERIFY(window->long_dir.text().endsWith(walk.isEmpty() ? QFileInfo(path).fileName() : walk.last()));
+        QCOMPARE(window->windowTitle(), window->view().current_dir());
+        QVERIFY(window->view().long_dir().text().endsWith(walk.isEmpty() ? QFileInfo(path).fileName() : walk.last()));
     }
     QCOMPARE(fixture.fakes.boxes.shown(), 0);
 }
@@ -133,8 +133,8 @@ void TestImageBrowsing::enters_an_image_chosen_in_the_file_list()
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
     window->file_selected(window->files()->index_of("disc.iso"));
-    QCOMPARE(window->current_dir, image());
-    QCOMPARE(window->have_trans_table, 1);
+    QCOMPARE(window->view().current_dir(), image());
+    QCOMPARE(window->view().have_trans_table(), 1);
     QVERIFY(entries(window->files()).contains("Read Me First.txt"));
     QCOMPARE(window->directory_list()->current_item(), window->directory_list()->index_of(".."));
     QCOMPARE(fixture.fakes.boxes.shown(), 0);
@@ -168,7 +168,7 @@ void TestImageBrowsing::opens_an_image_and_a_path_inside_it()
         window->open_path(image() + inner);
     }
     // A path that leads nowhere falls back to the working directory, as on disc.
-    QCOMPARE(window->current_dir, expected_inner.isNull() ? QDir::currentPath() : image() + expected_inner);
+    QCOMPARE(window->view().current_dir(), expected_inner.isNull() ? QDir::currentPath() : image() + expected_inner);
 }
 
 void TestImageBrowsing::dot_dot_at_the_root_leaves_the_image()
@@ -177,9 +177,9 @@ void TestImageBrowsing::dot_dot_at_the_root_leaves_the_image()
     WindowFixture fixture;
     Korvel* window = fixture.open(image() + "/Source Code");
     window->dir_selected(window->directory_list()->index_of(".."));
-    QCOMPARE(window->current_dir, image());
+    QCOMPARE(window->view().current_dir(), image());
     window->dir_selected(window->directory_list()->index_of(".."));
-    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->view().current_dir(), root());
     QCOMPARE(window->files()->current_item(), window->files()->index_of("disc.iso"));
 }
 
@@ -198,7 +198,7 @@ void TestImageBrowsing::a_new_window_opens_inside_the_same_image()
             other = candidate;
     }
     QVERIFY(other);
-    QCOMPARE(other->current_dir, window->current_dir);
+    QCOMPARE(other->view().current_dir(), window->view().current_dir());
     QCOMPARE(entries(other->files()), entries(window->files()));
 }
 
@@ -241,7 +241,7 @@ void TestImageBrowsing::copy_lists_paths_into_the_image()
     QStringList names;
     while (const std::optional<korvel::TransferEntry> entry = reader.next()) {
         names.append(entry->name);
-        QVERIFY2(entry->source.startsWith(window->current_dir + u'/'), qPrintable(entry->source));
+        QVERIFY2(entry->source.startsWith(window->view().current_dir() + u'/'), qPrintable(entry->source));
         QVERIFY(!QFileInfo::exists(entry->source));
     }
     QCOMPARE(sorted(names), (QStringList{"a.h", "main program.c"}));
@@ -298,7 +298,7 @@ void TestImageBrowsing::an_unreadable_image_leaves_the_window_where_it_was()
     Korvel* window = fixture.open(root());
     const QStringList files_before = entries(window->files());
     window->file_selected(window->files()->index_of("disc.iso"));
-    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->view().current_dir(), root());
     QCOMPARE(entries(window->files()), files_before);
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QVERIFY2(fixture.fakes.boxes.seen.at(0).text.startsWith(image() + " cannot be read as a disc image: "),
@@ -319,11 +319,11 @@ void TestImageBrowsing::files_that_are_no_images_show_their_details()
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
     window->file_selected(window->files()->index_of("disc.iso"));
-    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->view().current_dir(), root());
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QVERIFY(fixture.fakes.boxes.seen.at(0).text.startsWith("disc.iso: " + QString::number(contents.size())));
     window->open_path(image());
-    QCOMPARE(window->current_dir, root());
+    QCOMPARE(window->view().current_dir(), root());
 }
 
 void TestImageBrowsing::images_inside_images_are_not_entered()
@@ -334,7 +334,7 @@ void TestImageBrowsing::images_inside_images_are_not_entered()
     WindowFixture fixture;
     Korvel* window = fixture.open(image());
     window->file_selected(window->files()->index_of("inner.iso"));
-    QCOMPARE(window->current_dir, image());
+    QCOMPARE(window->view().current_dir(), image());
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QVERIFY(fixture.fakes.boxes.seen.at(0).text.startsWith("inner.iso: "));
 }

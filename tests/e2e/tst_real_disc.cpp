@@ -248,14 +248,14 @@ public:
     void check(const QByteArray& path)
     {
         const Directory& expected = directories_.value(path);
-        const QString here = window_->current_dir;
+        const QString here = window_->view().current_dir();
 
         const QStringList files = entries(window_->files());
         QCOMPARE(sorted(files), sorted(expected.files));
         QStringList on_disc;
         for (const QString& shown : files) {
             QString name = shown;
-            window_->disk_name(name, EntryKind::file);
+            name = window_->view().disk_name(name, EntryKind::file);
             QVERIFY2(!name.isEmpty(), qPrintable(shown + QStringLiteral(" resolves to nothing")));
             QFile file(here + u'/' + name);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
@@ -271,17 +271,17 @@ public:
         on_disc.clear();
         for (int i = 2; i < directories.size(); ++i) {
             QString name = directories.at(i);
-            window_->disk_name(name, EntryKind::directory);
+            name = window_->view().disk_name(name, EntryKind::directory);
             QVERIFY2(QFileInfo(here + u'/' + name).isDir(), qPrintable(directories.at(i) + u' ' + name));
             on_disc.append(name);
 
             window_->dir_selected(i);
-            QCOMPARE(window_->current_dir, here + u'/' + name);
+            QCOMPARE(window_->view().current_dir(), here + u'/' + name);
             check(expected.paths.value(directories.at(i)));
             if (QTest::currentTestFailed())
                 return;
             window_->dir_selected(1);
-            QCOMPARE(window_->current_dir, here);
+            QCOMPARE(window_->view().current_dir(), here);
         }
         QVERIFY2(in_byte_order(on_disc), qPrintable(on_disc.join(u' ')));
     }
@@ -397,7 +397,7 @@ void TestRealDisc::long_names_come_back()
     korvel::test::WindowFixture fixture;
     Korvel* window = fixture.open(QStringLiteral("."));
     window->open_path(root);
-    QCOMPARE(window->current_dir, root);
+    QCOMPARE(window->view().current_dir(), root);
     DiscCheck(window, tree, Charset(charset)).check(QByteArray());
 }
 

@@ -1,5 +1,7 @@
 #include "fake_services.h"
 
+#include "window/korvel.h"
+
 #include "window/message_box.h"
 
 namespace korvel::test {
@@ -42,7 +44,15 @@ Services FakeServices::services()
 
 Services FakeServices::services_with(platform::Copier& other)
 {
-    return {beeper, chooser, drives, other, boxes};
+    return {beeper, chooser, drives, other, boxes, *windows};
+}
+
+KeptWindows::KeptWindows() = default;
+KeptWindows::~KeptWindows() = default;
+
+Korvel* KeptWindows::keep(std::unique_ptr<Korvel> window)
+{
+    return kept_.emplace_back(std::move(window)).get();
 }
 
 } // namespace korvel::test

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 // Fakes of a browser window's outside services, shared by the tests and the
 // benchmark: they sound nothing, probe no drive, copy nothing and show no box,
 // and keep what was asked of them.
@@ -73,6 +76,18 @@ public:
 };
 
 // One set of fakes, and the services that reach them.
+// Keeps the windows that File > New opens, each counted as open for good.
+class KeptWindows final : public Windows {
+public:
+    KeptWindows();
+    ~KeptWindows() override;
+    Korvel* keep(std::unique_ptr<Korvel> window) override;
+    int open_count() const override { return static_cast<int>(kept_.size()); }
+
+private:
+    std::vector<std::unique_ptr<Korvel>> kept_;
+};
+
 class FakeServices {
 public:
     FakeServices() = default;
@@ -88,6 +103,9 @@ public:
     FixedDriveProbe drives;
     RecordingCopier copier;
     ScriptedMessageBoxes boxes;
+    KeptWindows kept;
+    // Where new windows go: kept here, unless a test's registry takes them.
+    Windows* windows = &kept;
 };
 
 } // namespace korvel::test

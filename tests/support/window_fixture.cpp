@@ -25,6 +25,13 @@ QList<QAction*> menu_items(const Korvel* window, const QStringList& path)
     return items;
 }
 
+QAction* menu_item(const Korvel* window, const QStringList& path, const QString& text)
+{
+    const QList<QAction*> items = menu_items(window, path);
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&text](const QAction* item) { return item->text() == text; });
+    return found == items.cend() ? nullptr : *found;
+}
+
 Korvel* WindowFixture::open(const QString& dir)
 {
     return open(dir, fakes.services());

@@ -23,7 +23,11 @@ namespace korvel::test {
 
 class WindowFixture {
 public:
-    WindowFixture() { window_count = 0; }
+    WindowFixture()
+    {
+        window_count = 0;
+        fakes.windows = &registry;
+    }
 
     // A browser window on dir, counted and kept like one opened by File > New,
     // given the fixture's fakes or the services named.
@@ -44,6 +48,8 @@ QPoint entry_centre(const ListBox* list, int index);
 // The items of a window's menu reached through the titles in path, from the
 // menu bar down ({"View", "Table Encoding"}); empty when there is none.
 QList<QAction*> menu_items(const Korvel* window, const QStringList& path);
+// The item of that text in the menu reached through path; null when there is none.
+QAction* menu_item(const Korvel* window, const QStringList& path, const QString& text);
 
 // Runs the event loop until the program is told to quit or the time runs out;
 // true when it was told to quit.

@@ -90,8 +90,8 @@ void TestCopyDirectory::copies_the_chosen_directory_under_its_long_name()
                                       + "/SUB/A.TXT;1\tLong Sub/Alpha: first?.txt\n" + disc()
                                       + "/SUB/LINK\tLong Sub/LINK\tlink\n" + disc() + "/SUB/DEEP\tLong Sub/Deep%2Fer/\n"
                                       + disc() + "/SUB/DEEP/B\tLong Sub/Deep%2Fer/B\n");
-    QVERIFY(window->paste_id->isEnabled());
-    QCOMPARE(korvel::PasteQuestion::text("/home/u", clipboard()->text()),
+    QVERIFY(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
+    QCOMPARE(korvel::PasteQuestion::text("/home/u", korvel::paste_items(clipboard()->text(), "/home/u", korvel::FileSystemNames{false, false})),
              "Copy files to /home/u\n2 files in 2 directories from " + disc() + "/SUB");
 }
 

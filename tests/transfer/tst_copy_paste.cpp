@@ -109,7 +109,7 @@ void TestCopyPaste::copy_lists_selected_files_under_their_shown_names()
                            + "/NOTES.;1\tnotes\n" + source() + "/READ_ME.TXT;1\tRead Me First.txt\n";
     QCOMPARE(clipboard()->text(), expected);
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
-    QVERIFY(window->paste_id->isEnabled());
+    QVERIFY(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
 }
 
 void TestCopyPaste::copy_leaves_out_what_does_not_resolve()
@@ -139,7 +139,7 @@ void TestCopyPaste::copy_with_nothing_to_list_beeps_and_keeps_the_clipboard()
     window->copy_selected_files();
     QCOMPARE(fixture.fakes.beeper.beeps, 3);
     QCOMPARE(clipboard()->text(), QStringLiteral("Korvel\n/earlier\tlist\n"));
-    QVERIFY(window->paste_id->isEnabled());
+    QVERIFY(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
 }
 
 void TestCopyPaste::paste_follows_the_clipboard_data()
@@ -161,7 +161,7 @@ void TestCopyPaste::paste_follows_the_clipboard()
     WindowFixture fixture;
     Korvel* window = fixture.open(source());
     clipboard()->setText(text);
-    QCOMPARE(window->paste_id->isEnabled(), enabled);
+    QCOMPARE(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled(), enabled);
 }
 
 void TestCopyPaste::paste_follows_the_clipboard_in_every_window()
@@ -170,20 +170,20 @@ void TestCopyPaste::paste_follows_the_clipboard_in_every_window()
     Korvel* first = fixture.open(source());
     Korvel* second = fixture.open(target());
     clipboard()->setText("Korvel\n/a\tb\n");
-    QVERIFY(first->paste_id->isEnabled() && second->paste_id->isEnabled());
+    QVERIFY(korvel::test::menu_item(first, {"Edit"}, "Paste")->isEnabled() && korvel::test::menu_item(second, {"Edit"}, "Paste")->isEnabled());
     clipboard()->clear();
-    QVERIFY(!first->paste_id->isEnabled() && !second->paste_id->isEnabled());
+    QVERIFY(!korvel::test::menu_item(first, {"Edit"}, "Paste")->isEnabled() && !korvel::test::menu_item(second, {"Edit"}, "Paste")->isEnabled());
     clipboard()->setText("Korvel\n/a\tb\n");
     clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
-    QVERIFY(!first->paste_id->isEnabled() && !second->paste_id->isEnabled());
+    QVERIFY(!korvel::test::menu_item(first, {"Edit"}, "Paste")->isEnabled() && !korvel::test::menu_item(second, {"Edit"}, "Paste")->isEnabled());
 }
 
 void TestCopyPaste::a_new_window_starts_with_paste_as_the_clipboard_says()
 {
     WindowFixture fixture;
-    QVERIFY(!fixture.open(source())->paste_id->isEnabled());
+    QVERIFY(!korvel::test::menu_item(fixture.open(source()), {"Edit"}, "Paste")->isEnabled());
     clipboard()->setText("Korvel\n");
-    QVERIFY(fixture.open(source())->paste_id->isEnabled());
+    QVERIFY(korvel::test::menu_item(fixture.open(source()), {"Edit"}, "Paste")->isEnabled());
 }
 
 void TestCopyPaste::paste_without_marker_beeps()
@@ -282,7 +282,7 @@ void TestCopyPaste::paste_stops_at_the_first_failure()
     QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons, QStringList{"Dismiss"});
     QVERIFY(!window->findChild<korvel::ProgressDialog*>());
     QCOMPARE(file_names(window), QStringList{"appeared"});
-    QVERIFY(window->paste_id->isEnabled());
+    QVERIFY(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
     QVERIFY(clipboard()->text().startsWith("Korvel\n/s/A"));
 }
 
@@ -337,7 +337,7 @@ void TestCopyPaste::paste_needs_the_marker_at_the_start()
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
     clipboard()->setText("XXXXXXX/s/A\tname\nKorvel\n");
-    QVERIFY(!window->paste_id->isEnabled());
+    QVERIFY(!korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
     fixture.fakes.boxes.answer_yes = true;
     QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.beeper.beeps, 1);
@@ -558,7 +558,7 @@ void TestCopyPaste::while_a_paste_runs_only_its_window_is_held_off()
     QVERIFY(other->menus()->isEnabled());
     // The other window answers while the copy goes on.
     other->open_path(target());
-    QCOMPARE(other->current_dir, target());
+    QCOMPARE(other->view().current_dir(), target());
     // A second paste of the same window waits for the first one.
     pasting->paste();
     QCOMPARE(fixture.fakes.beeper.beeps, 1);

@@ -1,4 +1,4 @@
-#include "browse/directory_reader.h"
+#include "browse/directory_source.h"
 #include "support/disc_builder.h"
 #include "support/image_builder.h"
 #include "transfer/copy_job.h"
@@ -23,10 +23,10 @@ QByteArray read_all(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QList<korvel::TreeEntry> walked(korvel::DirectoryReader& reader, const QString& dir)
+QList<korvel::TreeEntry> walked(const korvel::DirectorySource& source, const QString& dir)
 {
     QList<korvel::TreeEntry> entries;
-    korvel::walk_tree(reader, dir, QStringLiteral("Disc"), [&entries](const korvel::TreeEntry& entry) { entries.append(entry); });
+    korvel::walk_tree(source, korvel::TableEncoding::Automatic, dir, QStringLiteral("Disc"), [&entries](const korvel::TreeEntry& entry) { entries.append(entry); });
     return entries;
 }
 
@@ -131,11 +131,10 @@ void TestImageCopy::a_tree_in_an_image_walks_and_pastes_as_on_disc()
 {
     QFETCH(QStringList, options);
     korvel::test::write_image(tree(), image(), options);
-    const korvel::ReaderChoice reading = korvel::tree_reader_for(image(), korvel::TableEncoding::Automatic);
-    QVERIFY2(reading.reader, qPrintable(reading.error));
-    const QList<korvel::TreeEntry> entries = walked(*reading.reader, image());
-    korvel::FileSystemReader disc;
-    QCOMPARE(described(entries), described(walked(disc, tree())));
+    const korvel::SourceChoice reading = korvel::source_for(image(), nullptr);
+    QVERIFY2(reading.source, qPrintable(reading.error));
+    const QList<korvel::TreeEntry> entries = walked(*reading.source, image());
+    QCOMPARE(described(entries), described(walked(*korvel::file_system_source(), tree())));
     for (const korvel::TreeEntry& entry : entries)
         QVERIFY2(entry.source == image() || entry.source.startsWith(image() + u'/'), qPrintable(entry.source));
 
@@ -207,7 +206,8 @@ void TestImageCopy::a_source_must_be_a_file_of_the_image()
     CopyJob job(korvel::platform::system_copier(), {item(inner, "copy")});
     job.run();
     QVERIFY(job.failure());
-    QCOMPARE(job.failure()->error.reason, Reason::system_error);
+    // Told as a source that is not there, whatever the system it runs on.
+    QCOMPARE(job.failure()->error.reason, Reason::source_missing);
     QCOMPARE(job.failure()->name, QStringLiteral("copy"));
     QVERIFY(QDir(out()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }

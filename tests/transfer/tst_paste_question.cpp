@@ -1,3 +1,4 @@
+#include "transfer/copy_job.h"
 #include "transfer/paste_question.h"
 
 #include <QTest>
@@ -48,7 +49,9 @@ void TestPasteQuestion::names_destination_and_sources()
     QFETCH(QString, destination);
     QFETCH(QString, list);
     QFETCH(QString, question);
-    QCOMPARE(korvel::PasteQuestion::text(destination, list), question);
+    // Counted from the items the paste runs.
+    QCOMPARE(korvel::PasteQuestion::text(destination, korvel::paste_items(list, destination, korvel::FileSystemNames{false, false})),
+             question);
 }
 
 QTEST_APPLESS_MAIN(TestPasteQuestion)

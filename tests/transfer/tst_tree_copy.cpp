@@ -1,4 +1,4 @@
-#include "browse/directory_reader.h"
+#include "browse/directory_source.h"
 #include "platform/copier.h"
 #include "support/disc_builder.h"
 #include "transfer/copy_job.h"
@@ -69,9 +69,8 @@ void build_tree(const QString& root)
 
 QList<TreeEntry> walked(const QString& dir, const QString& root_name)
 {
-    korvel::FileSystemReader reader;
     QList<TreeEntry> entries;
-    korvel::walk_tree(reader, dir, root_name, [&entries](const TreeEntry& entry) { entries.append(entry); });
+    korvel::walk_tree(*korvel::file_system_source(), korvel::TableEncoding::Automatic, dir, root_name, [&entries](const TreeEntry& entry) { entries.append(entry); });
     return entries;
 }
 
@@ -293,8 +292,7 @@ void TestTreeCopy::crafted_entries_stay_inside()
 void TestTreeCopy::restore_root_is_the_destination()
 {
     korvel::CopyItemList items(destination_ + "/new", posix_names, true);
-    korvel::FileSystemReader reader;
-    korvel::walk_tree(reader, disc_ + "/SUB_DIR", "SUB_DIR", [&items](const TreeEntry& entry) { items.add(entry); });
+    korvel::walk_tree(*korvel::file_system_source(), korvel::TableEncoding::Automatic, disc_ + "/SUB_DIR", "SUB_DIR", [&items](const TreeEntry& entry) { items.add(entry); });
     CopyJob job(korvel::platform::system_copier(), items.take());
     job.run();
     QVERIFY(!job.failure());
@@ -307,26 +305,35 @@ void TestTreeCopy::restore_root_is_the_destination()
 namespace {
 
 // A directory in every directory, without end, as a crafted image could claim.
-class EndlessReader : public korvel::DirectoryReader {
+class EndlessSource : public korvel::DirectorySource {
 public:
-    bool read_entries(const QString&, const std::function<void(QString, korvel::EntryKind)>& take) override
+    bool read_entries(const QString&, const std::function<void(QString, korvel::EntryKind)>& take) const override
     {
         take(QStringLiteral("deeper"), korvel::EntryKind::directory);
         take(QStringLiteral("file"), korvel::EntryKind::file);
         return true;
     }
-    bool is_directory(const QString&) override { return true; }
-    std::optional<korvel::TransTable> read_table(const QString&) override { return std::nullopt; }
+    bool is_directory(const QString&) const override { return true; }
+    std::optional<korvel::TransTable> table(const QString&, korvel::TableEncoding) const override
+    {
+        return std::nullopt;
+    }
+    void list(const QString&, korvel::EntryKind, const std::function<void(QString)>&) const override {}
+    QStringList entry_names(const QString&) const override { return {}; }
+    std::optional<korvel::FileInfo> file_info(const QString&) const override { return std::nullopt; }
+    bool exists(const QString&) const override { return true; }
+    bool is_image(const QString&) const override { return false; }
+    std::optional<ImageEntry> image_entry(const QString&) const override { return std::nullopt; }
 };
 
 } // namespace
 
 void TestTreeCopy::a_walk_stops_where_no_path_can_go()
 {
-    EndlessReader reader;
+    EndlessSource source;
     qsizetype entries = 0;
     std::optional<TreeEntry> last;
-    korvel::walk_tree(reader, "/cd", "cd", [&](const TreeEntry& entry) {
+    korvel::walk_tree(source, korvel::TableEncoding::Automatic, "/cd", "cd", [&](const TreeEntry& entry) {
         ++entries;
         last = entry;
     });

@@ -261,8 +261,8 @@ void TestUsingTheWindow::sort_by_long_name_on_the_fixture_discs()
     Korvel* window = fixture.open(root());
     const QStringList disc_order = entries(window->files());
     const QStringList disc_directories = entries(window->directory_list());
-    QVERIFY(!window->long_name_sort->isChecked());
-    window->long_name_sort->trigger();
+    QVERIFY(!korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->isChecked());
+    korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->trigger();
     const QStringList files = entries(window->files());
     QCOMPARE(files, sorted_files.isEmpty() ? disc_order : sorted_files);
     if (!sorted_files.isEmpty())
@@ -270,7 +270,7 @@ void TestUsingTheWindow::sort_by_long_name_on_the_fixture_discs()
     QCOMPARE(entries(window->directory_list()).mid(0, first_directories.size()), first_directories);
     QCOMPARE(entries(window->directory_list()).size(), disc_directories.size());
     // Unchecked, every entry is back where its on-disc name puts it.
-    window->long_name_sort->trigger();
+    korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->trigger();
     QCOMPARE(entries(window->files()), disc_order);
     QCOMPARE(entries(window->directory_list()), disc_directories);
 }
@@ -286,7 +286,7 @@ void TestUsingTheWindow::sort_by_long_name_orders_numbers_by_value()
     ListBox* files = window->files();
     files->set_selected(files->index_of("record.0062"), true);
     files->set_selected(files->index_of("Chapter 2.txt"), true);
-    window->long_name_sort->trigger();
+    korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->trigger();
     const QStringList sorted{"Chapter 2.txt",  "Chapter 05.txt", "Chapter 10.txt", "Chapter 13.txt",
                              "Chapter 20.txt", "Chapter 28.txt", "record.0006",    "record.0042",
                              "record.0054",    "record.0062"};
@@ -308,7 +308,7 @@ void TestUsingTheWindow::sort_keeps_dots_and_drive_roots_in_place()
     WindowFixture fixture;
     fixture.fakes.drives.letters = {'D', 'C'};
     Korvel* window = fixture.open("/");
-    window->long_name_sort->trigger();
+    korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->trigger();
     const QStringList listed = entries(window->directory_list());
     QCOMPARE(listed.mid(0, 4), (QStringList{".", "..", "C:/", "D:/"}));
     QVERIFY(listed.mid(4).contains("tmp"));
@@ -336,7 +336,7 @@ void TestUsingTheWindow::going_up()
     for (QWidget* list : {static_cast<QWidget*>(window->files()), static_cast<QWidget*>(window->directory_list())}) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(window->current_dir, list == window->files() ? root() + "/CD" : root());
+        QCOMPARE(window->view().current_dir(), list == window->files() ? root() + "/CD" : root());
         if (list == window->files()) {
             ListBox* directories = window->directory_list();
             QCOMPARE(directories->text(directories->current_item()), QStringLiteral("Documents"));
@@ -355,14 +355,14 @@ void TestUsingTheWindow::entering_makes_dotdot_current()
     ListBox* directories = window->directory_list();
     directories->setFocus();
     window->dir_selected(directories->index_of("Documents"));
-    QCOMPARE(window->current_dir, root() + "/CD/DOCS");
+    QCOMPARE(window->view().current_dir(), root() + "/CD/DOCS");
     QCOMPARE(directories->text(directories->current_item()), QStringLiteral(".."));
     // Return goes back, to the directory left.
     QTest::keyClick(directories, Qt::Key_Return);
-    QCOMPARE(window->current_dir, root() + "/CD");
+    QCOMPARE(window->view().current_dir(), root() + "/CD");
     QCOMPARE(directories->text(directories->current_item()), QStringLiteral("Documents"));
     QTest::keyClick(directories, Qt::Key_Return);
-    QCOMPARE(window->current_dir, root() + "/CD/DOCS");
+    QCOMPARE(window->view().current_dir(), root() + "/CD/DOCS");
 }
 
 void TestUsingTheWindow::going_up_at_a_root_stays()
@@ -371,7 +371,7 @@ void TestUsingTheWindow::going_up_at_a_root_stays()
     Korvel* window = fixture.open_active("/");
     window->files()->setFocus();
     QTest::keyClick(window->files(), Qt::Key_Backspace);
-    QCOMPARE(window->current_dir, QStringLiteral("/"));
+    QCOMPARE(window->view().current_dir(), QStringLiteral("/"));
     QCOMPARE(window->windowTitle(), QStringLiteral("/"));
 }
 
@@ -391,7 +391,8 @@ void TestUsingTheWindow::the_question_answers_to_its_letters()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, consent);
-    const korvel::SystemServices system;
+    korvel::test::KeptWindows windows;
+    const korvel::SystemServices system(windows);
     ModalAnswer answer{QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))};
     QElapsedTimer clock;
     clock.start();
@@ -411,7 +412,8 @@ void TestUsingTheWindow::boxes_open_over_the_window_that_asked()
     window->move(40, 200);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const korvel::SystemServices system;
+    korvel::test::KeptWindows windows;
+    const korvel::SystemServices system(windows);
     ModalAnswer answer(QStringLiteral("Dismiss"));
     system.services().message_boxes.show_message(window, "Korvel", "Error occurred during copy");
     QCOMPARE(answer.answered(), 1);
@@ -449,8 +451,8 @@ void TestUsingTheWindow::the_directory_tooltip_is_the_long_path()
     ListBox* directories = window->directory_list();
     for (const QString shown : {"Maps", "Europe", "Deutschland", "München"})
         window->dir_selected(directories->index_of(shown));
-    QCOMPARE(window->current_dir, root() + "/MAPS/EUROPE/DEUTSCHL/M__NCHEN");
-    QCOMPARE(window->windowTitle(), window->current_dir);
+    QCOMPARE(window->view().current_dir(), root() + "/MAPS/EUROPE/DEUTSCHL/M__NCHEN");
+    QCOMPARE(window->windowTitle(), window->view().current_dir());
     const QString long_form = root() + "/Maps/Europe/Deutschland/München";
     QCOMPARE(directories->toolTip(), long_form);
     QCOMPARE(window->findChild<QLabel*>("Label_1")->toolTip(), long_form);

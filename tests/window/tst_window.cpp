@@ -153,8 +153,8 @@ void TestWindow::table_encoding_menu()
     // Each window has its own choice.
     choices.at(5)->trigger();
     QVERIFY(choices.at(5)->isChecked() && !choices.at(0)->isChecked());
-    QCOMPARE(window->table_encoding, korvel::TableEncoding::ShiftJis);
-    QCOMPARE(other->table_encoding, korvel::TableEncoding::Automatic);
+    QCOMPARE(window->view().table_encoding(), korvel::TableEncoding::ShiftJis);
+    QCOMPARE(other->view().table_encoding(), korvel::TableEncoding::Automatic);
     QVERIFY(korvel::test::menu_items(other, path).at(0)->isChecked());
 }
 
@@ -241,7 +241,7 @@ void TestWindow::about_box()
 {
     WindowFixture fixture;
     Korvel* window = fixture.open(dir_->path());
-    const QString before = window->current_dir;
+    const QString before = window->view().current_dir();
     window->about();
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QCOMPARE(fixture.fakes.boxes.seen.at(0).title, QStringLiteral("About"));
@@ -249,7 +249,7 @@ void TestWindow::about_box()
              "Korvel version " + QString::fromUtf16(korvel::program_version) + " by Quendal");
     QCOMPARE(fixture.fakes.boxes.seen.at(0).buttons, QStringList{"Dismiss"});
     QCOMPARE(fixture.fakes.boxes.over, QList<const QWidget*>{window});
-    QCOMPARE(window->current_dir, before);
+    QCOMPARE(window->view().current_dir(), before);
 }
 
 void TestWindow::the_real_boxes_data()
@@ -272,7 +272,8 @@ void TestWindow::the_real_boxes()
     QFETCH(QString, press);
     QFETCH(QStringList, buttons);
     QFETCH(bool, consent);
-    const korvel::SystemServices system;
+    korvel::test::KeptWindows windows;
+    const korvel::SystemServices system(windows);
     korvel::MessageBoxes& boxes = system.services().message_boxes;
     ModalAnswer answer(press);
     const QString caption = question ? "Korvel" : "About";
@@ -306,7 +307,7 @@ void TestWindow::new_window_opens_on_the_same_directory()
     }
     QVERIFY(second);
     QVERIFY(second->isVisible());
-    QCOMPARE(second->current_dir, first->current_dir);
+    QCOMPARE(second->view().current_dir(), first->view().current_dir());
     QCOMPARE(second->files()->count(), 1);
     QVERIFY(second->files()->selected_indexes().isEmpty());
     QCOMPARE(first->files()->selected_indexes(), QList<int>{0});
