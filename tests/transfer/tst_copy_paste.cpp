@@ -562,6 +562,14 @@ void TestCopyPaste::while_a_paste_runs_only_its_window_is_held_off()
     // A second paste of the same window waits for the first one.
     pasting->paste();
     QCOMPARE(fixture.fakes.beeper.beeps, 1);
+    // Nor does the window's own step up (Backspace, Alt+Up) move it.
+    const QList<QAction*> actions = pasting->actions();
+    const auto up = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+        return action->shortcuts().contains(QKeySequence(Qt::Key_Backspace));
+    });
+    QVERIFY(up != actions.cend());
+    (*up)->trigger();
+    QCOMPARE(pasting->view().current_dir(), target());
     copy.release();
     QVERIFY(finished.wait(5000));
     QVERIFY(pasting->files()->isEnabled());

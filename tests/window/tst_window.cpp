@@ -1,4 +1,4 @@
-#include "app/version.h"
+#include "version.h"
 #include "support/disc_builder.h"
 #include "support/modal_answer.h"
 #include "support/window_fixture.h"
