@@ -45,8 +45,8 @@ QPoint entry_centre(const ListBox* list, int index);
 // menu bar down ({"View", "Table Encoding"}); empty when there is none.
 QList<QAction*> menu_items(const Korvel* window, const QStringList& path);
 
-// Runs the event loop until the program is told to quit or the time runs out;
-// true when it was told to quit.
-bool quits_within(int milliseconds, const std::function<void()>& action);
+// Runs action in the event loop, then the events it posted; true when the
+// program was told to quit by then.
+bool quits_after(const std::function<void()>& action);
 
 } // namespace korvel::test
