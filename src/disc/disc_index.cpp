@@ -253,25 +253,38 @@ private:
             for (std::uint32_t index = 0; index < count; ++index) {
                 const Bytes sector(reinterpret_cast<const unsigned char*>(chunk.data()) + index * user_sector_size,
                                    user_sector_size);
-                read_sector_records(pending.entry, sector, multi, first_record);
+                if (!read_sector_records(pending.entry, sector, multi, first_record))
+                    return;
             }
         }
     }
 
-    void read_sector_records(EntryId dir, Bytes sector, MultiExtent& multi, bool& first_record)
+    // Whether the directory's reading goes on after this sector: it stops at
+    // a sector that another directory's "." record starts, or that holds no
+    // record at all, where a directory claiming more than it has ran into
+    // what follows it.
+    bool read_sector_records(EntryId dir, Bytes sector, MultiExtent& multi, bool& first_record)
     {
         std::size_t at = 0;
         while (at < sector.size()) {
             if (sector[at] == 0)
-                return; // the rest of the sector is padding
+                return true; // the rest of the sector is padding
             const std::optional<DirectoryRecord> record = parse_record(sector.subspan(at), volume_.high_sierra);
             if (!record) {
+                if (at == 0 && !first_record) {
+                    problem("Directory " + describe(dir) + " claims more than it holds; its reading stops where its records end.");
+                    return false;
+                }
                 problem("A directory record in " + describe(dir) + " is broken or crosses its sector's end.");
-                return;
+                return true;
             }
             at += record->length;
             if (is_self(*record)) {
-                if (first_record && dir == DiscIndex::root)
+                if (!first_record) {
+                    problem("Directory " + describe(dir) + " claims more than it holds; its reading stops where another directory begins.");
+                    return false;
+                }
+                if (dir == DiscIndex::root)
                     take_root_self(*record);
                 first_record = false;
                 continue;
@@ -284,6 +297,7 @@ private:
                 continue;
             take_record(dir, *record, multi);
         }
+        return true;
     }
 
     void take_root_self(const DirectoryRecord& record)
@@ -423,6 +437,7 @@ private:
             form2 ? (std::uint64_t{record.size} + user_sector_size - 1) / user_sector_size * form2_sector_size
                   : record.size;
         const bool interleaved = record.file_unit != 0;
+        warn_if_past_end(id, sector, size, form2 ? form2_sector_size : user_sector_size, record);
         if (first && !interleaved && (record.flags & record_flag::multi_extent) == 0) {
             node.sector = sector;
             node.size = size;
@@ -436,6 +451,22 @@ private:
         index_.extents_.push_back({sector, size, record.file_unit, record.gap});
         ++node.count;
         node.size += size;
+    }
+
+    // A file whose data the image does not hold is said at once, so the
+    // caller knows before copying that the image was cut short.
+    void warn_if_past_end(EntryId id, std::uint32_t sector, std::uint64_t size, std::size_t per_sector,
+                          const DirectoryRecord& record)
+    {
+        if (size == 0)
+            return;
+        const std::uint64_t count = (size + per_sector - 1) / per_sector;
+        std::uint64_t last = sector + count - 1;
+        if (record.file_unit != 0)
+            last = sector + (count - 1) / record.file_unit * (std::uint64_t{record.file_unit} + record.gap) +
+                   (count - 1) % record.file_unit;
+        if (last >= reader_.end_sector() || !reader_.holds(static_cast<std::uint32_t>(last)))
+            problem("The data of " + describe(id) + " lies past the end of the image.");
     }
 
     // mkisofs's rr_moved: once its relocated directories show in their places, it holds nothing to show.
