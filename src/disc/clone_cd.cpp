@@ -73,9 +73,10 @@ std::vector<DiscTrack> read_clone_cd(const std::filesystem::path& ccd_path, std:
         return {};
     }
     std::vector<TocEntry> entries;
-    for (const auto& [name, section] : sections) {
-        if (name.rfind("entry ", 0) != 0)
+    for (const auto& named : sections) {
+        if (named.first.rfind("entry ", 0) != 0)
             continue;
+        const Section& section = named.second;
         TocEntry entry;
         const auto field = [&section](const char* key) {
             const auto found = section.find(key);

@@ -142,7 +142,7 @@ public:
     {
         Node node;
         node.kind = EntryKind::directory;
-        node.size = root.size;
+        node.set_size(root.size);
         index_.nodes_.push_back(node);
         recorded_dir_names_.emplace(DiscIndex::root, std::string());
         queue_.push_back({DiscIndex::root, root.extent, root.size, true});
@@ -304,7 +304,7 @@ private:
     {
         Node& root = index_.nodes_[DiscIndex::root];
         if (record.recorded) {
-            root.modified = *record.recorded;
+            root.set_modified(*record.recorded);
             root.flags |= node_flag::has_date;
         }
         if (volume_.joliet || volume_.high_sierra)
@@ -315,7 +315,7 @@ private:
             index_.has_rock_ridge_ = true;
             rock_ridge_skip = found.skip;
             if (rock_ridge && found.modified) {
-                root.modified = *found.modified;
+                root.set_modified(*found.modified);
                 root.flags |= node_flag::has_date;
             }
             if (rock_ridge && found.mode) {
@@ -384,7 +384,7 @@ private:
         node.name_at = add_name(std::string_view(name).substr(0, node.name_size));
         const std::optional<std::int64_t> date = rr.modified ? rr.modified : record.recorded;
         if (date) {
-            node.modified = *date;
+            node.set_modified(*date);
             flags |= node_flag::has_date;
         }
         if (rr.mode) {
@@ -413,7 +413,7 @@ private:
             const bool relocated = rr.child_link.has_value();
             const std::uint32_t extent = relocated ? *rr.child_link : data_sector;
             queue_.push_back({id, extent, record.size, relocated});
-            index_.nodes_[id].size = record.size;
+            index_.nodes_[id].set_size(record.size);
             return;
         }
         if (node.kind != EntryKind::file)
@@ -440,7 +440,7 @@ private:
         warn_if_past_end(id, sector, size, form2 ? form2_sector_size : user_sector_size, record);
         if (first && !interleaved && (record.flags & record_flag::multi_extent) == 0) {
             node.sector = sector;
-            node.size = size;
+            node.set_size(size);
             return;
         }
         if (first) {
@@ -450,7 +450,7 @@ private:
         }
         index_.extents_.push_back({sector, size, record.file_unit, record.gap});
         ++node.count;
-        node.size += size;
+        node.set_size(node.size() + size);
     }
 
     // A file whose data the image does not hold is said at once, so the
@@ -602,8 +602,12 @@ std::unique_ptr<const DiscIndex> DiscIndex::build(std::shared_ptr<const SectorRe
     }
     builder.rock_ridge = *names == NameSource::rock_ridge;
     builder.build(*root);
+    // The index lives as long as the disc is shown: its growth's slack is given back.
+    index->nodes_.shrink_to_fit();
+    index->extents_.shrink_to_fit();
+    index->arena_.shrink_to_fit();
     index->volume_date_ = (index->nodes_[DiscIndex::root].flags & node_flag::has_date)
-                              ? std::optional<std::int64_t>(index->nodes_[DiscIndex::root].modified)
+                              ? std::optional<std::int64_t>(index->nodes_[DiscIndex::root].modified())
                               : (volume.root_date ? volume.root_date : volume.created);
     return index;
 }
@@ -627,9 +631,9 @@ EntryInfo DiscIndex::entry(EntryId id) const
     info.name_flags = node.flags & (name_flag::not_utf8 | name_flag::needs_mapping);
     info.translation_table = (node.flags & node_flag::table) != 0;
     info.form2 = (node.flags & node_flag::form2) != 0;
-    info.size = node.size;
+    info.size = node.size();
     if (node.flags & node_flag::has_date)
-        info.modified = node.modified;
+        info.modified = node.modified();
     if (node.flags & node_flag::has_mode)
         info.mode = node.mode;
     if (node.kind == EntryKind::symlink)
@@ -714,7 +718,7 @@ std::vector<Extent> DiscIndex::extents(EntryId id) const
     if (node.kind != EntryKind::file)
         return {};
     if ((node.flags & node_flag::extent_list) == 0)
-        return {Extent{node.sector, node.size, 0, 0}};
+        return {Extent{node.sector, node.size(), 0, 0}};
     std::vector<Extent> list;
     for (std::uint32_t index = node.first; index < node.first + node.count; ++index) {
         const StoredExtent& extent = extents_[index];
@@ -776,7 +780,7 @@ ReadResult DiscIndex::read(EntryId id, std::uint64_t offset, std::span<std::byte
         return {0, "Only a file's data can be read."};
     const bool form2 = (node.flags & node_flag::form2) != 0;
     if ((node.flags & node_flag::extent_list) == 0)
-        return read_extent({node.sector, node.size, 0, 0}, form2, offset, out);
+        return read_extent({node.sector, node.size(), 0, 0}, form2, offset, out);
     ReadResult result;
     std::uint64_t start = 0;
     for (std::uint32_t index = node.first; index < node.first + node.count && result.size < out.size(); ++index) {

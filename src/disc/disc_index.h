@@ -9,6 +9,7 @@
 
 #include "sectors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -109,6 +110,8 @@ public:
     std::size_t memory_bytes() const;
 
 private:
+    // 40 bytes: sizes and dates in 40 bits (1 TiB; 17,000 years either way)
+    // so that no field needs 8-byte alignment.
     struct Node {
         std::uint32_t parent = 0;
         // Directory: its first child and child count. File with an extent
@@ -117,14 +120,33 @@ private:
         std::uint32_t first = 0;
         std::uint32_t count = 0;
         std::uint32_t name_at = 0;
+        std::uint32_t sector = 0; // a file's one extent, when it has no list
+        std::uint32_t mode = 0;
+        std::uint32_t size_low = 0;
+        std::uint32_t modified_low = 0;
         std::uint16_t name_size = 0;
         EntryKind kind = EntryKind::file;
         std::uint8_t flags = 0;
-        std::uint32_t sector = 0; // a file's one extent, when it has no list
-        std::uint32_t mode = 0;
-        std::uint64_t size = 0;
-        std::int64_t modified = 0;
+        std::uint8_t size_high = 0;
+        std::int8_t modified_high = 0;
+
+        std::uint64_t size() const { return std::uint64_t{size_high} << 32 | size_low; }
+        void set_size(std::uint64_t value)
+        {
+            value = std::min<std::uint64_t>(value, (std::uint64_t{1} << 40) - 1);
+            size_low = static_cast<std::uint32_t>(value);
+            size_high = static_cast<std::uint8_t>(value >> 32);
+        }
+        std::int64_t modified() const { return std::int64_t{modified_high} * (std::int64_t{1} << 32) + modified_low; }
+        void set_modified(std::int64_t value)
+        {
+            constexpr std::int64_t limit = std::int64_t{1} << 39;
+            value = std::clamp(value, -limit, limit - 1);
+            modified_low = static_cast<std::uint32_t>(value);
+            modified_high = static_cast<std::int8_t>((value - std::int64_t{modified_low}) / (std::int64_t{1} << 32));
+        }
     };
+    static_assert(sizeof(Node) == 40);
     struct StoredExtent {
         std::uint32_t sector;
         std::uint64_t size;
