@@ -311,6 +311,8 @@ private:
             return;
         const std::size_t xa = xa_attributes(record.system_use) ? 14 : 0;
         const RockRidge found = read_rock_ridge(record.system_use, xa, reader_);
+        if (rock_ridge && !found.problem.empty())
+            problem(found.problem + " (in the root directory's own record)");
         if (found.sharing_protocol) {
             index_.has_rock_ridge_ = true;
             rock_ridge_skip = found.skip;

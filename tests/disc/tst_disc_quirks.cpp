@@ -154,6 +154,65 @@ QByteArray nested_image(int depth)
     return image;
 }
 
+// Every place a system use entry of that signature and length starts.
+QList<qsizetype> entries_of(const QByteArray& image, const QByteArray& signature_and_length)
+{
+    QList<qsizetype> found;
+    for (qsizetype at = image.indexOf(signature_and_length); at >= 0;
+         at = image.indexOf(signature_and_length, at + 1))
+        found.append(at);
+    return found;
+}
+
+// A raw mode 2 image written here whole: one file of two form 2 sectors,
+// its record marked form 2 by its XA entry, as Video CDs record their streams.
+QByteArray form2_image(const QByteArray& first, const QByteArray& second)
+{
+    QByteArray plain(22 * sector_bytes, '\0');
+    char* pvd = plain.data() + descriptor;
+    pvd[0] = 1;
+    std::memcpy(pvd + 1, "CD001", 5);
+    pvd[6] = 1;
+    patch_both_endian(plain, descriptor + 80, 22);
+    plain[root_record] = 34;
+    patch_both_endian(plain, root_record + 2, 18);
+    patch_both_endian(plain, root_record + 10, sector_bytes);
+    plain[root_record + 25] = 2;
+    plain[root_record + 32] = 1;
+    plain[descriptor + sector_bytes] = char(255);
+    plain.replace(descriptor + sector_bytes + 1, 5, "CD001");
+    qsizetype at = 18 * sector_bytes;
+    for (const char name : {'\0', '\1'}) {
+        plain[at] = 34;
+        patch_both_endian(plain, at + 2, 18);
+        patch_both_endian(plain, at + 10, sector_bytes);
+        plain[at + 25] = 2;
+        plain[at + 32] = 1;
+        plain[at + 33] = name;
+        at += 34;
+    }
+    const QByteArray name = "STREAM.DAT;1";
+    QByteArray record(33 + name.size() + 14 + (name.size() % 2 == 0 ? 1 : 0), '\0');
+    record[0] = char(record.size());
+    patch_both_endian(record, 2, 20);
+    patch_both_endian(record, 10, 2 * sector_bytes);
+    record[32] = char(name.size());
+    record.replace(33, name.size(), name);
+    QByteArray xa(14, '\0');
+    xa[4] = 0x15; // form 2, read permissions
+    xa[6] = 'X';
+    xa[7] = 'A';
+    record.replace(record.size() - 14, 14, xa);
+    plain.replace(at, record.size(), record);
+    QByteArray raw = relayout(plain, Layout::raw_mode2);
+    for (int index = 0; index < 2; ++index) {
+        char* sector = raw.data() + (20 + index) * 2352;
+        sector[16 + 2] = sector[16 + 6] = 0x20; // sub-header: form 2
+        std::memcpy(sector + 24, (index == 0 ? first : second).constData(), 2324);
+    }
+    return raw;
+}
+
 } // namespace
 
 class DiscQuirksTest : public QObject {
@@ -429,6 +488,62 @@ private Q_SLOTS:
             QVERIFY(readable < files);
             QVERIFY(failed == 0 || mentions(*index, "lies past the end"));
         }
+    }
+
+    // A Rock Ridge child link that leads back to the root: the loop is cut,
+    // said, and everything else shows.
+    void breaks_child_link_loops()
+    {
+        const QString image_path = work_.filePath(QStringLiteral("rock-ridge.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image_path, work_.filePath("tree")});
+        QByteArray image = read_file(image_path);
+        const QList<qsizetype> links = entries_of(image, QByteArray("CL\x0c\x01", 4));
+        QVERIFY(!links.isEmpty());
+        for (const qsizetype link : links)
+            patch_both_endian(image, link + 4, le32_at(image, root_record + 2));
+        write_file(image_path, image);
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        QVERIFY(mentions(*index, "leads back"));
+        QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
+    }
+
+    // Continuation areas pointing past the image's end: their entries are
+    // lost and said, the records themselves still show.
+    void answers_continuation_areas_pointing_anywhere()
+    {
+        const QString image_path = work_.filePath(QStringLiteral("rock-ridge.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image_path, work_.filePath("tree")});
+        QByteArray image = read_file(image_path);
+        const QList<qsizetype> areas = entries_of(image, QByteArray("CE\x1c\x01", 4));
+        QVERIFY(!areas.isEmpty());
+        for (const qsizetype area : areas)
+            patch_both_endian(image, area + 4, 0xFFFFFFF0u);
+        write_file(image_path, image);
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        QVERIFY(mentions(*index, "continuation area"));
+        QVERIFY(index->find("Read Me First.txt"));
+    }
+
+    // A file recorded in mode 2 form 2 gives the 2324 bytes of each sector.
+    void reads_form2_files_whole()
+    {
+        QByteArray first(2324, '\0');
+        QByteArray second(2324, '\0');
+        for (int index = 0; index < 2324; ++index) {
+            first[index] = char(index % 251);
+            second[index] = char(index % 241 + 3);
+        }
+        const QString image_path = work_.filePath(QStringLiteral("video.bin"));
+        write_file(image_path, form2_image(first, second));
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        const EntryId id = *index->find("STREAM.DAT;1");
+        QVERIFY(index->entry(id).form2);
+        QCOMPARE(index->entry(id).size, std::uint64_t{2 * 2324});
+        QCOMPARE(index_tree(*index)["STREAM.DAT;1"].data, first + second);
+        QCOMPARE(index_tree(*index, 1000)["STREAM.DAT;1"].data, first + second);
     }
 
     // 5,000 levels of directories: every level read, in time linear in the depth.
