@@ -159,9 +159,7 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(NameSource, names);
         QTemporaryDir work;
-        const QString image = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"),
-                 QStringList{"-quiet"} + options + QStringList{"-o", image, sample_.path() + QStringLiteral("/tree")});
+        const QString image = master(work, options);
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
         QCOMPARE(index->names(), names);
@@ -190,8 +188,7 @@ private Q_SLOTS:
     {
         QFETCH(Layout, layout);
         QTemporaryDir work;
-        const QString plain = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-J", "-o", plain, sample_.path() + "/tree"});
+        const QString plain = master(work, {"-R", "-J"});
         const QString raw = work.filePath(QStringLiteral("disc.bin"));
         write_file(raw, relayout(read_file(plain), layout));
         std::unique_ptr<const DiscIndex> expected = open_index(plain);
@@ -207,8 +204,7 @@ private Q_SLOTS:
     void raw_writer_matches_bchunk()
     {
         QTemporaryDir work;
-        const QString plain = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", plain, sample_.path() + "/tree"});
+        const QString plain = master(work, {"-R"});
         write_file(work.filePath(QStringLiteral("disc.bin")), relayout(read_file(plain), Layout::raw_mode1));
         write_file(work.filePath(QStringLiteral("disc.cue")),
                    "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
@@ -221,8 +217,7 @@ private Q_SLOTS:
     void reads_at_an_offset()
     {
         QTemporaryDir work;
-        const QString image = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image, sample_.path() + "/tree"});
+        const QString image = master(work, {"-R"});
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
         const std::optional<EntryId> id = index->find("Source Code/Deeper Level/notes about the build.txt");
@@ -248,8 +243,7 @@ private Q_SLOTS:
     void relocated_directories_show_in_place()
     {
         QTemporaryDir work;
-        const QString image = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image, sample_.path() + "/tree"});
+        const QString image = master(work, {"-R"});
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
         QVERIFY(index->find("a/b/c/d/e/f/g/h/i/j/deep file.txt"));
@@ -265,8 +259,7 @@ private Q_SLOTS:
     void rock_ridge_gives_links_modes_and_dates()
     {
         QTemporaryDir work;
-        const QString image = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-rational-rock", "-o", image, sample_.path() + "/tree"});
+        const QString image = master(work, {"-rational-rock"});
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
         const EntryInfo link = index->entry(*index->find("link to main"));
@@ -281,6 +274,15 @@ private Q_SLOTS:
     }
 
 private:
+    // genisoimage's image of the sample tree, in work.
+    QString master(const QTemporaryDir& work, const QStringList& options)
+    {
+        const QString image = work.filePath(QStringLiteral("disc.iso"));
+        run_tool(QStringLiteral("genisoimage"),
+                 QStringList{"-quiet"} + options + QStringList{"-o", image, sample_.path() + QStringLiteral("/tree")});
+        return image;
+    }
+
     QTemporaryDir sample_;
 };
 
