@@ -518,6 +518,51 @@ private Q_SLOTS:
         QCOMPARE(index_tree(*index, 1000)["STREAM.DAT;1"].data, first + second);
     }
 
+    void flags_names_a_caller_must_map_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("recorded");
+        QTest::addColumn<QByteArray>("patched");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("flags");
+        const QByteArray utf16 = QByteArray("\0R\0e\0a\0d\0 \0M\0e", 14);
+        QTest::newRow("Rock Ridge name with a slash")
+            << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Read/Me First")
+            << QByteArray("Read/Me First.txt") << int(name_flag::needs_mapping);
+        QTest::newRow("Rock Ridge name not UTF-8")
+            << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Read\xFFMe First")
+            << QByteArray("Read\xFFMe First.txt") << int(name_flag::not_utf8);
+        QTest::newRow("Rock Ridge name of a dot")
+            << QStringList{"-R"} << QByteArray("NM\x0d\x01\x00MAKEFILE", 13)
+            << QByteArray("NM\x06\x01\x00.PD\x07\x01\x00\x00\x00", 13) << QByteArray(".")
+            << int(name_flag::needs_mapping);
+        QTest::newRow("Joliet name with a lone surrogate")
+            << QStringList{"-J"} << utf16 << QByteArray("\xD8\x00\0e\0a\0d\0 \0M\0e", 14)
+            << QByteArray("\xED\xA0\x80""ead Me First.txt") << int(name_flag::not_utf8 | name_flag::needs_mapping);
+    }
+
+    // Names no file system takes as they are stay in the index, flagged, for
+    // the caller to map; they are never dropped.
+    void flags_names_a_caller_must_map()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, recorded);
+        QFETCH(QByteArray, patched);
+        QFETCH(QByteArray, name);
+        QFETCH(int, flags);
+        QByteArray image = mastered(options, QStringLiteral("tree"));
+        const qsizetype entries = index_tree(*open_patched(image)).size();
+        const qsizetype at = image.indexOf(recorded);
+        QVERIFY(at > 0);
+        image.replace(at, patched.size(), patched);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        const std::optional<EntryId> id = index->child(DiscIndex::root, std::string_view(name.constData(), name.size()));
+        QVERIFY(id);
+        QCOMPARE(int(index->entry(*id).name_flags), flags);
+        QCOMPARE(index_tree(*index).size(), entries);
+    }
+
     // 5,000 levels of directories: every level read, in time linear in the depth.
     void reads_five_thousand_levels()
     {
