@@ -172,8 +172,12 @@ private:
         std::string recorded;
     };
 
+    // An entry's path for a problem's text; nothing once no more problems are
+    // listed, so that a damaged deep tree costs no path per record.
     std::string describe(EntryId id) const
     {
+        if (index_.problems_.size() >= problems_listed)
+            return {};
         const std::string path = index_.path(id);
         return path.empty() ? "the root directory" : "\"" + path + "\"";
     }
