@@ -273,6 +273,31 @@ private Q_SLOTS:
         QVERIFY(index->volume_date().has_value());
     }
 
+    // A directory of hundreds of names, searched by name rather than
+    // scanned: every name is found, with its own data; others are not.
+    void finds_names_in_a_large_directory()
+    {
+        QTemporaryDir work;
+        const QString tree = work.filePath(QStringLiteral("large"));
+        for (int index = 0; index < 300; ++index)
+            write_file(tree + QStringLiteral("/name %1 of many.txt").arg((index * 7919) % 1000),
+                       QByteArray::number(index));
+        const QString image = work.filePath(QStringLiteral("large.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image, tree});
+        std::unique_ptr<const DiscIndex> index = open_index(image);
+        QVERIFY(index);
+        const SeenTree on_disk = disk_tree(tree);
+        QCOMPARE(on_disk.size(), 300);
+        for (auto it = on_disk.begin(); it != on_disk.end(); ++it) {
+            const std::optional<EntryId> id = index->child(DiscIndex::root, it.key().toStdString());
+            QVERIFY2(id, it.key().constData());
+            QCOMPARE(QByteArray(index->entry(*id).name.data(), qsizetype(index->entry(*id).name.size())), it.key());
+        }
+        QVERIFY(!index->child(DiscIndex::root, "name 1 of many.tx"));
+        QVERIFY(!index->child(DiscIndex::root, "zzz"));
+        QCOMPARE(index_tree(*index), on_disk);
+    }
+
 private:
     // genisoimage's image of the sample tree, in work.
     QString master(const QTemporaryDir& work, const QStringList& options)
