@@ -791,7 +791,8 @@ ReadResult DiscIndex::read_extent(const StoredExtent& extent, bool form2, std::u
             std::uint64_t run = (wanted - done) / per_sector;
             if (extent.file_unit != 0)
                 run = std::min<std::uint64_t>(run, extent.file_unit - k % extent.file_unit);
-            run = std::min<std::uint64_t>(run, UINT32_MAX - sector);
+            // At least the one sector, so that the last sector address is read (and fails) rather than looped on.
+            run = std::max<std::uint64_t>(std::min<std::uint64_t>(run, UINT32_MAX - sector), 1);
             const std::size_t bytes = static_cast<std::size_t>(run) * per_sector;
             std::string error = reader_->read(static_cast<std::uint32_t>(sector), static_cast<std::uint32_t>(run),
                                               form2, out.subspan(done, bytes));

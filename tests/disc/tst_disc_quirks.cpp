@@ -563,6 +563,34 @@ private Q_SLOTS:
         QCOMPARE(index_tree(*index).size(), entries);
     }
 
+    void fails_reads_of_data_past_the_end_data()
+    {
+        QTest::addColumn<quint32>("extent");
+        QTest::newRow("just past the end") << quint32(22);
+        QTest::newRow("the last sector address") << quint32(0xFFFFFFFF);
+        QTest::newRow("a run that reaches the last address") << quint32(0xFFFFFFFE);
+    }
+
+    // A file whose data lies past the image's end, as far as the sector
+    // addresses go: its reads fail at once, and the index says so.
+    void fails_reads_of_data_past_the_end()
+    {
+        QFETCH(quint32, extent);
+        QByteArray image = nested_image(0);
+        const qsizetype record = directory_record(image, "F.TXT;1");
+        QVERIFY(record > 0);
+        patch_both_endian(image, record + 2, extent);
+        patch_both_endian(image, record + 10, 9000);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        QVERIFY(mentions(*index, "past the end"));
+        QByteArray data(9000, '\0');
+        const ReadResult got =
+            index->read(*index->find("F.TXT;1"), 0, std::as_writable_bytes(std::span(data.data(), data.size())));
+        QVERIFY(!got.error.empty());
+        QCOMPARE(got.size, std::size_t{0});
+    }
+
     // 5,000 levels of directories: every level read, in time linear in the depth.
     void reads_five_thousand_levels()
     {
