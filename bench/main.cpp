@@ -66,6 +66,8 @@ int run_benchmark(const Options& options)
         restore_figure(report, work.path());
     image_browse_figure(report, work.path(), options);
     if (!options.check)
+        disc_index_figure(report, work.path());
+    if (!options.check)
         image_copy_figure(report, work.path());
     memory_figure(report, work.path(), discs.at(judged_listing));
 
