@@ -32,10 +32,13 @@ void ModalAnswer::poll()
     if (!box || !box->isVisible())
         return;
     // A pressed key answers once the button's click has run; a key that
-    // answers nothing leaves the box to be closed after two seconds.
+    // answers nothing leaves the box open over the polls that follow, and it
+    // is closed and counted.
     if (box == pressed_) {
-        if (++polls_since_press_ > 200)
+        if (++polls_since_press_ > 200) {
+            ++left_open_;
             box->reject();
+        }
         return;
     }
     SeenBox seen{box->windowTitle(), box->text(), {}};
