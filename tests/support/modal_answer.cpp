@@ -41,6 +41,10 @@ void ModalAnswer::poll()
         }
         return;
     }
+    // A key reaches the box's shortcuts (Alt+Y) only once the box is the
+    // active window, which on a busy machine can come some polls after it shows.
+    if (key_ && !box->isActiveWindow() && ++polls_until_active_ <= 200)
+        return;
     SeenBox seen{box->windowTitle(), box->text(), {}};
     QAbstractButton* chosen = nullptr;
     for (QAbstractButton* button : box->buttons()) {
@@ -55,6 +59,7 @@ void ModalAnswer::poll()
     if (key_) {
         pressed_ = box;
         polls_since_press_ = 0;
+        polls_until_active_ = 0;
         QTest::keyClick(box, key_->key(), key_->keyboardModifiers());
     } else if (chosen) {
         chosen->click();

@@ -46,6 +46,7 @@ private:
     std::optional<QKeyCombination> key_;
     QPointer<QMessageBox> pressed_;
     int polls_since_press_ = 0;
+    int polls_until_active_ = 0;
     int left_open_ = 0;
     QList<SeenBox> seen_;
     QStringList default_buttons_;
