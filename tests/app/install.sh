@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix puts the program, its
 # desktop entry, its AppStream file and its icons where the desktop looks for
-# them, and the desktop files pass their validators.
+# them and its manual page where man looks, and the desktop files pass their
+# validators.
 #   install.sh BUILD_DIR
 # The X session of the end-to-end tests shows the installed program's window
 # and removes the prefix, which lies in its work_dir, however the test ends.
@@ -14,7 +15,7 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 id=org.quendal.Korvel
 for file in bin/korvel share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
-            share/icons/hicolor/128x128/apps/$id.png; do
+            share/icons/hicolor/128x128/apps/$id.png share/man/man1/korvel.1; do
     [[ -f $prefix/$file ]] || fail "$file was not installed"
 done
 [[ -x $prefix/bin/korvel ]] || fail "bin/korvel is not executable"
@@ -25,6 +26,10 @@ if grep -v ': hint: ' <<<"$report" | grep -q .; then
 fi
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "the AppStream file is not valid"
 grep -q '<release version="[0-9]' "$prefix/share/metainfo/$id.metainfo.xml" || fail "the AppStream file names no version"
+grep -q '^\.TH KORVEL 1 .*"Korvel [0-9]' "$prefix/share/man/man1/korvel.1" || fail "the manual page names no version"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/korvel.1" 2>&1 >/dev/null) ||
+    fail "man could not format the manual page"
+[[ -z $warnings ]] || fail "the manual page has formatting warnings: $warnings"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/korvel" --version | grep -q '^Korvel [0-9]' ||
     fail "the installed korvel --version did not answer without a display"
 # The installed program shows its window on an X server.
