@@ -29,7 +29,7 @@ copies()
     expect_title "$window" "$dir"
     focus "$window"
     # The file list's first entry: the click selects it and focuses the list.
-    click "$window" 385 80
+    click "$window" 260 104
     keys ctrl+c
     expect_clipboard "$work_dir/first"
     keys ctrl+a ctrl+c

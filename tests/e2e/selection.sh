@@ -23,7 +23,7 @@ main_window=$window
 expect_title "$main_window" "$dir"
 focus "$main_window"
 # The file list's first entry: the click selects it and focuses the list.
-click "$main_window" 385 80
+click "$main_window" 260 104
 timeout "$step_limit" xdotool type --delay 40 "record.0042" || fail "cannot type into the file list"
 keys ctrl+c
 expect_clipboard "$work_dir/clicked"
@@ -31,7 +31,7 @@ expect_clipboard "$work_dir/clicked"
 # Another program's text on the clipboard, so the next Copy must replace it.
 xclip -selection clipboard -i "$work_dir/other"
 expect_clipboard "$work_dir/other"
-timeout "$step_limit" xdotool mousemove --window "$main_window" 385 80 click --repeat 2 --delay 80 1 ||
+timeout "$step_limit" xdotool mousemove --window "$main_window" 260 104 click --repeat 2 --delay 80 1 ||
     fail "cannot double-click the first entry"
 # The file's details are a box of their own, titled Korvel.
 wait_for_window "$korvel_pid" '^Korvel$'
