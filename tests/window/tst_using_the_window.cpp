@@ -211,7 +211,9 @@ void TestUsingTheWindow::long_names_are_cut_in_the_middle()
     // enough for them all, the columns fill the list and nothing scrolls sideways.
     window->resize(900, 400);
     QTRY_COMPARE(files->header()->length(), files->viewport()->width());
-    QTRY_VERIFY(!files->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY2(!files->horizontalScrollBar()->isVisible(),
+                 qPrintable(QString("header %1, viewport %2, range %3").arg(files->header()->length())
+                                .arg(files->viewport()->width()).arg(files->horizontalScrollBar()->maximum())));
 }
 
 void TestUsingTheWindow::a_cut_name_shows_whole_as_its_tooltip()
