@@ -20,8 +20,8 @@
     </message>
     <message>
       <location filename="../src/app/command_line.cpp" line="24" />
-      <source>The directory to show, or a file to show the directory of.</source>
-      <translation>Das anzuzeigende Verzeichnis, oder eine Datei, deren Verzeichnis angezeigt wird.</translation>
+      <source>The directory to show, a disc image (.iso, .bin, .img) or a directory inside one (disc.iso/DOCS), or a file to show the directory of.</source>
+      <translation>Das anzuzeigende Verzeichnis, ein CD-Abbild (.iso, .bin, .img) oder ein Verzeichnis darin (disc.iso/DOCS), oder eine Datei, deren Verzeichnis angezeigt wird.</translation>
     </message>
     <message>
       <location filename="../src/app/command_line.cpp" line="38" />
@@ -321,87 +321,119 @@ Mehr dazu mit 'korvel --help'.
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="33" />
-      <source>File</source>
-      <translation>Datei</translation>
+      <source>&amp;File</source>
+      <translation>&amp;Datei</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="34" />
-      <source>New</source>
-      <translation>Neu</translation>
+      <source>&amp;New</source>
+      <translation>&amp;Neu</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="35" />
-      <source>Open...</source>
-      <translation>Öffnen...</translation>
+      <source>&amp;Open...</source>
+      <translation>Ö&amp;ffnen...</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="36" />
-      <source>Refresh</source>
-      <translation>Aktualisieren</translation>
+      <source>&amp;Refresh</source>
+      <translation>&amp;Aktualisieren</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="38" />
-      <source>Close</source>
-      <translation>Schließen</translation>
+      <source>&amp;Close</source>
+      <translation>&amp;Schließen</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="40" />
-      <source>Quit</source>
-      <translation>Beenden</translation>
+      <source>&amp;Quit</source>
+      <translation>&amp;Beenden</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="42" />
-      <source>Edit</source>
-      <translation>Bearbeiten</translation>
+      <source>&amp;Edit</source>
+      <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="43" />
-      <source>Copy</source>
-      <translation>Kopieren</translation>
+      <source>&amp;Copy</source>
+      <translation>&amp;Kopieren</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="45" />
-      <source>Paste</source>
-      <translation>Einfügen</translation>
+      <source>&amp;Paste</source>
+      <translation>&amp;Einfügen</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="47" />
-      <source>Select All</source>
-      <translation>Alles auswählen</translation>
+      <source>Select &amp;All</source>
+      <translation>&amp;Alles auswählen</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="48" />
-      <source>Invert Selection</source>
-      <translation>Auswahl umkehren</translation>
+      <source>&amp;Invert Selection</source>
+      <translation>Auswahl &amp;umkehren</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="51" />
-      <source>View</source>
-      <translation>Ansicht</translation>
+      <source>&amp;View</source>
+      <translation>&amp;Ansicht</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="52" />
-      <source>Sort by Long Name</source>
-      <translation>Nach langem Namen sortieren</translation>
+      <source>&amp;Sort by Long Name</source>
+      <translation>Nach langem Namen &amp;sortieren</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="55" />
-      <source>Table Encoding</source>
-      <translation>Tabellenkodierung</translation>
+      <source>Table &amp;Encoding</source>
+      <translation>Tabellen&amp;kodierung</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="68" />
-      <source>Help</source>
-      <translation>Hilfe</translation>
+      <source>&amp;Help</source>
+      <translation>&amp;Hilfe</translation>
     </message>
     <message>
       <location filename="../src/window/korvel.cpp" line="69" />
-      <source>About...</source>
-      <translation>Über...</translation>
+      <source>&amp;About...</source>
+      <translation>Ü&amp;ber...</translation>
     </message>
       <message>
-      <source>Copy Directory</source>
-      <translation>Verzeichnis kopieren</translation>
+      <source>Copy &amp;Directory</source>
+      <translation>&amp;Verzeichnis kopieren</translation>
+    </message>
+    <message>
+      <source>&amp;Open</source>
+      <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+      <source>&amp;Filter</source>
+      <translation>&amp;Filtern</translation>
+    </message>
+    <message>
+      <source>&amp;Go to Folder...</source>
+      <translation>&amp;Gehe zu Ordner...</translation>
+    </message>
+    <message>
+      <source>New &amp;Folder</source>
+      <translation>Neuer &amp;Ordner</translation>
+    </message>
+    <message>
+      <source>A folder cannot be made in a disc image: it is read only.</source>
+      <translation>In einem CD-Abbild kann kein Ordner angelegt werden: es ist schreibgeschützt.</translation>
+    </message>
+    <message>
+      <source>Name of the new folder:</source>
+      <translation>Name des neuen Ordners:</translation>
+    </message>
+    <message>
+      <source>New Folder</source>
+      <translation>Neuer Ordner</translation>
+    </message>
+    <message>
+      <source>F&amp;ind...</source>
+      <translation>&amp;Suchen...</translation>
     </message>
 </context>
   <context>
@@ -437,5 +469,103 @@ Mehr dazu mit 'korvel --help'.
       <source>Files</source>
       <translation>Dateien</translation>
     </message>
-  </context>
+      <message>
+      <source>Filter by long name</source>
+      <translation>Nach langem Namen filtern</translation>
+    </message>
+</context>
+  <context>
+    <name>korvel::DirectoryView</name>
+    <message>
+      <source>Name</source>
+      <translation>Name</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <translation>Größe</translation>
+    </message>
+    <message>
+      <source>Modified</source>
+      <translation>Geändert</translation>
+    </message>
+    <message>
+      <source>Name on Disc</source>
+      <translation>Name auf der Disc</translation>
+    </message>
+</context>
+  <context>
+    <name>TypedPath</name>
+    <message>
+      <source>No path was typed.</source>
+      <translation>Es wurde kein Pfad eingegeben.</translation>
+    </message>
+    <message>
+      <source>&quot;%1&quot; is not in %2.</source>
+      <translation>„%1“ gibt es in %2 nicht.</translation>
+    </message>
+    <message>
+      <source>&quot;%1&quot; is a file, not a directory.</source>
+      <translation>„%1“ ist eine Datei, kein Verzeichnis.</translation>
+    </message>
+    <message>
+      <source>&quot;%1&quot; is not a directory.</source>
+      <translation>„%1“ ist kein Verzeichnis.</translation>
+    </message>
+</context>
+  <context>
+    <name>NewFolder</name>
+    <message>
+      <source>&quot;%1&quot; cannot be the name of a folder.</source>
+      <translation>„%1“ kann nicht der Name eines Ordners sein.</translation>
+    </message>
+    <message>
+      <source>There is already an entry named &quot;%1&quot; here.</source>
+      <translation>Hier gibt es schon einen Eintrag namens „%1“.</translation>
+    </message>
+    <message>
+      <source>The folder &quot;%1&quot; could not be made in %2.</source>
+      <translation>Der Ordner „%1“ konnte in %2 nicht angelegt werden.</translation>
+    </message>
+</context>
+  <context>
+    <name>korvel::FindDialog</name>
+    <message>
+      <source>Find</source>
+      <translation>Suchen</translation>
+    </message>
+    <message>
+      <source>Part of a long name</source>
+      <translation>Teil eines langen Namens</translation>
+    </message>
+    <message>
+      <source>&amp;Find</source>
+      <translation>&amp;Suchen</translation>
+    </message>
+    <message>
+      <source>&amp;Stop</source>
+      <translation>&amp;Anhalten</translation>
+    </message>
+    <message>
+      <source>Looks below %1.</source>
+      <translation>Sucht unterhalb von %1.</translation>
+    </message>
+    <message>
+      <source>Searching...</source>
+      <translation>Sucht...</translation>
+    </message>
+    <message numerus="yes">
+      <source>Stopped: %n found.</source>
+      <translation>
+        <numerusform>Angehalten: %n gefunden.</numerusform>
+        <numerusform>Angehalten: %n gefunden.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Done: %n found.</source>
+      <translation>
+        <numerusform>Fertig: %n gefunden.</numerusform>
+        <numerusform>Fertig: %n gefunden.</numerusform>
+      </translation>
+    </message>
+</context>
 </TS>

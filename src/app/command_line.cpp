@@ -30,7 +30,8 @@ CommandLine read_command_line(const QStringList& arguments)
     parser.addOption(restore);
     parser.addOption(dry_run);
     parser.addPositionalArgument(QStringLiteral("path"),
-                                 QCoreApplication::translate("CommandLine", "The directory to show, or a file to show the directory of."),
+                                 QCoreApplication::translate("CommandLine", "The directory to show, a disc image (.iso, .bin, .img) or a directory inside one "
+                                                             "(disc.iso/DOCS), or a file to show the directory of."),
                                  QStringLiteral("[path]"));
     parser.addPositionalArgument(QStringLiteral("SOURCE DEST"),
                                  QCoreApplication::translate("CommandLine", "With --restore: the tree to restore and where to."),

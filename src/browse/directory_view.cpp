@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace korvel {
 namespace {
@@ -18,7 +19,7 @@ const QList<EntryKind> no_kinds;
 } // namespace
 
 DirectoryView::DirectoryView(LongWork long_work, QObject* parent)
-    : QAbstractListModel(parent)
+    : QAbstractTableModel(parent)
     , long_work_(long_work ? std::move(long_work) : [](const std::function<void()>& work) { work(); })
 {
 }
@@ -26,6 +27,11 @@ DirectoryView::DirectoryView(LongWork long_work, QObject* parent)
 int DirectoryView::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : count(EntryKind::directory) + count(EntryKind::file);
+}
+
+int DirectoryView::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : column_count;
 }
 
 QVariant DirectoryView::data(const QModelIndex& index, int role) const
@@ -36,15 +42,71 @@ QVariant DirectoryView::data(const QModelIndex& index, int role) const
     const EntryKind kind = index.row() < directories ? EntryKind::directory : EntryKind::file;
     const int row = kind == EntryKind::directory ? index.row() : index.row() - directories;
     switch (role) {
-    case Qt::DisplayRole:
-        return shown(kind, row);
     case on_disc_role:
         return entry(kind, row);
     case kind_role:
         return QVariant::fromValue(static_cast<int>(kind));
+    case Qt::TextAlignmentRole:
+        if (index.column() == size_column)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    case Qt::DisplayRole:
+    case sort_role:
+        break;
     default:
         return {};
     }
+    switch (index.column()) {
+    case name_column:
+        return shown(kind, row);
+    case on_disc_column:
+        return entry(kind, row);
+    default:
+        break;
+    }
+    const std::optional<FileInfo> info = kind == EntryKind::file ? file_info(row) : std::nullopt;
+    if (role == sort_role) {
+        if (!info)
+            return qlonglong(-1);
+        return index.column() == size_column ? qlonglong(info->size) : qlonglong(info->modified.toMSecsSinceEpoch());
+    }
+    if (!info)
+        return {};
+    if (index.column() == size_column)
+        return QLocale().toString(info->size);
+    return QLocale().toString(info->modified, QLocale::ShortFormat);
+}
+
+QVariant DirectoryView::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // A header clicked first sorts up, whatever the style's habit.
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return QVariant::fromValue(int(Qt::AscendingOrder));
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case name_column:
+        return tr("Name");
+    case size_column:
+        return tr("Size");
+    case date_column:
+        return tr("Modified");
+    case on_disc_column:
+        return tr("Name on Disc");
+    default:
+        return {};
+    }
+}
+
+std::optional<FileInfo> DirectoryView::file_info(int index) const
+{
+    if (index < 0 || index >= count(EntryKind::file))
+        return std::nullopt;
+    if (const auto known = file_infos_.constFind(index); known != file_infos_.cend())
+        return *known;
+    const std::optional<FileInfo> info = source_->file_info(entry_path(current_dir_, entry(EntryKind::file, index)));
+    file_infos_.insert(index, info);
+    return info;
 }
 
 QString DirectoryView::show(const QString& dir)
@@ -88,12 +150,14 @@ void DirectoryView::release()
     long_dir_ = LongPath();
     directories_ = {};
     files_ = {};
+    file_infos_ = {};
     endResetModel();
 }
 
 void DirectoryView::list()
 {
     beginResetModel();
+    file_infos_ = {};
     read_trans_table();
     // Sorted before the drive roots go in, so they keep their places.
     TranslatedListing directories = in_shown_order(translate_list(EntryKind::directory));

@@ -6,8 +6,10 @@
 // on-disc entry. Every caller that acts on a row (entering, details, Copy,
 // Copy Directory) asks it which entry the row stands for.
 //
-// A Qt list model over the rows, directories first, then files; a listing
-// resets it. Lives on the GUI thread and is touched only there; the one slow
+// A Qt table model over the rows, directories first, then files, in columns
+// of the shown name, a file's size and date, and the name on disc; a listing
+// resets it. A file's size and date are read when first asked for, so that a
+// listing costs no more than its names. Lives on the GUI thread and is touched only there; the one slow
 // step, the first reading of a disc image, runs through the long-work runner
 // it is given, which may hand it to another thread and wait.
 
@@ -17,7 +19,8 @@
 #include "name_index.h"
 #include "table_file.h"
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -25,19 +28,27 @@
 
 namespace korvel {
 
-class DirectoryView : public QAbstractListModel {
+class DirectoryView : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    // The data roles beside Qt::DisplayRole, the shown name.
-    enum Role { on_disc_role = Qt::UserRole, kind_role };
+    // The data roles beside Qt::DisplayRole: the row's on-disc name and kind
+    // (in every column), and what a column sorts by (size and date as
+    // numbers, -1 for a directory's).
+    enum Role { on_disc_role = Qt::UserRole, kind_role, sort_role };
+    enum Column { name_column, size_column, date_column, on_disc_column, column_count };
     // Runs work that may take long and returns once it is done.
     using LongWork = std::function<void(const std::function<void()>& work)>;
 
     explicit DirectoryView(LongWork long_work = {}, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The size and date of a file row, read on the first asking and kept until
+    // the next listing; none for a directory row or a file gone.
+    std::optional<FileInfo> file_info(int index) const;
 
     // Lists dir, spelled any way, relative ones from the working directory. A
     // path that names no directory shows the working directory; a disc image
@@ -65,6 +76,7 @@ public:
     // The name the table was read under; empty without one.
     QString table_file() const;
     const DirectorySource& source() const { return *source_; }
+    const std::shared_ptr<const DirectorySource>& shared_source() const { return source_; }
     const LongPath& long_dir() const { return long_dir_; }
 
     TableEncoding table_encoding() const { return table_encoding_; }
@@ -165,6 +177,9 @@ private:
     LongPath long_dir_;
     Rows directories_;
     Rows files_;
+    // The file rows whose size and date were asked for: those shown on
+    // screen, or all of them once a list is sorted by one of the two.
+    mutable QHash<int, std::optional<FileInfo>> file_infos_;
 };
 
 } // namespace korvel

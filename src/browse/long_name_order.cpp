@@ -27,12 +27,17 @@ QLocale collation_locale()
 
 QList<qsizetype> long_name_order(const QStringList& names)
 {
+    return long_name_order(names, QList<bool>(names.size(), false));
+}
+
+QList<qsizetype> long_name_order(const QStringList& names, const QList<bool>& keeps_place)
+{
     QList<qsizetype> order(names.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
     QList<qsizetype> sorted;
     sorted.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!keeps_its_place(names.at(i)))
+        if (!keeps_its_place(names.at(i)) && !keeps_place.value(i))
             sorted.append(i);
     }
     QCollator collator(collation_locale());

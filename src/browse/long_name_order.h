@@ -12,6 +12,9 @@ namespace korvel {
 // the other entries are sorted among the remaining ones ("Chapter 2" before
 // "Chapter 10"); names that collate equal keep their listing order.
 QList<qsizetype> long_name_order(const QStringList& names);
+// The same, where the entries marked in keeps_place (as long as names) keep
+// their places as well, such as the drive roots a root's list offers.
+QList<qsizetype> long_name_order(const QStringList& names, const QList<bool>& keeps_place);
 
 // Puts a list in the order that long_name_order gave for it.
 template <typename List>

@@ -31,10 +31,12 @@ public:
     {
     }
 
-    void run(const QString& dir, const QString& root_name)
+    void run(const QString& dir, const QString& root_name, const std::function<bool()>& stopped)
     {
         enter(dir, root_name);
         while (!levels_.empty()) {
+            if (stopped && stopped())
+                return;
             QList<SubDirectory>& subs = levels_.back();
             if (subs.isEmpty()) {
                 levels_.pop_back();
@@ -127,9 +129,9 @@ private:
 } // namespace
 
 void walk_tree(const DirectorySource& source, TableEncoding encoding, const QString& dir, const QString& root_name,
-               const std::function<void(const TreeEntry&)>& take)
+               const std::function<void(const TreeEntry&)>& take, const std::function<bool()>& stopped)
 {
-    Walk(source, encoding, take).run(dir, root_name);
+    Walk(source, encoding, take).run(dir, root_name, stopped);
 }
 
 } // namespace korvel

@@ -21,7 +21,8 @@ namespace korvel {
 // sub-directories still to walk on the way down. Tables are read in the
 // encoding given, and each one's own file is left out by the rule a window
 // hides it by (TableFileEntry).
+// When stopped is given and answers true, the walk ends before the next directory.
 void walk_tree(const DirectorySource& source, TableEncoding encoding, const QString& dir, const QString& root_name,
-               const std::function<void(const TreeEntry&)>& take);
+               const std::function<void(const TreeEntry&)>& take, const std::function<bool()>& stopped = {});
 
 } // namespace korvel

@@ -9,6 +9,8 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -33,33 +35,38 @@ Korvel::Korvel(const Services& services, QString dir)
 void Korvel::init(QString dir)
 {
     setWindowTitle(QStringLiteral("Korvel"));
-    setFixedSize(size());
 
-    QMenu* file_menu = menu_bar->addMenu(tr("File"));
-    file_menu->addAction(tr("New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, &Korvel::new_window);
-    file_menu->addAction(tr("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Korvel::open);
-    file_menu->addAction(tr("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), this, &Korvel::rescan);
+    QMenu* file_menu = menu_bar->addMenu(tr("&File"));
+    file_menu->addAction(tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, &Korvel::new_window);
+    file_menu->addAction(tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Korvel::open);
+    file_menu->addAction(tr("&Go to Folder..."), QKeySequence(Qt::CTRL | Qt::Key_G), this, &Korvel::go_to_folder);
+    file_menu->addAction(tr("New &Folder"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this,
+                         &Korvel::new_folder);
+    file_menu->addAction(tr("&Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), this, &Korvel::rescan);
     file_menu->addSeparator();
-    file_menu->addAction(tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &Korvel::close_win);
+    file_menu->addAction(tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &Korvel::close_win);
     file_menu->addSeparator();
-    file_menu->addAction(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &Korvel::exit);
+    file_menu->addAction(tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &Korvel::exit);
 
-    edit_menu = menu_bar->addMenu(tr("Edit"));
-    edit_menu->addAction(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+    edit_menu = menu_bar->addMenu(tr("&Edit"));
+    edit_menu->addAction(tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
                          &Korvel::copy_selected_files);
-    edit_menu->addAction(tr("Copy Directory"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this,
+    edit_menu->addAction(tr("Copy &Directory"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this,
                          &Korvel::copy_directory);
-    paste_id = edit_menu->addAction(tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, &Korvel::paste);
+    paste_id = edit_menu->addAction(tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), this, &Korvel::paste);
     edit_menu->addSeparator();
-    edit_menu->addAction(tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), this, &Korvel::select_all);
-    edit_menu->addAction(tr("Invert Selection"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
+    edit_menu->addAction(tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), this, &Korvel::select_all);
+    edit_menu->addAction(tr("&Invert Selection"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
                          &Korvel::invert_select);
+    edit_menu->addSeparator();
+    edit_menu->addAction(tr("&Filter"), QKeySequence(Qt::CTRL | Qt::Key_F), this, &Korvel::show_filter);
+    edit_menu->addAction(tr("F&ind..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this, &Korvel::find);
 
-    QMenu* view_menu = menu_bar->addMenu(tr("View"));
-    long_name_sort = view_menu->addAction(tr("Sort by Long Name"));
+    QMenu* view_menu = menu_bar->addMenu(tr("&View"));
+    long_name_sort = view_menu->addAction(tr("&Sort by Long Name"));
     long_name_sort->setCheckable(true);
     connect(long_name_sort, &QAction::toggled, this, &Korvel::sort_changed);
-    QMenu* encoding_menu = view_menu->addMenu(tr("Table Encoding"));
+    QMenu* encoding_menu = view_menu->addMenu(tr("Table &Encoding"));
     auto* encodings = new QActionGroup(encoding_menu);
     for (const TableEncoding encoding : table_encodings) {
         QAction* item = encoding_menu->addAction(table_encoding_label(encoding), this,
@@ -72,14 +79,48 @@ void Korvel::init(QString dir)
 
     // Styles that honour a separator in the menu bar put Help at its right-hand end.
     menu_bar->addSeparator();
-    QMenu* help_menu = menu_bar->addMenu(tr("Help"));
-    help_menu->addAction(tr("About..."), this, &Korvel::about);
+    QMenu* help_menu = menu_bar->addMenu(tr("&Help"));
+    help_menu->addAction(tr("&About..."), this, &Korvel::about);
+
+    // F10 opens the first menu, as on other desktops; Alt alone reaches the bar by the style's own rule.
+    auto* to_menus = new QAction(this);
+    to_menus->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(to_menus, &QAction::triggered, this,
+            [this] { menu_bar->setActiveAction(menu_bar->actions().constFirst()); });
+    addAction(to_menus);
+
+    for (ListBox* list : {dir_list, file_list}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& at) { show_list_menu(list, at); });
+    }
+
+    auto* to_path_bar = new QAction(this);
+    to_path_bar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(to_path_bar, &QAction::triggered, this, &Korvel::focus_path_bar);
+    addAction(to_path_bar);
+    connect(path_bar, &QLineEdit::returnPressed, this, &Korvel::go_to_typed_path);
+    connect(filter_field, &QLineEdit::textChanged, this, &Korvel::filter_changed);
+
+    back_action = new QAction(this);
+    back_action->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
+    connect(back_action, &QAction::triggered, this, &Korvel::go_back);
+    addAction(back_action);
+    forward_action = new QAction(this);
+    forward_action->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
+    connect(forward_action, &QAction::triggered, this, &Korvel::go_forward);
+    addAction(forward_action);
+    for (ListBox* list : {dir_list, file_list})
+        list->viewport()->installEventFilter(this);
 
     auto* up = new QAction(this);
     up->setShortcuts({QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Up)});
     connect(up, &QAction::triggered, this, &Korvel::go_up);
     addAction(up);
 
+    dir_list->show_rows(new ListRows(EntryKind::directory, view_, this));
+    file_list->show_rows(new ListRows(EntryKind::file, view_, this));
+    connect(file_list->header(), &QHeaderView::sortIndicatorChanged, this, &Korvel::files_sorted);
     connect(view_, &QAbstractItemModel::modelReset, this, &Korvel::show_rows);
     show_directory(dir);
 

@@ -13,7 +13,9 @@
 // but a paste's copy job (PasteRun) and a disc image's first reading.
 
 #include "browse/directory_view.h"
+#include "browse/history.h"
 #include "korvel_data.h"
+#include "name_search.h"
 #include "services.h"
 
 #include <QStringList>
@@ -25,6 +27,7 @@ class QMenu;
 
 namespace korvel {
 
+class FindDialog;
 class PasteRun;
 
 class Korvel : public KorvelData {
@@ -55,6 +58,11 @@ public Q_SLOTS:
     // Overrides QDialog::open(): this window's open is File > Open...
     void open() override;
     void rescan();
+    // File > Go to Folder...: a directory picked with the folder chooser, such as an empty one.
+    void go_to_folder();
+    // File > New Folder: one made in the directory shown, under a name asked
+    // for, and made current; refused inside a disc image.
+    void new_folder();
     void close_win();
     void exit();
     void about();
@@ -68,11 +76,31 @@ public Q_SLOTS:
     void clip_changed();
     // Backspace and Alt+Up: to the parent directory, as choosing ".." goes.
     void go_up();
-    // View > Sort by Long Name turned on or off: the lists shown again in the
-    // other order, the same entries chosen.
+    // View > Sort by Long Name turned on or off: both lists sorted by their
+    // names, or back in their on-disc order, the same entries chosen.
     void sort_changed();
+    // A header of the file list clicked: the View menu and the directories follow.
+    void files_sorted(int column, Qt::SortOrder order);
     // View > Table Encoding: this window's tables read in that encoding from now on.
     void choose_table_encoding(TableEncoding encoding);
+    // Edit > Find...: the find box, to search the tree below the directory
+    // shown (all of a disc image, inside one).
+    void find();
+    // A match of the find box chosen: its directory shown, the match current.
+    void go_to_match(const NameSearch::Match& match);
+    // Edit > Filter: the filter field shown and focused.
+    void show_filter();
+    // Both lists narrowed to the entries whose long name holds the text.
+    void filter_changed(const QString& text);
+    // Ctrl+L: the path bar focused, its text chosen for typing over.
+    void focus_path_bar();
+    // Return in the path bar: the typed path gone to, or why not told under the bar.
+    void go_to_typed_path();
+    // Alt+Left and Alt+Right, and the mouse's side buttons.
+    void go_back();
+    void go_forward();
+    // Escape leaves the path bar as it was, else clears the filter, else does nothing.
+    void escape_pressed() override;
 
 Q_SIGNALS:
     void quit();
@@ -82,6 +110,8 @@ Q_SIGNALS:
 protected:
     // A hidden window lets go of what it showed.
     void hideEvent(QHideEvent* event) override;
+    // The mouse's back and forward buttons over either list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void init(QString dir);
@@ -90,6 +120,8 @@ private:
     // The end of a move: its message told, the landing row made current.
     void land(const DirectoryView::Outcome& outcome);
     void tell(const QString& message);
+    // The context menu of a list, at a point of its viewport: Open and the Edit menu's commands.
+    void show_list_menu(ListBox* list, const QPoint& at);
     // A transfer list as Copy's commands leave it; a beep when nothing was listed.
     void put_on_clipboard(const std::optional<QString>& list);
     // The end of this window's paste: its failure told, the window rescanned.
@@ -106,6 +138,11 @@ private:
     QAction* long_name_sort = nullptr;
     // The paste under way, a child of the window; null when none is.
     PasteRun* paste_run = nullptr;
+    History history;
+    // Made on the first Edit > Find..., a child of the window.
+    FindDialog* find_dialog = nullptr;
+    QAction* back_action = nullptr;
+    QAction* forward_action = nullptr;
 };
 
 } // namespace korvel

@@ -5,20 +5,145 @@
 
 #include "browse/drive_roots.h"
 #include "browse/file_details.h"
+#include "browse/typed_path.h"
+#include "find_dialog.h"
 #include "platform/drive_probe.h"
 #include "list_box.h"
+#include "run_off_gui_thread.h"
 #include "wait_cursor.h"
 
+#include <QDir>
 #include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QSignalBlocker>
 
 namespace korvel {
 
 void Korvel::show_rows()
 {
-    dir_list->set_entries(view_->shown(EntryKind::directory));
-    file_list->set_entries(view_->shown(EntryKind::file));
-    setWindowTitle(view_->current_dir());
+    const QString& dir = view_->current_dir();
+    // A filter is for the directory it was typed in.
+    if (!history.current().isNull() && history.current() != dir)
+        filter_field->clear();
+    if (!dir.isEmpty())
+        history.visit(dir);
+    setWindowTitle(dir);
     set_directories_tool_tip(view_->long_dir().text());
+    path_bar->setText(view_->long_dir().text());
+    path_message->hide();
+}
+
+void Korvel::find()
+{
+    if (!find_dialog) {
+        find_dialog = new FindDialog(this);
+        connect(find_dialog, &FindDialog::chosen, this, &Korvel::go_to_match);
+    }
+    const std::optional<DirectorySource::ImageEntry> image = view_->source().image_entry(view_->current_dir());
+    // A running search keeps its place; a new one looks where the window is now.
+    if (!find_dialog->search() || !find_dialog->search()->running())
+        find_dialog->set_place(view_->shared_source(), view_->table_encoding(),
+                               image ? image->image : view_->current_dir());
+    find_dialog->show();
+    find_dialog->raise();
+    find_dialog->activateWindow();
+}
+
+void Korvel::go_to_match(const NameSearch::Match& match)
+{
+    if (paste_running())
+        return;
+    show_directory(match.dir);
+    ListBox* list = match.kind == EntryKind::directory ? dir_list : file_list;
+    const int row = view_->index_of_entry(match.kind, match.path.mid(match.path.lastIndexOf(u'/') + 1));
+    list->make_current(list->index_of_entry_row(row));
+    activateWindow();
+    list->setFocus();
+}
+
+void Korvel::show_filter()
+{
+    filter_field->show();
+    filter_field->setFocus();
+    filter_field->selectAll();
+}
+
+void Korvel::filter_changed(const QString& text)
+{
+    dir_list->rows()->set_filter_text(text);
+    file_list->rows()->set_filter_text(text);
+}
+
+void Korvel::focus_path_bar()
+{
+    path_bar->setFocus(Qt::ShortcutFocusReason);
+    path_bar->selectAll();
+}
+
+void Korvel::go_to_typed_path()
+{
+    TypedPathResult result;
+    {
+        const OverrideWaitCursor wait;
+        result = resolve_typed_path(path_bar->text(), view_->current_dir(), view_->shared_source(),
+                                    view_->table_encoding(), run_off_gui_thread);
+    }
+    if (result.dir.isEmpty()) {
+        // The window stays where it is; the typed text stays to be mended.
+        path_message->setText(result.error);
+        path_message->show();
+        return;
+    }
+    show_directory(result.dir);
+    file_list->setFocus();
+}
+
+void Korvel::go_back()
+{
+    if (paste_running() || !history.can_go_back())
+        return;
+    show_directory(history.back());
+}
+
+void Korvel::go_forward()
+{
+    if (paste_running() || !history.can_go_forward())
+        return;
+    show_directory(history.forward());
+}
+
+void Korvel::escape_pressed()
+{
+    if (path_bar->hasFocus()) {
+        path_bar->setText(view_->long_dir().text());
+        path_message->hide();
+        file_list->setFocus();
+        return;
+    }
+    if (filter_field->isVisible()) {
+        filter_field->clear();
+        filter_field->hide();
+        file_list->setFocus();
+    }
+}
+
+bool Korvel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::BackButton) {
+            go_back();
+            return true;
+        }
+        if (press->button() == Qt::ForwardButton) {
+            go_forward();
+            return true;
+        }
+    }
+    return KorvelData::eventFilter(watched, event);
 }
 
 void Korvel::tell(const QString& message)
@@ -32,7 +157,18 @@ void Korvel::land(const DirectoryView::Outcome& outcome)
     tell(outcome.text);
     ListBox* list = outcome.landing.list == EntryKind::file ? file_list : dir_list;
     if (outcome.landing.index >= 0)
-        list->make_current(outcome.landing.index);
+        list->make_current(list->index_of_entry_row(outcome.landing.index));
+}
+
+void Korvel::show_list_menu(ListBox* list, const QPoint& at)
+{
+    QMenu menu(this);
+    QAction* open_entry = menu.addAction(tr("&Open"));
+    open_entry->setEnabled(list->current_item() >= 0);
+    connect(open_entry, &QAction::triggered, list, [list] { Q_EMIT list->selected(list->current_item()); });
+    menu.addSeparator();
+    menu.addActions(edit_menu->actions());
+    menu.exec(list->viewport()->mapToGlobal(at));
 }
 
 void Korvel::rescan()
@@ -61,16 +197,28 @@ void Korvel::open()
     open_path(chosen);
 }
 
+void Korvel::go_to_folder()
+{
+    const QString chosen = services.file_chooser.existing_directory(this, view_->current_dir());
+    if (chosen.isNull())
+        return;
+    show_directory(QDir::fromNativeSeparators(chosen));
+}
+
 void Korvel::sort_changed()
 {
-    const ListBox::Choice directories = dir_list->choice();
-    const ListBox::Choice files = file_list->choice();
-    {
-        const OverrideWaitCursor wait;
-        tell(view_->set_sorted_by_long_name(long_name_sort->isChecked()));
-    }
-    dir_list->choose(directories);
-    file_list->choose(files);
+    const int column = long_name_sort->isChecked() ? DirectoryView::name_column : -1;
+    dir_list->sort_by(column, Qt::AscendingOrder);
+    file_list->sort_by(column, Qt::AscendingOrder);
+}
+
+void Korvel::files_sorted(int column, Qt::SortOrder order)
+{
+    // Sorting by the first column is Sort by Long Name; the directories follow the names' order.
+    const QSignalBlocker quiet(long_name_sort);
+    long_name_sort->setChecked(column == DirectoryView::name_column && order == Qt::AscendingOrder);
+    if (column == DirectoryView::name_column || column < 0)
+        dir_list->sort_by(column, order);
 }
 
 void Korvel::choose_table_encoding(TableEncoding encoding)
@@ -97,7 +245,7 @@ void Korvel::dir_selected(int index)
     DirectoryView::Outcome outcome;
     {
         const OverrideWaitCursor wait;
-        outcome = view_->enter_directory(index);
+        outcome = view_->enter_directory(dir_list->entry_row(index));
     }
     land(outcome);
 }
@@ -120,7 +268,7 @@ void Korvel::file_selected(int index)
     DirectoryView::Outcome outcome;
     {
         const OverrideWaitCursor wait;
-        outcome = view_->choose_file(index);
+        outcome = view_->choose_file(file_list->entry_row(index));
     }
     switch (outcome.kind) {
     case DirectoryView::Outcome::Kind::beep:

@@ -6,6 +6,7 @@
 #include "list_box.h"
 #include "paste_run.h"
 #include "transfer/copy_failure.h"
+#include "transfer/new_folder.h"
 #include "transfer/paste_question.h"
 #include "transfer/transfer_list.h"
 #include "transfer/tree_report.h"
@@ -21,14 +22,19 @@ namespace korvel {
 void Korvel::copy_selected_files()
 {
     TransferListWriter writer;
-    for (const DirectoryView::File& file : view_->files_to_copy(file_list->selected_indexes()))
+    const QList<int> selected = file_list->selected_indexes();
+    QList<int> rows;
+    rows.reserve(selected.size());
+    for (const int index : selected)
+        rows.append(file_list->entry_row(index));
+    for (const DirectoryView::File& file : view_->files_to_copy(rows))
         writer.add({file.path, file.shown});
     put_on_clipboard(writer.take());
 }
 
 void Korvel::copy_directory()
 {
-    const std::optional<DirectoryView::Tree> tree = view_->directory_to_copy(dir_list->current_item());
+    const std::optional<DirectoryView::Tree> tree = view_->directory_to_copy(dir_list->entry_row(dir_list->current_item()));
     if (!tree) {
         services.beeper.beep();
         return;
@@ -81,6 +87,29 @@ void Korvel::paste()
 
     paste_run = new PasteRun(services.copier, std::move(items), this, {menu_bar, dir_list, file_list});
     connect(paste_run, &PasteRun::finished, this, &Korvel::paste_ended);
+}
+
+void Korvel::new_folder()
+{
+    const QString dir = view_->current_dir();
+    if (is_inside_image(dir)) {
+        services.message_boxes.show_message(this, QStringLiteral("Korvel"),
+                                            tr("A folder cannot be made in a disc image: it is read only."));
+        return;
+    }
+    const QString name =
+        services.message_boxes.ask_text(this, QStringLiteral("Korvel"), tr("Name of the new folder:"), tr("New Folder"));
+    if (name.isNull())
+        return;
+    const NewFolderResult made = make_new_folder(dir, name);
+    if (!made.error.isEmpty()) {
+        services.message_boxes.show_message(this, QStringLiteral("Korvel"), made.error);
+        return;
+    }
+    rescan();
+    const int row = view_->index_of_entry(EntryKind::directory, made.path.mid(made.path.lastIndexOf(u'/') + 1));
+    dir_list->make_current(dir_list->index_of_entry_row(row));
+    dir_list->setFocus();
 }
 
 void Korvel::paste_ended()

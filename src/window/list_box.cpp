@@ -5,7 +5,9 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStringListModel>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -79,34 +81,60 @@ private:
 } // namespace
 
 ListBox::ListBox(QWidget* parent)
-    : QListView(parent)
-    , model_(new QStringListModel(this))
+    : QTreeView(parent)
 {
-    setModel(model_);
     setItemDelegate(new MiddleElidingDelegate(this));
     setTextElideMode(Qt::ElideMiddle);
-    // Every entry fits the width, so there is nothing to scroll to sideways.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(true);
+    // A flat list: no branches to draw, every row as high as the others.
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT selected(index.row()); });
 }
 
-void ListBox::set_entries(const QStringList& entries)
+void ListBox::show_rows(ListRows* rows)
 {
-    model_->setStringList(entries);
+    rows_ = rows;
+    setModel(rows);
+    QHeaderView* columns = header();
+    columns->setSectionsMovable(false);
+    if (rows->kind() == EntryKind::directory) {
+        setHeaderHidden(true);
+        for (int column = DirectoryView::size_column; column < DirectoryView::column_count; ++column)
+            setColumnHidden(column, true);
+        // Every name fits the width, so there is nothing to scroll to sideways.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        columns->setStretchLastSection(true);
+        return;
+    }
+    // The others are as wide as their usual texts; the name takes what they leave.
+    columns->setStretchLastSection(false);
+    const QFontMetrics metrics = fontMetrics();
+    const int padding = metrics.horizontalAdvance(QStringLiteral("  ")) + style()->pixelMetric(QStyle::PM_HeaderMargin) * 2;
+    columns->resizeSection(DirectoryView::size_column, metrics.horizontalAdvance(QLocale().toString(qint64(999999999))) + padding);
+    columns->resizeSection(DirectoryView::date_column,
+                           metrics.horizontalAdvance(QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)),
+                                                                        QLocale::ShortFormat)) + padding);
+    columns->resizeSection(DirectoryView::on_disc_column, metrics.horizontalAdvance(QStringLiteral("README_M.TXT;1")) + padding);
+    fit_name_column();
+    // Unsorted at first: the entries keep their on-disc order until a header is clicked.
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
 }
 
 int ListBox::count() const
 {
-    return model_->rowCount();
+    return rows_ ? rows_->rowCount() : 0;
 }
 
 QString ListBox::text(int index) const
 {
-    return model_->data(model_index(index), Qt::DisplayRole).toString();
+    return model_index(index).data(Qt::DisplayRole).toString();
 }
 
 QString ListBox::shown_text(int index) const
@@ -122,12 +150,26 @@ QString ListBox::shown_text(int index) const
 
 int ListBox::index_of(const QString& text) const
 {
-    return static_cast<int>(model_->stringList().indexOf(text));
+    for (int row = 0; row < count(); ++row) {
+        if (this->text(row) == text)
+            return row;
+    }
+    return -1;
+}
+
+int ListBox::entry_row(int index) const
+{
+    return rows_ ? rows_->entry_row(index) : -1;
+}
+
+int ListBox::index_of_entry_row(int entry_row) const
+{
+    return rows_ ? rows_->row_of_entry(entry_row) : -1;
 }
 
 int ListBox::current_item() const
 {
-    const QModelIndex current = selectionModel()->currentIndex();
+    const QModelIndex current = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
     return current.isValid() ? current.row() : -1;
 }
 
@@ -143,8 +185,9 @@ void ListBox::make_current(int index)
     const QModelIndex target = model_index(index);
     if (!target.isValid())
         return;
-    selectionModel()->setCurrentIndex(target, selectionMode() == SingleSelection ? QItemSelectionModel::ClearAndSelect
-                                                                                 : QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(target, selectionMode() == SingleSelection
+                                                  ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                  : QItemSelectionModel::NoUpdate);
     scrollTo(target);
 }
 
@@ -155,18 +198,20 @@ void ListBox::set_multi_selection()
 
 bool ListBox::is_selected(int index) const
 {
-    return selectionModel()->isSelected(model_index(index));
+    return model_index(index).isValid() && selectionModel()->isRowSelected(index, QModelIndex());
 }
 
 void ListBox::set_selected(int index, bool selected)
 {
-    const QModelIndex target = model_index(index);
-    if (target.isValid())
-        selectionModel()->select(target, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    if (model_index(index).isValid())
+        selectionModel()->select(row_range(index, index),
+                                 selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 QList<int> ListBox::selected_indexes() const
 {
+    if (!selectionModel())
+        return {};
     const QItemSelection selection = selectionModel()->selection();
     QList<int> rows;
     qsizetype total = 0;
@@ -187,60 +232,37 @@ QList<int> ListBox::selected_indexes() const
 void ListBox::select_every_entry()
 {
     if (count() > 0)
-        selectionModel()->select(QItemSelection(model_index(0), model_index(count() - 1)),
-                                 QItemSelectionModel::Select);
+        selectionModel()->select(row_range(0, count() - 1), QItemSelectionModel::Select);
 }
 
 void ListBox::invert_selection()
 {
     if (count() > 0)
-        selectionModel()->select(QItemSelection(model_index(0), model_index(count() - 1)),
-                                 QItemSelectionModel::Toggle);
+        selectionModel()->select(row_range(0, count() - 1), QItemSelectionModel::Toggle);
 }
 
-ListBox::Choice ListBox::choice() const
+void ListBox::sort_by(int column, Qt::SortOrder order)
 {
-    Choice kept;
-    for (const int row : selected_indexes())
-        kept.selected.append(text(row));
-    kept.current = text(current_item());
-    return kept;
+    if (header()->sortIndicatorSection() == column && header()->sortIndicatorOrder() == order && column >= 0)
+        return;
+    if (isSortingEnabled()) {
+        // The header's own change sorts the rows.
+        header()->setSortIndicator(column, order);
+        return;
+    }
+    header()->setSortIndicator(column, order);
+    if (rows_)
+        rows_->sort(column, order);
 }
 
-void ListBox::choose(const Choice& choice)
+QItemSelection ListBox::row_range(int first, int last) const
 {
-    // Each text's row, or -1 for a text that several entries share.
-    QHash<QString, int> rows;
-    const QStringList entries = model_->stringList();
-    rows.reserve(entries.size());
-    for (int row = 0; row < entries.size(); ++row) {
-        if (const auto known = rows.find(entries.at(row)); known != rows.end())
-            *known = -1;
-        else
-            rows.insert(entries.at(row), row);
-    }
-    QList<int> chosen;
-    for (const QString& text : choice.selected) {
-        if (const int row = rows.value(text, -1); row >= 0)
-            chosen.append(row);
-    }
-    std::sort(chosen.begin(), chosen.end());
-    QItemSelection selection;
-    for (qsizetype first = 0; first < chosen.size();) {
-        qsizetype last = first;
-        while (last + 1 < chosen.size() && chosen.at(last + 1) == chosen.at(last) + 1)
-            ++last;
-        selection.select(model_index(chosen.at(first)), model_index(chosen.at(last)));
-        first = last + 1;
-    }
-    selectionModel()->select(selection, QItemSelectionModel::Select);
-    if (!choice.current.isNull())
-        set_current_item(rows.value(choice.current, -1));
+    return QItemSelection(model_index(first), rows_->index(last, rows_->columnCount() - 1));
 }
 
 bool ListBox::event(QEvent* event)
 {
-    const bool handled = QListView::event(event);
+    const bool handled = QTreeView::event(event);
     // Styles mark focus only on the current entry, some only after keys were
     // used: the frame shows which list has it, with a current entry or without.
     if (event->type() == QEvent::Paint && hasFocus()) {
@@ -259,20 +281,33 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QListView::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
+    // A right click readies the context menu's entry: made current, and
+    // selected if it was not, the other selected entries left as they are.
+    if (event->button() == Qt::RightButton) {
+        if (const QModelIndex under = indexAt(event->position().toPoint()); under.isValid()) {
+            if (!selectionModel()->isRowSelected(under.row(), QModelIndex()))
+                selectionModel()->select(row_range(under.row(), under.row()),
+                                         selectionMode() == SingleSelection ? QItemSelectionModel::ClearAndSelect
+                                                                            : QItemSelectionModel::Select);
+            selectionModel()->setCurrentIndex(under, QItemSelectionModel::NoUpdate);
+        }
+        event->accept();
+        return;
+    }
     before_press_ahead_of_it_ = std::exchange(before_last_press_, selectionModel()->selection());
     button_down_ = true;
-    QListView::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     button_down_ = false;
-    QListView::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -283,18 +318,35 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
     if (indexAt(event->position().toPoint()).isValid())
         selectionModel()->select(button_down_ ? before_press_ahead_of_it_ : before_last_press_,
                                  QItemSelectionModel::ClearAndSelect);
-    QListView::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void ListBox::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    fit_name_column();
+}
+
+void ListBox::fit_name_column()
+{
+    if (!rows_ || rows_->kind() != EntryKind::file)
+        return;
+    int others = 0;
+    for (int column = DirectoryView::size_column; column < DirectoryView::column_count; ++column)
+        others += header()->sectionSize(column);
+    const int readable = fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24;
+    header()->resizeSection(DirectoryView::name_column, std::max(readable, viewport()->width() - others));
 }
 
 void ListBox::focusInEvent(QFocusEvent* event)
 {
-    QListView::focusInEvent(event);
+    QTreeView::focusInEvent(event);
     update();
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event)
 {
-    QListView::focusOutEvent(event);
+    QTreeView::focusOutEvent(event);
     update();
 }
 
@@ -305,12 +357,12 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     // Space and the selection commands change it.
     if (!event && selectionMode() == MultiSelection)
         return QItemSelectionModel::NoUpdate;
-    return QListView::selectionCommand(index, event);
+    return QTreeView::selectionCommand(index, event);
 }
 
 QModelIndex ListBox::model_index(int row) const
 {
-    return model_->index(row, 0);
+    return rows_ ? rows_->index(row, 0) : QModelIndex();
 }
 
 } // namespace korvel

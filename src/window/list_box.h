@@ -1,36 +1,41 @@
 #pragma once
 
-// The list of text entries that a browser window shows its directories and
-// files in.
+// The lists that a browser window shows its directories and files in.
+
+#include "browse/list_rows.h"
 
 #include <QItemSelection>
-#include <QListView>
-#include <QStringList>
-
-class QStringListModel;
+#include <QTreeView>
 
 namespace korvel {
 
-// A list of text entries, the counterpart of the old list box: a view over a
-// string model, so that a hundred thousand entries stay cheap. A name wider
-// than the list is cut in the middle, its two ends kept, and shows whole as a
-// tooltip; the list never scrolls sideways.
-class ListBox : public QListView {
+// One list of a browser window: the directories, as a single column of
+// names, or the files, in columns of long name, size, date and on-disc name
+// with a header that sorts them. A view over the window's ListRows of that
+// kind, so that a hundred thousand entries stay cheap. A name wider than its
+// column is cut in the middle, its two ends kept, and shows whole as a tooltip.
+//
+// Its entries are counted as they are shown, in the order shown: entry_row()
+// gives the DirectoryView row that an entry stands for.
+class ListBox : public QTreeView {
     Q_OBJECT
 
 public:
     explicit ListBox(QWidget* parent);
 
-    // Replaces the entries; clears the selection and the current entry. What
-    // an entry stands for is its row's in the window's DirectoryView.
-    void set_entries(const QStringList& entries);
+    // The rows to show; the directory list shows only their names, without a header.
+    void show_rows(ListRows* rows);
+    ListRows* rows() const { return rows_; }
     int count() const;
     QString text(int index) const;
     // The entry's text as the list shows it: whole, or cut in the middle to
-    // fit the list's width.
+    // fit its column's width.
     QString shown_text(int index) const;
     // The first entry with that text, or -1.
     int index_of(const QString& text) const;
+    // The DirectoryView row of an entry, and the entry of one; -1 for none.
+    int entry_row(int index) const;
+    int index_of_entry_row(int entry_row) const;
 
     // -1 when there is no current entry.
     int current_item() const;
@@ -48,17 +53,9 @@ public:
     // Each in one selection change, whatever the number of entries.
     void select_every_entry();
     void invert_selection();
-
-    // The texts of the selected entries and of the current one, to choose the
-    // same entries again once the list is filled anew.
-    struct Choice {
-        QStringList selected;
-        QString current;
-    };
-    Choice choice() const;
-    // Chooses again the entries of a choice. A text that several entries share
-    // could stand for any of them and chooses none.
-    void choose(const Choice& choice);
+    // Sorted by a column (-1: the view's own order), the header showing it;
+    // the selection and the current entry stay with their rows.
+    void sort_by(int column, Qt::SortOrder order);
 
 Q_SIGNALS:
     // An entry was chosen: double-clicked, or Return or Enter on the current
@@ -73,12 +70,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
 private:
     QModelIndex model_index(int row) const;
-    QStringListModel* model_;
+    // The file list's name column: what the other columns leave, but never
+    // narrower than a readable name, the rest reached by scrolling.
+    void fit_name_column();
+    // Every column of the rows from first to last.
+    QItemSelection row_range(int first, int last) const;
+    ListRows* rows_ = nullptr;
     // The selection before each of the last two presses: a double-click
     // chooses an entry and gives back the selection its clicks changed.
     QItemSelection before_last_press_;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 
 namespace korvel {
 
@@ -29,6 +30,16 @@ QString SystemServices::open_file_name(QWidget* over, const QString& start_dir)
     return chooser.selectedFiles().value(0);
 }
 
+QString SystemServices::existing_directory(QWidget* over, const QString& start_dir)
+{
+    OverWindow<QFileDialog> chooser(over, nullptr, QString(), start_dir);
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    if (chooser.exec() != QDialog::Accepted)
+        return QString();
+    return chooser.selectedFiles().value(0);
+}
+
 void SystemServices::show_message(QWidget* over, const QString& caption, const QString& text)
 {
     show_message_box(over, caption, text);
@@ -37,6 +48,22 @@ void SystemServices::show_message(QWidget* over, const QString& caption, const Q
 bool SystemServices::ask_yes_no(QWidget* over, const QString& caption, const QString& text)
 {
     return ask_yes_no_box(over, caption, text);
+}
+
+} // namespace korvel
+
+namespace korvel {
+
+QString SystemServices::ask_text(QWidget* over, const QString& caption, const QString& label, const QString& offered)
+{
+    OverWindow<QInputDialog> box(over, nullptr);
+    box.setWindowTitle(caption);
+    box.setLabelText(label);
+    box.setTextValue(offered);
+    if (box.exec() != QDialog::Accepted)
+        return QString();
+    // Accepted with nothing typed is still an answer, told apart from a cancel.
+    return box.textValue().isNull() ? QStringLiteral("") : box.textValue();
 }
 
 } // namespace korvel

@@ -24,12 +24,13 @@ public:
     virtual void beep() = 0;
 };
 
-// The system's open-file chooser, opened over the window `over` that asks: the
-// full path of the chosen file, or a null string when the user cancels.
+// The system's choosers, opened over the window `over` that asks: the full
+// path of the chosen file or directory, or a null string when the user cancels.
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
     virtual QString open_file_name(QWidget* over, const QString& start_dir) = 0;
+    virtual QString existing_directory(QWidget* over, const QString& start_dir) = 0;
 };
 
 // The program's modal information boxes, shown without a parent window but
@@ -41,6 +42,8 @@ public:
     virtual void show_message(QWidget* over, const QString& caption, const QString& text) = 0;
     // A question with "Yes" (the default) and "No"; true only when Yes was pressed.
     virtual bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) = 0;
+    // A line of text asked for, offered filled in; null when the user cancels.
+    virtual QString ask_text(QWidget* over, const QString& caption, const QString& label, const QString& offered) = 0;
 };
 
 // The program's windows as a window sees them: where a window it opens is
@@ -77,8 +80,10 @@ public:
 private:
     void beep() override;
     QString open_file_name(QWidget* over, const QString& start_dir) override;
+    QString existing_directory(QWidget* over, const QString& start_dir) override;
     void show_message(QWidget* over, const QString& caption, const QString& text) override;
     bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) override;
+    QString ask_text(QWidget* over, const QString& caption, const QString& label, const QString& offered) override;
 
     Services services_;
 };

@@ -62,6 +62,9 @@ void TestCommandLine::help_names_the_path_argument()
 {
     const CommandLine line = korvel::read_command_line({"korvel", "--help"});
     QVERIFY(line.text.contains("[path]"));
+    // A disc image, and a path inside one, can be given as the path.
+    QVERIFY(line.text.contains("a disc image"));
+    QVERIFY(line.text.contains("disc.iso/DOCS"));
     QVERIFY(line.text.contains("--version"));
     QVERIFY(line.text.contains("--restore"));
     QVERIFY(line.text.contains("--dry-run"));

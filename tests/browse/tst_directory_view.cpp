@@ -33,7 +33,7 @@ void check_rows(const DirectoryView& view)
             if (view.drive_roots().contains(entry))
                 continue;
             QVERIFY2(listed.contains(entry), qPrintable(entry));
-            const QModelIndex index = view.index(view.model_row(kind, i));
+            const QModelIndex index = view.index(view.model_row(kind, i), DirectoryView::name_column);
             QCOMPARE(index.data(Qt::DisplayRole).toString(), view.shown(kind, i));
             QCOMPARE(index.data(DirectoryView::on_disc_role).toString(), entry);
             QCOMPARE(index.data(DirectoryView::kind_role).toInt(), int(kind));

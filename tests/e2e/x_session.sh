@@ -253,15 +253,15 @@ click()
 
 # first_file_point WINDOW: sets x and y to a point of the file list's first
 # entry in a browser window, from the size the window has on the screen. The
-# form is laid out on 500x330 device-independent pixels, the file list at
-# x 300 to 470 and from y 70; 10 below its top is inside its first row.
+# window opens at 500x330 device-independent pixels, the file list's first
+# row under its header at about x 260, y 104.
 first_file_point()
 {
     local WIDTH='' HEIGHT=''
     eval "$(timeout 10 xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
     [[ -n $WIDTH && -n $HEIGHT ]] || fail "cannot read the size of window $1"
-    x=$((WIDTH * (300 + 170 / 2) / 500))
-    y=$((HEIGHT * (70 + 10) / 330))
+    x=$((WIDTH * 260 / 500))
+    y=$((HEIGHT * 104 / 330))
 }
 
 # expect_exit PID STATUS: waits for the process to end with that status.

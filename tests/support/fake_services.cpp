@@ -13,6 +13,13 @@ QString ScriptedFileChooser::open_file_name(QWidget* asking, const QString& star
     return answer;
 }
 
+QString ScriptedFileChooser::existing_directory(QWidget* asking, const QString& start_dir)
+{
+    over.append(asking);
+    start_dirs.append(start_dir);
+    return directory_answer;
+}
+
 platform::CopyError RecordingCopier::copy(const std::string& source, const std::string& destination,
                                           platform::CopyControl& control)
 {
@@ -35,6 +42,15 @@ bool ScriptedMessageBoxes::ask_yes_no(QWidget* asking, const QString& caption, c
     over.append(asking);
     seen.append({caption, text, question_box_buttons()});
     return answer_yes;
+}
+
+QString ScriptedMessageBoxes::ask_text(QWidget* asking, const QString& caption, const QString& label,
+                                       const QString& offered_text)
+{
+    over.append(asking);
+    seen.append({caption, label, {QStringLiteral("OK"), QStringLiteral("Cancel")}});
+    offered.append(offered_text);
+    return text_answer;
 }
 
 Services FakeServices::services()

@@ -27,7 +27,10 @@ public:
 class ScriptedFileChooser final : public FileChooser {
 public:
     QString open_file_name(QWidget* over, const QString& start_dir) override;
+    QString existing_directory(QWidget* over, const QString& start_dir) override;
     QString answer;
+    // What the directory chooser gives; null, as if cancelled.
+    QString directory_answer;
     QStringList start_dirs;
     // The window each choice was asked over.
     QList<const QWidget*> over;
@@ -68,11 +71,16 @@ class ScriptedMessageBoxes final : public MessageBoxes {
 public:
     void show_message(QWidget* over, const QString& caption, const QString& text) override;
     bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) override;
+    // Kept among the boxes seen, with the label as its text and the button "OK".
+    QString ask_text(QWidget* over, const QString& caption, const QString& label, const QString& offered) override;
     int shown() const { return static_cast<int>(seen.size()); }
     QList<SeenBox> seen;
     // The window each box was shown over.
     QList<const QWidget*> over;
     bool answer_yes = false;
+    // The text each ask_text answers; null, as if cancelled.
+    QString text_answer;
+    QStringList offered;
 };
 
 // One set of fakes, and the services that reach them.

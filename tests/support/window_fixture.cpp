@@ -12,12 +12,21 @@
 
 namespace korvel::test {
 
+QString plain_text(const QAction* item)
+{
+    QString text = item->text();
+    // "&&" stands for a shown "&"; a single "&" marks the mnemonic.
+    for (qsizetype at = text.indexOf(u'&'); at >= 0 && at < text.size(); at = text.indexOf(u'&', at + 1))
+        text.remove(at, 1);
+    return text;
+}
+
 QList<QAction*> menu_items(const Korvel* window, const QStringList& path)
 {
     QList<QAction*> items = window->menus()->actions();
     for (const QString& title : path) {
         const auto found = std::find_if(items.cbegin(), items.cend(),
-                                        [&title](const QAction* item) { return item->text() == title && item->menu(); });
+                                        [&title](const QAction* item) { return plain_text(item) == title && item->menu(); });
         if (found == items.cend())
             return {};
         items = (*found)->menu()->actions();
@@ -28,7 +37,7 @@ QList<QAction*> menu_items(const Korvel* window, const QStringList& path)
 QAction* menu_item(const Korvel* window, const QStringList& path, const QString& text)
 {
     const QList<QAction*> items = menu_items(window, path);
-    const auto found = std::find_if(items.cbegin(), items.cend(), [&text](const QAction* item) { return item->text() == text; });
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&text](const QAction* item) { return plain_text(item) == text; });
     return found == items.cend() ? nullptr : *found;
 }
 

@@ -45,6 +45,8 @@ public:
 QStringList entries(const ListBox* list);
 // The middle of an entry, in the list's viewport.
 QPoint entry_centre(const ListBox* list, int index);
+// A menu item's text without its mnemonic marker.
+QString plain_text(const QAction* item);
 // The items of a window's menu reached through the titles in path, from the
 // menu bar down ({"View", "Table Encoding"}); empty when there is none.
 QList<QAction*> menu_items(const Korvel* window, const QStringList& path);

@@ -71,7 +71,7 @@ void TestCopyDirectory::menu_item_and_shortcut()
     Korvel* window = fixture.open(disc());
     QAction* item = nullptr;
     for (QAction* action : korvel::test::menu_items(window, {"Edit"})) {
-        if (action->text() == "Copy Directory")
+        if (korvel::test::plain_text(action) == "Copy Directory")
             item = action;
     }
     QVERIFY(item);

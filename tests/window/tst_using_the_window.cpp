@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void sort_by_long_name_on_the_fixture_discs();
     void sort_by_long_name_orders_numbers_by_value();
     void sort_keeps_dots_and_drive_roots_in_place();
+    void header_sorts_by_each_column_data();
+    void header_sorts_by_each_column();
     void going_up_data();
     void going_up();
     void entering_makes_dotdot_current();
@@ -204,9 +207,13 @@ void TestUsingTheWindow::long_names_are_cut_in_the_middle()
     QVERIFY2(shown.startsWith(QStringLiteral("User Gu")), qPrintable(shown));
     QVERIFY2(shown.endsWith(QStringLiteral("ndix.txt")), qPrintable(shown));
     QCOMPARE(files->shown_text(files->index_of("a.txt")), QStringLiteral("a.txt"));
-    // Each entry is as wide as the list, so there is nothing to scroll to sideways.
-    QCOMPARE(files->visualRect(files->model()->index(cut, 0)).width(), files->viewport()->width());
-    QVERIFY(!files->horizontalScrollBar()->isVisible());
+    // The name column takes the room the other columns leave: in a window wide
+    // enough for them all, the columns fill the list and nothing scrolls sideways.
+    window->resize(900, 400);
+    QTRY_COMPARE(files->header()->length(), files->viewport()->width());
+    QTRY_VERIFY2(!files->horizontalScrollBar()->isVisible(),
+                 qPrintable(QString("header %1, viewport %2, range %3").arg(files->header()->length())
+                                .arg(files->viewport()->width()).arg(files->horizontalScrollBar()->maximum())));
 }
 
 void TestUsingTheWindow::a_cut_name_shows_whole_as_its_tooltip()
@@ -308,10 +315,61 @@ void TestUsingTheWindow::sort_keeps_dots_and_drive_roots_in_place()
     WindowFixture fixture;
     fixture.fakes.drives.letters = {'D', 'C'};
     Korvel* window = fixture.open("/");
+    // The first listing comes before the drives are known.
+    window->rescan();
     korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->trigger();
     const QStringList listed = entries(window->directory_list());
     QCOMPARE(listed.mid(0, 4), (QStringList{".", "..", "C:/", "D:/"}));
     QVERIFY(listed.mid(4).contains("tmp"));
+}
+
+void TestUsingTheWindow::header_sorts_by_each_column_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("long name") << 0 << QStringList{"Chapter 2.txt", "Chapter 13.txt", "record.0006"};
+    QTest::newRow("size") << 1 << QStringList{"record.0006", "Chapter 2.txt", "Chapter 13.txt"};
+    QTest::newRow("on-disc name") << 3 << QStringList{"Chapter 13.txt", "Chapter 2.txt", "record.0006"};
+}
+
+void TestUsingTheWindow::header_sorts_by_each_column()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, ascending);
+    write_file(root() + "/TRANS.TBL", "F CH1.;1\tChapter 13.txt\nF CH5.;1\tChapter 2.txt\nF RC1.;1\trecord.0006\n");
+    write_file(root() + "/CH1.;1", "xxxxx");
+    write_file(root() + "/CH5.;1", "xxx");
+    write_file(root() + "/RC1.;1", "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(root());
+    ListBox* files = window->files();
+    QCOMPARE(entries(files), (QStringList{"Chapter 13.txt", "Chapter 2.txt", "record.0006"}));
+    QVERIFY(!files->isHeaderHidden());
+    QCOMPARE(files->model()->headerData(column, Qt::Horizontal).toString(),
+             (QStringList{"Name", "Size", "Modified", "Name on Disc"}).at(column));
+    files->set_selected(files->index_of("record.0006"), true);
+    QHeaderView* header = files->header();
+    const QPoint on_header(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                           header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, on_header);
+    QCOMPARE(entries(files), ascending);
+    // Sorting by the first column is Sort by Long Name.
+    QAction* by_long_name = korvel::test::menu_item(window, {"View"}, "Sort by Long Name");
+    QCOMPARE(by_long_name->isChecked(), column == 0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, on_header);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(entries(files), descending);
+    QVERIFY(!by_long_name->isChecked());
+    // The selection stays with its file, and Copy takes that file.
+    QCOMPARE(files->selected_indexes(), QList<int>{int(descending.indexOf("record.0006"))});
+    window->copy_selected_files();
+    QCOMPARE(QApplication::clipboard()->text(), "Korvel\n" + root() + "/RC1.;1\trecord.0006\n");
+    // Return on a sorted row shows that row's file.
+    files->set_current_item(0);
+    QTest::keyClick(files, Qt::Key_Return);
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QVERIFY(fixture.fakes.boxes.seen.at(0).text.contains(descending.first()));
 }
 
 void TestUsingTheWindow::going_up_data()

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QContextMenuEvent>
 
 using korvel::Korvel;
 using korvel::test::ModalAnswer;
@@ -25,12 +27,19 @@ class TestWindow : public QObject {
 
 private Q_SLOTS:
     void init();
-    void form_has_its_widgets_and_fixed_size();
+    void form_opens_at_its_size_and_resizes();
+    void escape_never_closes_data();
+    void escape_never_closes();
     void menus_data();
     void menus();
     void menu_bar_order();
     void table_encoding_menu();
     void accelerators_act_on_the_active_window_only();
+    void keys_reach_the_menu_bar_data();
+    void keys_reach_the_menu_bar();
+    void alt_alone_reaches_the_menu_bar();
+    void lists_have_a_context_menu_data();
+    void lists_have_a_context_menu();
     void list_keys_leave_select_all_and_copy_to_the_menu();
     void choosing_needs_double_click_or_return();
     void file_list_selects_many_by_click_dir_list_one();
@@ -59,32 +68,90 @@ void TestWindow::init()
     QVERIFY(dir_->isValid());
 }
 
-void TestWindow::form_has_its_widgets_and_fixed_size()
+void TestWindow::form_opens_at_its_size_and_resizes()
 {
     WindowFixture fixture;
     Korvel* window = fixture.open(dir_->path());
     window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->size(), QSize(500, 330));
-    QCOMPARE(window->minimumSize(), QSize(500, 330));
-    QCOMPARE(window->maximumSize(), QSize(500, 330));
-    window->resize(800, 600);
-    QCOMPARE(window->size(), QSize(500, 330));
+    QVERIFY(window->minimumSize().width() < 500 && window->minimumSize().height() < 330);
+    QVERIFY(window->windowFlags().testFlag(Qt::Window) && !window->windowFlags().testFlag(Qt::Dialog));
 
     QCOMPARE(window->menus()->objectName(), QStringLiteral("MenuBar_1"));
-    QCOMPARE(window->menus()->geometry(), QRect(0, 0, 500, 30));
     QCOMPARE(window->directory_list()->objectName(), QStringLiteral("ListBox_1"));
-    QCOMPARE(window->directory_list()->geometry(), QRect(40, 70, 170, 230));
     QCOMPARE(window->files()->objectName(), QStringLiteral("ListBox_2"));
-    QCOMPARE(window->files()->geometry(), QRect(300, 70, 170, 230));
     QCOMPARE(window->files()->frameStyle(), int(QFrame::WinPanel | QFrame::Sunken));
     auto* directories = window->findChild<QLabel*>("Label_1");
     auto* files = window->findChild<QLabel*>("Label_2");
     QVERIFY(directories && files);
     QCOMPARE(directories->text(), QStringLiteral("Directories"));
-    QCOMPARE(directories->geometry(), QRect(70, 40, 100, 30));
     QCOMPARE(files->text(), QStringLiteral("Files"));
-    QCOMPARE(files->geometry(), QRect(330, 40, 100, 30));
+    // Each label above its list.
+    QVERIFY(directories->geometry().bottom() <= window->directory_list()->geometry().top());
+    QVERIFY(files->geometry().bottom() <= window->files()->geometry().top());
     QCOMPARE(window->windowTitle(), QDir(dir_->path()).absolutePath());
+
+    const QSize directories_before = window->directory_list()->size();
+    const QSize files_before = window->files()->size();
+    window->resize(900, 600);
+    QTRY_COMPARE(window->size(), QSize(900, 600));
+    QTRY_VERIFY(window->files()->height() > files_before.height() + 200);
+    QVERIFY(window->files()->width() > files_before.width() + 200);
+    QVERIFY(window->directory_list()->width() > directories_before.width());
+    QCOMPARE(window->directory_list()->height(), window->files()->height());
+    // The lists share the width between them, the file list the larger part.
+    QVERIFY(window->directory_list()->width() + window->files()->width() > 800);
+    QVERIFY(window->files()->width() > window->directory_list()->width());
+
+    window->showMaximized();
+    QTRY_VERIFY(window->isMaximized());
+    QTRY_VERIFY(window->width() > 900 || window->height() > 600);
+}
+
+void TestWindow::escape_never_closes_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("on the window") << "window";
+    QTest::newRow("in the directory list") << "directories";
+    QTest::newRow("in the file list, files selected") << "files";
+    QTest::newRow("closing a menu") << "menu";
+}
+
+void TestWindow::escape_never_closes()
+{
+    QFETCH(QString, state);
+    korvel::test::write_file(dir_->filePath("a"), "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(dir_->path());
+    // The one window open: closing it would end the program.
+    QCOMPARE(korvel::window_count, 1);
+    QSignalSpy quit(window, &Korvel::quit);
+    QWidget* target = window;
+    if (state == u"directories") {
+        target = window->directory_list();
+    } else if (state == u"files") {
+        target = window->files();
+        window->files()->set_selected(0, true);
+    }
+    target->setFocus();
+    if (state == u"menu") {
+        QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(window->menus()->activeAction() != nullptr);
+        QMenu* open_menu = window->menus()->activeAction()->menu();
+        QTRY_VERIFY(open_menu->isVisible());
+        QTest::keyClick(open_menu, Qt::Key_Escape);
+        QTRY_VERIFY(!open_menu->isVisible());
+        target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    }
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QCOMPARE(korvel::window_count, 1);
+    QCOMPARE(quit.count(), 0);
+    QCOMPARE(window->result(), 0);
+    if (state == u"files")
+        QCOMPARE(window->files()->selected_indexes(), QList<int>{0});
 }
 
 void TestWindow::menus_data()
@@ -92,13 +159,18 @@ void TestWindow::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("shortcuts");
-    QTest::newRow("File") << "File" << QStringList{"New", "Open...", "Refresh", "", "Close", "", "Quit"}
-                          << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+R", "", "Ctrl+W", "", "Ctrl+Q"};
+    QTest::newRow("File") << "File"
+                          << QStringList{"&New", "&Open...", "&Go to Folder...", "New &Folder", "&Refresh", "", "&Close",
+                                         "", "&Quit"}
+                          << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+G", "Ctrl+Shift+N", "Ctrl+R", "", "Ctrl+W", "",
+                                         "Ctrl+Q"};
     QTest::newRow("Edit") << "Edit"
-                          << QStringList{"Copy", "Copy Directory", "Paste", "", "Select All", "Invert Selection"}
-                          << QStringList{"Ctrl+C", "Ctrl+Shift+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I"};
-    QTest::newRow("View") << "View" << QStringList{"Sort by Long Name", "Table Encoding"} << QStringList{"", ""};
-    QTest::newRow("Help") << "Help" << QStringList{"About..."} << QStringList{""};
+                          << QStringList{"&Copy", "Copy &Directory", "&Paste", "", "Select &All", "&Invert Selection",
+                                         "", "&Filter", "F&ind..."}
+                          << QStringList{"Ctrl+C", "Ctrl+Shift+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I", "", "Ctrl+F",
+                                         "Ctrl+Shift+F"};
+    QTest::newRow("View") << "View" << QStringList{"&Sort by Long Name", "Table &Encoding"} << QStringList{"", ""};
+    QTest::newRow("Help") << "Help" << QStringList{"&About..."} << QStringList{""};
 }
 
 void TestWindow::menus()
@@ -110,7 +182,7 @@ void TestWindow::menus()
     Korvel* window = fixture.open(dir_->path());
     QMenu* popup = nullptr;
     for (QAction* action : window->menus()->actions()) {
-        if (action->text() == menu)
+        if (korvel::test::plain_text(action) == menu)
             popup = action->menu();
     }
     QVERIFY(popup);
@@ -131,7 +203,7 @@ void TestWindow::menu_bar_order()
     QStringList titles;
     for (QAction* action : window->menus()->actions())
         titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(titles, (QStringList{"File", "Edit", "View", "|", "Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "|", "&Help"}));
 }
 
 void TestWindow::table_encoding_menu()
@@ -177,6 +249,94 @@ void TestWindow::accelerators_act_on_the_active_window_only()
     QTest::keyClick(first, Qt::Key_I, Qt::ControlModifier);
     QVERIFY(first->files()->selected_indexes().isEmpty());
     QCOMPARE(second->files()->selected_indexes(), (QList<int>{0, 1, 2}));
+}
+
+void TestWindow::keys_reach_the_menu_bar_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << "File";
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << "File";
+    QTest::newRow("Alt+E") << int(Qt::Key_E) << int(Qt::AltModifier) << "Edit";
+    QTest::newRow("Alt+V") << int(Qt::Key_V) << int(Qt::AltModifier) << "View";
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << int(Qt::AltModifier) << "Help";
+}
+
+void TestWindow::keys_reach_the_menu_bar()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, menu);
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(dir_->path());
+    window->files()->setFocus();
+    QTest::keyClick(window->files(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(window->menus()->activeAction() != nullptr);
+    QCOMPARE(korvel::test::plain_text(window->menus()->activeAction()), menu);
+    QMenu* popup = window->menus()->activeAction()->menu();
+    QTRY_VERIFY(popup->isVisible());
+    popup->close();
+}
+
+void TestWindow::alt_alone_reaches_the_menu_bar()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(dir_->path());
+    window->files()->setFocus();
+    QTest::keyPress(window->files(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(window->files(), Qt::Key_Alt);
+    // The bar takes the keys, its first menu marked, none opened.
+    QTRY_VERIFY(window->menus()->activeAction() != nullptr);
+    QCOMPARE(korvel::test::plain_text(window->menus()->activeAction()), QStringLiteral("File"));
+    QVERIFY(!window->menus()->activeAction()->menu()->isVisible());
+    // Down opens it; Escape closes the menu, then leaves the bar, never the window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTRY_VERIFY(window->menus()->activeAction()->menu()->isVisible());
+    QTest::keyClick(window->menus()->activeAction()->menu(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+}
+
+void TestWindow::lists_have_a_context_menu_data()
+{
+    QTest::addColumn<bool>("files");
+    QTest::newRow("file list") << true;
+    QTest::newRow("directory list") << false;
+}
+
+void TestWindow::lists_have_a_context_menu()
+{
+    QFETCH(bool, files);
+    korvel::test::write_file(dir_->filePath("a"), "x");
+    korvel::test::write_file(dir_->filePath("b"), "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(dir_->path());
+    korvel::ListBox* list = files ? window->files() : window->directory_list();
+    QStringList seen;
+    bool open_enabled = false;
+    QTimer::singleShot(0, window, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (QAction* item : popup->actions()) {
+            seen.append(item->isSeparator() ? QString() : korvel::test::plain_text(item));
+            if (korvel::test::plain_text(item) == u"Open")
+                open_enabled = item->isEnabled();
+        }
+        popup->close();
+    });
+    // A right click on an entry makes it current, and selects it, before the menu opens.
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, entry_centre(list, 1));
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, entry_centre(list, 1));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, entry_centre(list, 1),
+                            list->viewport()->mapToGlobal(entry_centre(list, 1)));
+    QApplication::sendEvent(list->viewport(), &event);
+    QCOMPARE(seen, (QStringList{"Open", "", "Copy", "Copy Directory", "Paste", "", "Select All", "Invert Selection", "",
+                                "Filter", "Find..."}));
+    QVERIFY(open_enabled);
+    QCOMPARE(list->current_item(), 1);
+    QCOMPARE(list->selected_indexes(), QList<int>{1});
 }
 
 void TestWindow::list_keys_leave_select_all_and_copy_to_the_menu()
@@ -393,7 +553,7 @@ void TestWindow::every_way_a_window_disappears_uncounts_it_data()
 {
     QTest::addColumn<int>("way");
     QTest::newRow("title-bar close") << 0;
-    QTest::newRow("Escape") << 1;
+    QTest::newRow("File > Close") << 1;
 }
 
 void TestWindow::every_way_a_window_disappears_uncounts_it()
@@ -405,7 +565,7 @@ void TestWindow::every_way_a_window_disappears_uncounts_it()
     if (way == 0)
         second->close();
     else
-        QTest::keyClick(second, Qt::Key_Escape);
+        second->close_win();
     QVERIFY(!second->isVisible());
     QCOMPARE(korvel::window_count, 1);
     // Hiding an already hidden window counts nothing twice.
