@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Copy in a korvel.exe showing a disc image and Paste in a second: the files
+# come out of the image through the built-in writer, under their long names,
+# byte for byte with the dates the image records.
+#   e2e_image_paste.sh KORVEL_EXE
+source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
+use_korvel_exe "${1:-}"
+require_tools genisoimage
+
+tree="$work_dir/tree"
+image="$work_dir/Disc Images/sample disc.iso"
+target_dir="$work_dir/Ziel Ordner é"
+mkdir -p "$tree" "$(dirname "$image")" "$target_dir"
+printf 'read me first\n' >"$tree/Read Me First.txt"
+head -c 300000 /dev/urandom >"$tree/a rather long archive name.tar"
+touch -d @600000000 "$tree/Read Me First.txt"
+touch -d @634560000 "$tree/a rather long archive name.tar"
+genisoimage -quiet -T -o "$image" "$tree" || fail "genisoimage could not write the image"
+
+start_korvel "$work_dir" "$(windows_path "$image")"
+source_pid=$korvel_pid
+wait_for_window "$source_pid"
+source_window=$window
+expect_title "$source_window" "$(shown_path "$image")"
+focus "$source_window"
+keys ctrl+a ctrl+c
+start_target_after_copy "$(windows_path "$target_dir")"
+paste_answering_yes "$target_window" "$target_pid"
+
+arrived()
+{
+    local path
+    for path in "$tree"/*; do
+        [[ -f $target_dir/${path##*/} ]] || return 1
+    done
+}
+poll "$step_limit" arrived || fail "the copies did not arrive in $target_dir: $(ls -A "$target_dir")"
+for path in "$tree"/*; do
+    to=$target_dir/${path##*/}
+    cmp "$path" "$to" || fail "'$to' differs from '$path'"
+    [[ $(stat -c %Y "$to") == "$(stat -c %Y "$path")" ]] ||
+        fail "'$to' was modified at $(stat -c %y "$to"), its source at $(stat -c %y "$path")"
+done
+shopt -s dotglob nullglob
+copied=("$target_dir"/*)
+((${#copied[@]} == 2)) || fail "$target_dir holds ${copied[*]##*/}, not only the copies"
+
+quit_korvel "$target_pid" "$target_window"
+quit_korvel "$source_pid" "$source_window"
+echo "PASS"
