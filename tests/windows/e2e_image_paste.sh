@@ -27,23 +27,14 @@ keys ctrl+a ctrl+c
 start_target_after_copy "$(windows_path "$target_dir")"
 paste_answering_yes "$target_window" "$target_pid"
 
-arrived()
-{
-    local path
-    for path in "$tree"/*; do
-        [[ -f $target_dir/${path##*/} ]] || return 1
-    done
-}
-poll "$step_limit" arrived || fail "the copies did not arrive in $target_dir: $(ls -A "$target_dir")"
+names=()
 for path in "$tree"/*; do
-    to=$target_dir/${path##*/}
-    cmp "$path" "$to" || fail "'$to' differs from '$path'"
-    [[ $(stat -c %Y "$to") == "$(stat -c %Y "$path")" ]] ||
-        fail "'$to' was modified at $(stat -c %y "$to"), its source at $(stat -c %y "$path")"
+    names+=("${path##*/}")
 done
-shopt -s dotglob nullglob
-copied=("$target_dir"/*)
-((${#copied[@]} == 2)) || fail "$target_dir holds ${copied[*]##*/}, not only the copies"
+expect_arrivals "$target_dir" "${names[@]}"
+for name in "${names[@]}"; do
+    expect_copy "$tree/$name" "$target_dir/$name"
+done
 
 quit_korvel "$target_pid" "$target_window"
 quit_korvel "$source_pid" "$source_window"

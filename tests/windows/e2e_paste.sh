@@ -28,24 +28,10 @@ start_target_after_copy "$(windows_path "$target_dir")"
 expect_title "$target_window" "$(shown_path "$target_dir")"
 paste_answering_yes "$target_window" "$target_pid"
 
-arrived()
-{
-    local name
-    for name in "${long_name[@]}"; do
-        [[ -f $target_dir/$name ]] || return 1
-    done
-}
-poll "$step_limit" arrived || fail "the copies did not arrive in $target_dir: $(ls -A "$target_dir")"
+expect_arrivals "$target_dir" "${long_name[@]}"
 for disc_name in "${!long_name[@]}"; do
-    from=$source_dir/$disc_name
-    to=$target_dir/${long_name[$disc_name]}
-    cmp "$from" "$to" || fail "'$to' differs from '$from'"
-    [[ $(stat -c %Y "$to") == "$(stat -c %Y "$from")" ]] ||
-        fail "'$to' was modified at $(stat -c %y "$to"), its source at $(stat -c %y "$from")"
+    expect_copy "$source_dir/$disc_name" "$target_dir/${long_name[$disc_name]}"
 done
-shopt -s dotglob nullglob
-copied=("$target_dir"/*)
-((${#copied[@]} == 2)) || fail "$target_dir holds ${copied[*]##*/}, not only the copies"
 
 # Again, over files of the user's own: cmd.exe's copy would replace them
 # without asking; the copier refuses, the paste stops at the first file, and

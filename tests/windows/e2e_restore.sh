@@ -20,8 +20,7 @@ out=$work_dir/out
 expect_file()
 {
     [[ -f $out/$1 ]] || fail "'$1' was not restored; the folder holds: $(cd "$out" && find . | sort | tr '\n' ' ')"
-    cmp -s "$work_dir/orig/$2" "$out/$1" || fail "'$1' differs from its source '$2'"
-    [[ $(stat -c %Y "$out/$1") == "$(stat -c %Y "$work_dir/orig/$2")" ]] || fail "'$1' lost its date"
+    expect_copy "$work_dir/orig/$2" "$out/$1"
 }
 expect_file "a_b.txt" "a:b.txt"
 expect_file "what_.txt" "what?.txt"

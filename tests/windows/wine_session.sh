@@ -78,3 +78,28 @@ start_target_after_copy()
     wait_for_window "$target_pid"
     target_window=$window
 }
+
+# expect_arrivals DIR NAME...: the files come to be in DIR, and nothing else.
+expect_arrivals()
+{
+    local dir=$1 name
+    shift
+    arrived()
+    {
+        for name in "$@"; do
+            [[ -f $dir/$name ]] || return 1
+        done
+    }
+    poll "$step_limit" arrived "$@" || fail "the copies did not arrive in $dir: $(ls -A "$dir")"
+    local held
+    held=$(find "$dir" -mindepth 1 -maxdepth 1 | wc -l)
+    ((held == $#)) || fail "$dir holds $(ls -A "$dir" | tr '\n' ' '), not only the $# copies"
+}
+
+# expect_copy FROM TO: TO holds FROM's bytes and its modification time.
+expect_copy()
+{
+    cmp -s "$1" "$2" || fail "'$2' differs from its source '$1'"
+    [[ $(stat -c %Y "$2") == "$(stat -c %Y "$1")" ]] ||
+        fail "'$2' was modified at $(stat -c %y "$2"), its source at $(stat -c %y "$1")"
+}
