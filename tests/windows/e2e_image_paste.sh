@@ -17,13 +17,7 @@ touch -d @600000000 "$tree/Read Me First.txt"
 touch -d @634560000 "$tree/a rather long archive name.tar"
 genisoimage -quiet -T -o "$image" "$tree" || fail "genisoimage could not write the image"
 
-start_korvel "$work_dir" "$(windows_path "$image")"
-source_pid=$korvel_pid
-wait_for_window "$source_pid"
-source_window=$window
-expect_title "$source_window" "$(shown_path "$image")"
-focus "$source_window"
-keys ctrl+a ctrl+c
+copy_all_from "$image"
 start_target_after_copy "$(windows_path "$target_dir")"
 paste_answering_yes "$target_window" "$target_pid"
 

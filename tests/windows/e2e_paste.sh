@@ -17,13 +17,7 @@ touch -d @283996800 "$source_dir/README.TXT"
 touch -d @796003200 "$source_dir/DATA.BIN"
 declare -A long_name=([README.TXT]="Read Me First.txt" [DATA.BIN]="Die Daten ü.bin")
 
-start_korvel "$work_dir" "$(windows_path "$source_dir")"
-source_pid=$korvel_pid
-wait_for_window "$source_pid"
-source_window=$window
-expect_title "$source_window" "$(shown_path "$source_dir")"
-focus "$source_window"
-keys ctrl+a ctrl+c
+copy_all_from "$source_dir"
 start_target_after_copy "$(windows_path "$target_dir")"
 expect_title "$target_window" "$(shown_path "$target_dir")"
 paste_answering_yes "$target_window" "$target_pid"

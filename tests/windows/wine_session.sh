@@ -64,6 +64,19 @@ focus()
 }
 
 
+# copy_all_from PATH: a korvel.exe on PATH (a Linux path), its caption checked,
+# and Select All and Copy there. Sets source_pid and source_window.
+copy_all_from()
+{
+    start_korvel "$work_dir" "$(windows_path "$1")"
+    source_pid=$korvel_pid
+    wait_for_window "$source_pid"
+    source_window=$window
+    expect_title "$source_window" "$(shown_path "$1")"
+    focus "$source_window"
+    keys ctrl+a ctrl+c
+}
+
 # start_target_after_copy DIR: a second korvel.exe on DIR, started once the
 # clipboard holds a transfer list. A window hears of later clipboard changes
 # through Wine's own messages, which may come after the keys of a Paste; a
