@@ -16,15 +16,31 @@ class Korvel;
 
 namespace korvel::bench {
 
-inline constexpr int largest_listing = 100000;
-inline constexpr int timed_runs = 11;
+// The size at which a listing's own targets are judged: rescan against a
+// bare read, and the window's memory per entry.
+inline constexpr int judged_listing = 100000;
+// Growth is judged by tenfold steps from here up: a step from 10,000, whose
+// tables fit the L2 cache, measures the cache more than the code.
+inline constexpr int growth_from = 100000;
 inline constexpr double growth_limit = 12;
 
 struct Options {
     bool check = false;
+    // The discs of N entries: the judged size, a tenfold step above it for
+    // the growth, and a small one for the plain nested loops. --check leaves
+    // out the million, whose disc alone takes most of a minute to write.
+    std::vector<int> listing_sizes() const
+    {
+        if (check)
+            return {1000, judged_listing};
+        return {10000, judged_listing, growth_from * 10};
+    }
     // The plain nested loops are quadratic: in --check they stop at the
     // smallest size, otherwise beyond 10,000 entries, where they take minutes.
     int reference_up_to() const { return check ? 1000 : 10000; }
+    // Rounds of a listing's trials. Fewer in --check, to keep it under a
+    // minute: the figures they judge lie at half their target or below.
+    int timed_runs() const { return check ? 7 : 11; }
 };
 
 // A disc directory of N generated entries with its table, by N.

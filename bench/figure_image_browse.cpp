@@ -16,7 +16,6 @@ namespace {
 
 constexpr double enter_limit = 1.5;
 constexpr double bytes_per_entry_limit = 150;
-constexpr int image_files = 100000;
 
 // readdir + stat of every entry, what listing the extracted directory costs.
 std::size_t bare_read(const std::string& dir)
@@ -36,9 +35,12 @@ std::size_t bare_read(const std::string& dir)
 
 } // namespace
 
-void image_browse_figure(Report& report, const QString& work)
+void image_browse_figure(Report& report, const QString& work, const Options& options)
 {
-    report.heading("entering a disc image of 100,000 files, against bsdtar -tf and readdir + stat");
+    // Smaller in --check, which has seconds for writing and reading the image.
+    const int image_files = options.check ? 10000 : 100000;
+    report.heading("entering a disc image of " + count_text(image_files)
+                   + " files, against bsdtar -tf and readdir + stat");
     const QString tree = make_dir(work + QStringLiteral("/image tree"));
     const QString files_dir = make_dir(tree + QStringLiteral("/files"));
     for (int i = 0; i < image_files; ++i) {
@@ -75,11 +77,11 @@ void image_browse_figure(Report& report, const QString& work)
                              window->rescan();
                              settle();
                          },
-                         {}, timed_runs});
+                         {}, options.timed_runs()});
     trials.add("bare read",
-               {[path = QFile::encodeName(files_dir).toStdString()] { bare_read(path); }, {}, timed_runs});
+               {[path = QFile::encodeName(files_dir).toStdString()] { bare_read(path); }, {}, options.timed_runs()});
     const Timings times = trials.measure();
-    if (listed != image_files)
+    if (listed != static_cast<std::size_t>(image_files))
         give_up("the index lists " + std::to_string(listed) + " files");
     report.limit("enter, index built cold", format_seconds(times.at("cold")), format_seconds(times.at("bsdtar -tf")),
                  times.at("cold") / times.at("bsdtar -tf"), enter_limit, "x");

@@ -58,15 +58,15 @@ int memory_probe(const QString& dir)
     return peak > 0 ? 0 : 2;
 }
 
-void memory_figure(Report& report, const QString& work, const QString& largest_disc)
+void memory_figure(Report& report, const QString& work, const QString& judged_disc)
 {
     report.heading("Resident set of a window showing N entries, against one showing an empty directory");
     const auto [empty_peak, empty_current] = probe_memory(make_dir(work + QStringLiteral("/empty")));
-    const auto [full_peak, full_current] = probe_memory(largest_disc);
-    report.limit("peak (VmHWM) per entry, " + count_text(largest_listing), mebibytes(full_peak),
-                 mebibytes(empty_peak), static_cast<double>(full_peak - empty_peak) / largest_listing,
+    const auto [full_peak, full_current] = probe_memory(judged_disc);
+    report.limit("peak (VmHWM) per entry, " + count_text(judged_listing), mebibytes(full_peak),
+                 mebibytes(empty_peak), static_cast<double>(full_peak - empty_peak) / judged_listing,
                  bytes_per_entry_limit, " B");
-    report.info("resident (VmRSS) per entry, " + count_text(largest_listing), mebibytes(full_current),
+    report.info("resident (VmRSS) per entry, " + count_text(judged_listing), mebibytes(full_current),
                 mebibytes(empty_current));
 }
 

@@ -38,7 +38,7 @@ std::size_t bare_read(const std::string& dir)
 
 } // namespace
 
-void rescan_figure(Report& report, GrowthRecord& growth, const DiscTrees& discs)
+void rescan_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs)
 {
     report.heading("rescan through the window, against readdir + stat of every entry");
     std::vector<std::unique_ptr<Korvel>> windows;
@@ -51,9 +51,9 @@ void rescan_figure(Report& report, GrowthRecord& growth, const DiscTrees& discs)
                                                    window->rescan();
                                                    settle();
                                                },
-                                               {}, timed_runs});
+                                               {}, options.timed_runs()});
         trials.add("bare read " + count_text(n),
-                   {[path = QFile::encodeName(dir).toStdString()] { bare_read(path); }, {}, timed_runs});
+                   {[path = QFile::encodeName(dir).toStdString()] { bare_read(path); }, {}, options.timed_runs()});
     }
     const Timings times = trials.measure();
     for (const auto& [n, dir] : discs) {
@@ -62,7 +62,7 @@ void rescan_figure(Report& report, GrowthRecord& growth, const DiscTrees& discs)
         growth.checked["rescan"][n] = rescan_time;
         growth.context["bare read (no target)"][n] = bare_time;
         const std::string what = "rescan, " + count_text(n);
-        if (n == largest_listing)
+        if (n == judged_listing)
             report.limit(what, format_seconds(rescan_time), format_seconds(bare_time), rescan_time / bare_time,
                          rescan_limit, "x");
         else

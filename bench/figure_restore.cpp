@@ -88,8 +88,8 @@ void restore_figure(Report& report, const QString& work)
     QDir(tree).removeRecursively();
 
     const QString large = make_dir(work + QStringLiteral("/restore large"));
-    build_payload(large, 5, qint64{200} * 1000 * 1000);
-    restore_set(report, large, work + QStringLiteral("/restored"), "5 files of 200 MB", 3);
+    build_payload(large, 4, qint64{500} * 1000 * 1000);
+    restore_set(report, large, work + QStringLiteral("/restored"), "4 files of 500 MB", 5);
     QDir(large).removeRecursively();
 }
 

@@ -28,7 +28,7 @@ void check_selection(Korvel* window, int n)
 
 } // namespace
 
-void selection_figure(Report& report, GrowthRecord& growth, const DiscTrees& discs)
+void selection_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs)
 {
     report.heading("Selection and Copy with N files selected");
     std::vector<std::unique_ptr<Korvel>> windows;
@@ -47,17 +47,17 @@ void selection_figure(Report& report, GrowthRecord& growth, const DiscTrees& dis
                                               files->clearSelection();
                                               settle();
                                           },
-                                          timed_runs});
+                                          options.timed_runs()});
         trials.add(operations[1] + size, {[window] {
                                               window->invert_select();
                                               settle();
                                           },
-                                          select_all, timed_runs});
+                                          select_all, options.timed_runs()});
         trials.add(operations[2] + size, {[window] {
                                               window->copy_selected_files();
                                               settle();
                                           },
-                                          select_all, timed_runs});
+                                          select_all, options.timed_runs()});
     }
     const Timings times = trials.measure();
     for (const auto& [n, dir] : discs) {

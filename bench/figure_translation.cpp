@@ -71,9 +71,9 @@ void translation_figure(Report& report, GrowthRecord& growth, const Options& opt
                                                   translate_names(each.translated, EntryKind::file,
                                                                   each.table.kinds, each.table.long_names, index);
                                               },
-                                              fresh_copy, timed_runs});
+                                              fresh_copy, options.timed_runs()});
         trials.add("qhash " + count_text(n),
-                   {[&each] { translate_with_qhash(each.translated, each.table); }, fresh_copy, timed_runs});
+                   {[&each] { translate_with_qhash(each.translated, each.table); }, fresh_copy, options.timed_runs()});
     }
     const Timings times = trials.measure();
     for (auto& [n, each] : cases) {

@@ -6,12 +6,12 @@
 namespace korvel::bench {
 
 // rescan of a window on each disc, against readdir + stat of the same directory.
-void rescan_figure(Report& report, GrowthRecord& growth, const DiscTrees& discs);
+void rescan_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs);
 // The table translation alone: the index, a QHash beside it, and the plain nested loops.
 void translation_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs);
 // Select All, Invert Selection and Copy with every file selected.
-void selection_figure(Report& report, GrowthRecord& growth, const DiscTrees& discs);
-// Each operation's time at 10 N over its time at N.
+void selection_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs);
+// Each operation's time at 10 N over its time at N, from growth_from up.
 void growth_figure(Report& report, const GrowthRecord& growth);
 // Paste through a window, against cp -p of the same files.
 void paste_figure(Report& report, const QString& work);
@@ -19,12 +19,12 @@ void paste_figure(Report& report, const QString& work);
 void abort_figure(Report& report, const QString& work);
 // korvel --restore of a large tree and of large files, against cp -a; its peak resident set.
 void restore_figure(Report& report, const QString& work);
-// Entering an image of 100,000 files, cold and again, and the index's memory per entry.
-void image_browse_figure(Report& report, const QString& work);
+// Entering an image of 100,000 files (10,000 in --check), cold and again, and the index's memory per entry.
+void image_browse_figure(Report& report, const QString& work, const Options& options);
 // Copying files out of an image, against bsdtar -x.
 void image_copy_figure(Report& report, const QString& work);
-// The resident set of a window showing the largest disc, against an empty one.
-void memory_figure(Report& report, const QString& work, const QString& largest_disc);
+// The resident set of a window showing the disc of judged_listing entries, against an empty one.
+void memory_figure(Report& report, const QString& work, const QString& judged_disc);
 // The child process's side of memory_figure.
 int memory_probe(const QString& dir);
 

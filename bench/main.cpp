@@ -1,7 +1,9 @@
 // Korvel's benchmark: listing, translation, selection, copy and memory at scale,
 // each figure printed beside its target. Not part of the test suite.
 //   korvel_bench           every size
-//   korvel_bench --check   under a minute: the quadratic yardstick at the smallest size only;
+//   korvel_bench --check   under a minute: the figures that are judged at sizes measured
+//                          in seconds (no growth, --restore or copy out of an image, a
+//                          smaller image to enter, the quadratic yardstick at 1,000 only);
 //                          exit status 1 when a target is missed
 #include "disc_tree.h"
 #include "figures.h"
@@ -16,8 +18,6 @@
 
 namespace korvel::bench {
 namespace {
-
-const std::vector<int> listing_sizes = {1000, 10000, largest_listing};
 
 // "Intel(R) Xeon(R) Processor, 2 cores, Qt 6.4.2", for the record of the figures.
 std::string machine_description()
@@ -47,23 +47,27 @@ int run_benchmark(const Options& options)
     std::printf("  %-40s %11s %11s %9s %11s\n", "figure", "measured", "against", "value", "target");
 
     DiscTrees discs;
-    for (const int n : listing_sizes) {
+    for (const int n : options.listing_sizes()) {
         discs[n] = make_dir(work.path() + QStringLiteral("/disc ") + QString::number(n));
         build_disc_tree(discs[n], n);
     }
 
     Report report;
     GrowthRecord growth;
-    rescan_figure(report, growth, discs);
+    rescan_figure(report, growth, options, discs);
     translation_figure(report, growth, options, discs);
-    selection_figure(report, growth, discs);
+    selection_figure(report, growth, options, discs);
     growth_figure(report, growth);
     paste_figure(report, work.path());
     abort_figure(report, work.path());
-    restore_figure(report, work.path());
-    image_browse_figure(report, work.path());
-    image_copy_figure(report, work.path());
-    memory_figure(report, work.path(), discs.at(largest_listing));
+    if (options.check)
+        report.heading("--restore and copying out of an image: not in --check, which has no time for their sizes");
+    else
+        restore_figure(report, work.path());
+    image_browse_figure(report, work.path(), options);
+    if (!options.check)
+        image_copy_figure(report, work.path());
+    memory_figure(report, work.path(), discs.at(judged_listing));
 
     if (report.all_met()) {
         std::printf("\nEvery target met.\n");

@@ -52,12 +52,6 @@ Mehr dazu mit 'korvel --help'.
       <source>--dry-run goes with --restore.</source>
       <translation>--dry-run gehört zu --restore.</translation>
     </message>
-    <message>
-      <source>korvel: cannot open a window: %1
-</source>
-      <translation>korvel: kann kein Fenster öffnen: %1
-</translation>
-    </message>
 </context>
   <context>
     <name>CopyFailure</name>
@@ -227,6 +221,10 @@ Mehr dazu mit 'korvel --help'.
       <location filename="../src/browse/directory_source.cpp" line="161" />
       <source>%1 cannot be read as a disc image: %2</source>
       <translation>%1 kann nicht als CD-Abbild gelesen werden: %2</translation>
+    </message>
+    <message>
+      <source>%1 could be read only in part: %2</source>
+      <translation>%1 konnte nur zum Teil gelesen werden: %2</translation>
     </message>
   </context>
   <context>

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace korvel::platform {
 
@@ -48,12 +50,23 @@ class CopyControl {
 public:
     void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
-    void add_bytes(std::int64_t count) { bytes_.fetch_add(count, std::memory_order_relaxed); }
+    void add_bytes(std::int64_t count)
+    {
+        const std::int64_t total = bytes_.fetch_add(count, std::memory_order_relaxed) + count;
+        if (after_each_block_)
+            after_each_block_(total);
+    }
     std::int64_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
+
+    // Runs on the copying thread after each block is counted, with the bytes
+    // so far; set before the copy starts. For acting at a chosen point of a
+    // copy (a cancel half-way) where a watching thread would race the copy.
+    void after_each_block(std::function<void(std::int64_t bytes)> hook) { after_each_block_ = std::move(hook); }
 
 private:
     std::atomic<bool> cancelled_{false};
     std::atomic<std::int64_t> bytes_{0};
+    std::function<void(std::int64_t)> after_each_block_;
 };
 
 // Copies one file and waits until it is done. Both paths are UTF-8 and use "/"

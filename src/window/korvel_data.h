@@ -1,4 +1,6 @@
 #pragma once
+// The form of a browser window: its menu bar, its two lists and their labels,
+// placed and named as the window's own code and the tests find them.
 
 #include <QDialog>
 

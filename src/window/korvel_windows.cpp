@@ -2,7 +2,7 @@
 // class: korvel.cpp, korvel_browse.cpp, korvel_transfer.cpp.
 #include "korvel.h"
 
-#include "app/version.h"
+#include "version.h"
 #include "placement.h"
 
 #include <QScreen>

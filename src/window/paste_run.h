@@ -3,6 +3,11 @@
 // A paste under way in one window: its copy job on a worker thread, the
 // window's progress dialog kept up to date, the window's own input held off
 // while it runs. Every other window stays usable.
+//
+// Threads: the run, its dialog and its timer live on the GUI thread; the job
+// runs on the worker thread the run starts and owns. The GUI thread touches
+// the job only through cancel() and progress() while it runs, and reads its
+// results once the worker has finished (finished() is sent after that).
 
 #include "transfer/copy_job.h"
 #include "wait_cursor.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog that shows a paste's progress and offers Abort Copy.
 
 #include "transfer/copy_job.h"
 

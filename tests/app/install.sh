@@ -3,14 +3,13 @@
 # desktop entry, its AppStream file and its icons where the desktop looks for
 # them, and the desktop files pass their validators.
 #   install.sh BUILD_DIR
-set -euo pipefail
+# The X session of the end-to-end tests shows the installed program's window
+# and removes the prefix, which lies in its work_dir, however the test ends.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x_session.sh"
 build_dir=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in desktop-file-validate appstreamcli; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/dev test installs it)"
-done
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+require_tools desktop-file-validate appstreamcli
+prefix=$work_dir/prefix
+mkdir "$prefix"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 id=org.quendal.Korvel
 for file in bin/korvel share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
@@ -28,8 +27,10 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail
 grep -q '<release version="[0-9]' "$prefix/share/metainfo/$id.metainfo.xml" || fail "the AppStream file names no version"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/korvel" --version | grep -q '^Korvel [0-9]' ||
     fail "the installed korvel --version did not answer without a display"
-# The installed program opens its window: it stays up until stopped.
-status=0
-QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/korvel" >/dev/null 2>&1 || status=$?
-[[ $status -eq 124 ]] || fail "the installed korvel did not open its window (exit status $status)"
+# The installed program shows its window on an X server.
+start_x
+use_korvel "$prefix/bin/korvel"
+start_korvel "$work_dir"
+wait_for_window "$korvel_pid"
+quit_korvel "$korvel_pid" "$window"
 echo PASS

@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "app/version.h"
+#include "version.h"
 
 #include <QTest>
 
@@ -15,6 +15,8 @@ private Q_SLOTS:
     void version_names_the_version();
     void restore_data();
     void restore();
+    void toolkit_options_are_left_to_the_toolkit_data();
+    void toolkit_options_are_left_to_the_toolkit();
 };
 
 void TestCommandLine::arguments_data()
@@ -113,6 +115,32 @@ void TestCommandLine::restore()
     QCOMPARE(line.path, source);
     QCOMPARE(line.destination, destination);
     QCOMPARE(line.dry_run, dry_run);
+}
+
+void TestCommandLine::toolkit_options_are_left_to_the_toolkit_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("nothing") << QStringList{"korvel"} << QStringList{"korvel"};
+    QTest::newRow("an option with its value") << QStringList{"korvel", "-platform", "offscreen", "/cd"}
+                                              << QStringList{"korvel", "/cd"};
+    QTest::newRow("two dashes and an equals sign") << QStringList{"korvel", "--style=fusion", "--reverse", "/cd"}
+                                                   << QStringList{"korvel", "/cd"};
+    QTest::newRow("unknown options stay") << QStringList{"korvel", "-platform", "xcb", "--bogus"}
+                                          << QStringList{"korvel", "--bogus"};
+    QTest::newRow("a path after --") << QStringList{"korvel", "--", "-style", "x"}
+                                     << QStringList{"korvel", "--", "-style", "x"};
+    QTest::newRow("ours stay") << QStringList{"korvel", "--restore", "--dry-run", "a", "b"}
+                               << QStringList{"korvel", "--restore", "--dry-run", "a", "b"};
+}
+
+// What is left is read the same before the toolkit and after it, so a bad
+// argument is answered before the toolkit looks for a display.
+void TestCommandLine::toolkit_options_are_left_to_the_toolkit()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, left);
+    QCOMPARE(korvel::without_toolkit_options(arguments), left);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -171,10 +171,12 @@ void TestBrowsing::navigation()
     window->dir_selected(index_of(window->directory_list(), ".."));
     QCOMPARE(window->view().current_dir(), root() + "/CD");
 
+    // The directory at the root that holds this test's own directory.
+    const QString top = root().section(u'/', 1, 1);
     Korvel* at_root = fixture.open("/");
     QCOMPARE(at_root->view().current_dir(), QStringLiteral("/"));
-    at_root->dir_selected(index_of(at_root->directory_list(), "tmp"));
-    QCOMPARE(at_root->view().current_dir(), QStringLiteral("/tmp"));
+    at_root->dir_selected(index_of(at_root->directory_list(), top));
+    QCOMPARE(at_root->view().current_dir(), "/" + top);
     at_root->dir_selected(index_of(at_root->directory_list(), ".."));
     QCOMPARE(at_root->view().current_dir(), QStringLiteral("/"));
     at_root->dir_selected(index_of(at_root->directory_list(), ".."));

@@ -29,7 +29,8 @@ copies()
     expect_title "$window" "$dir"
     focus "$window"
     # The file list's first entry: the click selects it and focuses the list.
-    click "$window" 385 80
+    first_file_point "$window"
+    click "$window" "$x" "$y"
     keys ctrl+c
     expect_clipboard "$work_dir/first"
     keys ctrl+a ctrl+c

@@ -55,13 +55,16 @@ crafted_window=$window
 focus "$crafted_window"
 keys ctrl+v
 wait_for_window "$crafted_pid" '^Korvel$'
-focus "$window"
+question=$window
+focus "$question"
 keys Return
-# The error box, titled Korvel as the question was.
-sleep 1
-wait_for_window "$crafted_pid" '^Korvel$'
-focus "$window"
+# The error box, titled Korvel as the question was, once the question has gone.
+wait_until_closed "$crafted_pid" "$question"
+wait_for_another_window "$crafted_pid" '^Korvel$' "$question"
+error_box=$window
+focus "$error_box"
 keys Return
+wait_until_closed "$crafted_pid" "$error_box"
 shopt -s dotglob nullglob
 written=("$work_dir/empty target"/*)
 ((${#written[@]} == 0)) || fail "a crafted list wrote ${written[*]}"

@@ -35,13 +35,11 @@ small_copied()
 poll "$step_limit" small_copied || fail "small.txt was not copied"
 
 # The error box is a window of its own, titled Korvel like the question was.
-error_box_shown()
-{
-    find_visible_window "$korvel_pid" '^Korvel$' && [[ $window != "$question" ]]
-}
-poll "$step_limit" error_box_shown || fail "no error box after the copy past the limit"
-focus "$window"
+wait_for_another_window "$korvel_pid" '^Korvel$' "$question"
+error_box=$window
+focus "$error_box"
 keys Return
+wait_until_closed "$korvel_pid" "$error_box"
 
 shopt -s dotglob nullglob
 left=("$target_dir"/*)

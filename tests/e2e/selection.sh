@@ -23,7 +23,8 @@ main_window=$window
 expect_title "$main_window" "$dir"
 focus "$main_window"
 # The file list's first entry: the click selects it and focuses the list.
-click "$main_window" 385 80
+first_file_point "$main_window"
+click "$main_window" "$x" "$y"
 timeout "$step_limit" xdotool type --delay 40 "record.0042" || fail "cannot type into the file list"
 keys ctrl+c
 expect_clipboard "$work_dir/clicked"
@@ -31,12 +32,12 @@ expect_clipboard "$work_dir/clicked"
 # Another program's text on the clipboard, so the next Copy must replace it.
 xclip -selection clipboard -i "$work_dir/other"
 expect_clipboard "$work_dir/other"
-timeout "$step_limit" xdotool mousemove --window "$main_window" 385 80 click --repeat 2 --delay 80 1 ||
-    fail "cannot double-click the first entry"
+click "$main_window" "$x" "$y" 2
 # The file's details are a box of their own, titled Korvel.
 wait_for_window "$korvel_pid" '^Korvel$'
 focus "$window"
 keys Return
+wait_until_closed "$korvel_pid" "$window"
 focus "$main_window"
 keys ctrl+c
 expect_clipboard "$work_dir/clicked"

@@ -171,6 +171,41 @@ wait_for_window()
         fail "no window of pid $1 titled /${2:-}/ within ${start_limit}s"
 }
 
+# The windows of PID that are shown now, one id a line; false when xdotool
+# could not tell. xdotool's status 1 says only that none are shown.
+shown_windows()
+{
+    local status=0
+    shown=$(timeout 10 xdotool search --all --onlyvisible --pid "$1" 2>/dev/null) || status=$?
+    ((status == 0 || status == 1))
+}
+
+window_closed()
+{
+    running "$1" || fail "Korvel (pid $1) ended early"
+    shown_windows "$1" && ! grep -qx -- "$2" <<<"$shown"
+}
+
+# wait_until_closed PID WINDOW: the window of PID is no longer shown.
+wait_until_closed()
+{
+    poll "$step_limit" window_closed "$1" "$2" || fail "window $2 of pid $1 still shown after ${step_limit}s"
+}
+
+another_window()
+{
+    find_visible_window "$1" "$2" && [[ $window != "$3" ]]
+}
+
+# wait_for_another_window PID TITLE_REGEX OLD_WINDOW: sets window to a mapped
+# window of PID so titled that is not OLD_WINDOW, such as a box that follows
+# another one of the same title.
+wait_for_another_window()
+{
+    poll "$step_limit" another_window "$1" "$2" "$3" ||
+        fail "no window of pid $1 titled /$2/ other than $3 within ${step_limit}s"
+}
+
 title_is()
 {
     title=$(timeout 10 xdotool getwindowname "$1") || return 1
@@ -206,12 +241,27 @@ paste_answering_yes()
     keys Return
 }
 
-# click WINDOW X Y: a left click at a point of the window's client area. No
-# --sync: it waits for a motion that never comes when the pointer is there
-# already, and the server moves the pointer before it presses the button anyway.
+# click WINDOW X Y [REPEAT]: a left click, or REPEAT of them in a row, at a
+# point of the window's client area. No --sync: it waits for a motion that
+# never comes when the pointer is there already, and the server moves the
+# pointer before it presses the button anyway.
 click()
 {
-    timeout "$step_limit" xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "cannot click at $2,$3"
+    timeout "$step_limit" xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 80 1 ||
+        fail "cannot click at $2,$3"
+}
+
+# first_file_point WINDOW: sets x and y to a point of the file list's first
+# entry in a browser window, from the size the window has on the screen. The
+# form is laid out on 500x330 device-independent pixels, the file list at
+# x 300 to 470 and from y 70; 10 below its top is inside its first row.
+first_file_point()
+{
+    local WIDTH='' HEIGHT=''
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    [[ -n $WIDTH && -n $HEIGHT ]] || fail "cannot read the size of window $1"
+    x=$((WIDTH * (300 + 170 / 2) / 500))
+    y=$((HEIGHT * (70 + 10) / 330))
 }
 
 # expect_exit PID STATUS: waits for the process to end with that status.

@@ -16,7 +16,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using korvel::platform::NewFile;
@@ -481,18 +480,23 @@ void TestCopier::a_cancel_stops_between_blocks_and_leaves_nothing()
     QTemporaryDir dir;
     korvel::test::write_file(dir.filePath("BIG.BIN;1"), QByteArray(64 << 20, 'c'));
     korvel::platform::CopyControl control;
-    // A watcher cancels as soon as the first block is reported, as Abort Copy does.
-    std::thread watcher([&control] {
-        while (control.bytes() == 0)
-            std::this_thread::yield();
-        control.cancel();
+    // Cancelled as the first block is reported, as Abort Copy does, so that the
+    // cancel lands in the middle of the copy however fast the machine copies.
+    std::int64_t at_cancel = 0;
+    control.after_each_block([&control, &at_cancel](std::int64_t bytes) {
+        if (!control.cancelled()) {
+            at_cancel = bytes;
+            control.cancel();
+        }
     });
     const int error = korvel::platform::copy_file_no_replace(
         QFile::encodeName(dir.filePath("BIG.BIN;1")).toStdString(), QFile::encodeName(dir.filePath("copy")).toStdString(),
         &control, new_file);
-    watcher.join();
     QCOMPARE(error, ECANCELED);
+    QVERIFY(at_cancel > 0);
     QVERIFY(control.bytes() < (64 << 20));
+    // Not one block more once cancelled.
+    QCOMPARE(control.bytes(), at_cancel);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"BIG.BIN;1"});
 }

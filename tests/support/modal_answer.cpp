@@ -32,12 +32,19 @@ void ModalAnswer::poll()
     if (!box || !box->isVisible())
         return;
     // A pressed key answers once the button's click has run; a key that
-    // answers nothing leaves the box to be closed after two seconds.
+    // answers nothing leaves the box open over the polls that follow, and it
+    // is closed and counted.
     if (box == pressed_) {
-        if (++polls_since_press_ > 200)
+        if (++polls_since_press_ > 200) {
+            ++left_open_;
             box->reject();
+        }
         return;
     }
+    // A key reaches the box's shortcuts (Alt+Y) only once the box is the
+    // active window, which on a busy machine can come some polls after it shows.
+    if (key_ && !box->isActiveWindow() && ++polls_until_active_ <= 200)
+        return;
     SeenBox seen{box->windowTitle(), box->text(), {}};
     QAbstractButton* chosen = nullptr;
     for (QAbstractButton* button : box->buttons()) {
@@ -52,6 +59,7 @@ void ModalAnswer::poll()
     if (key_) {
         pressed_ = box;
         polls_since_press_ = 0;
+        polls_until_active_ = 0;
         QTest::keyClick(box, key_->key(), key_->keyboardModifiers());
     } else if (chosen) {
         chosen->click();

@@ -36,6 +36,8 @@ public:
     const QList<QRect>& frames() const { return frames_; }
     const QList<bool>& had_parent() const { return had_parent_; }
     int answered() const { return static_cast<int>(seen_.size()); }
+    // Boxes that a pressed key left open, closed by the answer itself so that a test cannot hang.
+    int left_open() const { return left_open_; }
 
 private:
     void poll();
@@ -44,6 +46,8 @@ private:
     std::optional<QKeyCombination> key_;
     QPointer<QMessageBox> pressed_;
     int polls_since_press_ = 0;
+    int polls_until_active_ = 0;
+    int left_open_ = 0;
     QList<SeenBox> seen_;
     QStringList default_buttons_;
     QList<QRect> frames_;

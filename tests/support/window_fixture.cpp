@@ -65,15 +65,18 @@ QPoint entry_centre(const ListBox* list, int index)
     return list->visualRect(list->model()->index(index, 0)).center();
 }
 
-bool quits_within(int milliseconds, const std::function<void()>& action)
+bool quits_after(const std::function<void()>& action)
 {
-    constexpr int timed_out = 99;
-    QTimer::singleShot(0, qApp, action);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, qApp, [] { QCoreApplication::exit(timed_out); });
-    deadline.start(milliseconds);
-    return QApplication::exec() != timed_out;
+    constexpr int stayed = 99;
+    // Events for the marker that are still queued when the loop was told to
+    // quit go with it, rather than ending a later loop.
+    QObject marker;
+    QTimer::singleShot(0, &marker, [&marker, &action] {
+        action();
+        // Queued behind everything the action posted.
+        QMetaObject::invokeMethod(&marker, [] { QCoreApplication::exit(stayed); }, Qt::QueuedConnection);
+    });
+    return QApplication::exec() != stayed;
 }
 
 } // namespace korvel::test

@@ -51,8 +51,8 @@ QList<QAction*> menu_items(const Korvel* window, const QStringList& path);
 // The item of that text in the menu reached through path; null when there is none.
 QAction* menu_item(const Korvel* window, const QStringList& path, const QString& text);
 
-// Runs the event loop until the program is told to quit or the time runs out;
-// true when it was told to quit.
-bool quits_within(int milliseconds, const std::function<void()>& action);
+// Runs action in the event loop, then the events it posted; true when the
+// program was told to quit by then.
+bool quits_after(const std::function<void()>& action);
 
 } // namespace korvel::test

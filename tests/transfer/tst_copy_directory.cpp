@@ -41,6 +41,8 @@ private Q_SLOTS:
     void menu_item_and_shortcut();
     void copies_the_chosen_directory_under_its_long_name();
     void dot_is_the_directory_itself_under_its_parents_name();
+    void a_row_copies_its_own_directory_data();
+    void a_row_copies_its_own_directory();
     void nothing_to_copy_beeps_and_keeps_the_clipboard_data();
     void nothing_to_copy_beeps_and_keeps_the_clipboard();
     void pasted_list_restores_the_tree_and_reports();
@@ -102,6 +104,40 @@ void TestCopyDirectory::dot_is_the_directory_itself_under_its_parents_name()
     choose(window, ".");
     window->copy_directory();
     QVERIFY(clipboard()->text().startsWith("Korvel\n" + disc() + "/SUB\tLong Sub/\n"));
+}
+
+void TestCopyDirectory::a_row_copies_its_own_directory_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("field");
+    // The rows: ".", "..", then the table's: DOT shown as ".", DOTS as "..", TWIN_A and TWIN_B as "Twin".
+    QTest::newRow("named \".\" by the table") << 2 << "DOT" << "%2E";
+    QTest::newRow("named \"..\" by the table") << 3 << "DOTS" << "%2E%2E";
+    QTest::newRow("the first of one long name") << 4 << "TWIN_A" << "Twin";
+    QTest::newRow("the second of one long name") << 5 << "TWIN_B" << "Twin";
+}
+
+// A table may show a directory as "." or "..", or two under one long name:
+// each row copies the directory it was listed from, under the name it shows.
+void TestCopyDirectory::a_row_copies_its_own_directory()
+{
+    QFETCH(int, row);
+    QFETCH(QString, sub);
+    QFETCH(QString, field);
+    const QString dir = disc() + "/NAMED";
+    korvel::test::write_file(dir + "/TRANS.TBL", "D DOTS ..\nD DOT .\nD TWIN_A Twin\nD TWIN_B Twin\n");
+    for (const QString name : {"DOTS", "DOT", "TWIN_A", "TWIN_B"})
+        korvel::test::write_file(dir + "/" + name + "/IN_" + name, "x");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(dir);
+    QCOMPARE(korvel::test::entries(window->directory_list()), (QStringList{".", "..", ".", "..", "Twin", "Twin"}));
+    window->directory_list()->set_current_item(row);
+    window->copy_directory();
+    QCOMPARE(fixture.fakes.beeper.beeps, 0);
+    const QString source = dir + "/" + sub;
+    QCOMPARE(clipboard()->text(), "Korvel\n" + source + "\t" + field + "/\n" + source + "/IN_" + sub + "\t" + field
+                                      + "/IN_" + sub + "\n");
 }
 
 void TestCopyDirectory::nothing_to_copy_beeps_and_keeps_the_clipboard_data()

@@ -17,7 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <QSemaphore>
 #include <atomic>
 #include <cerrno>
 
@@ -433,26 +433,32 @@ void TestCopyPaste::progress_shows_only_for_long_jobs()
 
 namespace {
 
-// Holds the fake copier's second copy until the test lets it go or the paste
-// is cancelled, reporting a byte now and then like a long file does.
+// Holds a copy of the fake copier, on the job's thread, until the test lets
+// it go or the paste is cancelled, with a byte of it reported as a long file
+// reports its first block.
 class HeldCopy {
 public:
     void hold(korvel::platform::CopyControl& control)
     {
         held_.store(true);
-        for (int waited = 0; waited < 20000 && !released_.load() && !control.cancelled(); waited += 10) {
-            control.add_bytes(1);
-            QThread::msleep(10);
+        control.add_bytes(1);
+        // A release wakes the hold at once; a cancel, which signals no one, is
+        // seen at the next look. Bounded, so that a broken paste cannot hang.
+        constexpr int look_ms = 10;
+        constexpr int looks = 2000;
+        for (int look = 0; look < looks && !control.cancelled(); ++look) {
+            if (released_.tryAcquire(1, look_ms))
+                break;
         }
         saw_cancel_.store(control.cancelled());
     }
     bool held() const { return held_.load(); }
     bool saw_cancel() const { return saw_cancel_.load(); }
-    void release() { released_.store(true); }
+    void release() { released_.release(); }
 
 private:
     std::atomic<bool> held_{false};
-    std::atomic<bool> released_{false};
+    QSemaphore released_;
     std::atomic<bool> saw_cancel_{false};
 };
 
@@ -562,6 +568,14 @@ void TestCopyPaste::while_a_paste_runs_only_its_window_is_held_off()
     // A second paste of the same window waits for the first one.
     pasting->paste();
     QCOMPARE(fixture.fakes.beeper.beeps, 1);
+    // Nor does the window's own step up (Backspace, Alt+Up) move it.
+    const QList<QAction*> actions = pasting->actions();
+    const auto up = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+        return action->shortcuts().contains(QKeySequence(Qt::Key_Backspace));
+    });
+    QVERIFY(up != actions.cend());
+    (*up)->trigger();
+    QCOMPARE(pasting->view().current_dir(), target());
     copy.release();
     QVERIFY(finished.wait(5000));
     QVERIFY(pasting->files()->isEnabled());

@@ -1,6 +1,7 @@
 #include "browse/directory_source.h"
 #include "support/disc_builder.h"
 #include "support/image_builder.h"
+#include "transfer/copy_failure.h"
 #include "transfer/copy_job.h"
 #include "transfer/tree_walk.h"
 
@@ -227,6 +228,10 @@ void TestImageCopy::a_file_cut_off_leaves_nothing_behind()
     QVERIFY(job.failure());
     QCOMPARE(job.failure()->name, QStringLiteral("large"));
     QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Makefile"});
+    // The reader's own words tell why, on every system, not a system error number.
+    QCOMPARE(job.failure()->error.reason, Reason::source_unreadable);
+    QVERIFY(!job.failure()->error.message.empty());
+    QCOMPARE(korvel::CopyFailure::reason(job.failure()->error), QString::fromStdString(job.failure()->error.message));
 }
 
 void TestImageCopy::a_cancelled_job_writes_nothing()

@@ -1,4 +1,5 @@
 #include "browse/directory_source.h"
+#include "browse/directory_view.h"
 #include "platform/copier.h"
 #include "support/disc_builder.h"
 #include "transfer/copy_job.h"
@@ -132,6 +133,8 @@ class TestTreeCopy : public QObject {
 private Q_SLOTS:
     void init();
     void walk_translates_every_level();
+    void a_walk_leaves_out_the_table_the_window_hides_data();
+    void a_walk_leaves_out_the_table_the_window_hides();
     void pasted_tree_matches_the_walk();
     void existing_directory_is_entered_existing_file_fails();
     void existing_link_is_never_written_through();
@@ -154,6 +157,37 @@ void TestTreeCopy::init()
     QDir(scratch_.path()).removeRecursively();
     QVERIFY(QDir().mkpath(destination_));
     build_tree(disc_);
+}
+
+void TestTreeCopy::a_walk_leaves_out_the_table_the_window_hides_data()
+{
+    QTest::addColumn<QStringList>("tables");
+    QTest::newRow("one table") << QStringList{"TRANS.TBL"};
+    QTest::newRow("in both letter cases") << QStringList{"TRANS.TBL", "trans.tbl"};
+    QTest::newRow("two names") << QStringList{"TRANS.TBL", "YMTRANS.TBL"};
+}
+
+// Whatever table files a directory holds, a tree of it holds exactly the
+// files its window lists.
+void TestTreeCopy::a_walk_leaves_out_the_table_the_window_hides()
+{
+    QFETCH(QStringList, tables);
+    const QString dir = scratch_.filePath("tables");
+    for (const QString& name : tables)
+        korvel::test::write_file(dir + "/" + name, "F A.TXT;1 Alpha.txt\n");
+    korvel::test::write_file(dir + "/A.TXT;1", "a");
+    korvel::DirectoryView view;
+    view.show(dir);
+    QStringList listed = view.shown(korvel::EntryKind::file);
+    QStringList in_tree;
+    for (const TreeEntry& entry : walked(dir, "Tables")) {
+        if (entry.kind == Kind::file)
+            in_tree.append(entry.path.constLast());
+    }
+    listed.sort();
+    in_tree.sort();
+    QCOMPARE(in_tree, listed);
+    QVERIFY(listed.contains("Alpha.txt"));
 }
 
 void TestTreeCopy::walk_translates_every_level()

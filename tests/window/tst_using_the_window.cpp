@@ -394,15 +394,13 @@ void TestUsingTheWindow::the_question_answers_to_its_letters()
     korvel::test::KeptWindows windows;
     const korvel::SystemServices system(windows);
     ModalAnswer answer{QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))};
-    QElapsedTimer clock;
-    clock.start();
     const bool agreed = system.services().message_boxes.ask_yes_no(nullptr, "Korvel", "Copy files to /x");
     QCOMPARE(answer.answered(), 1);
     // The buttons show their texts unchanged.
     QCOMPARE(answer.seen().at(0).buttons, (QStringList{"Yes", "No"}));
     QCOMPARE(agreed, consent);
     // Answered by the key, not by the test's closing of a box left open.
-    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(answer.left_open(), 0);
 }
 
 void TestUsingTheWindow::boxes_open_over_the_window_that_asked()

@@ -1,4 +1,4 @@
-#include "app/version.h"
+#include "version.h"
 #include "support/disc_builder.h"
 #include "support/modal_answer.h"
 #include "support/window_fixture.h"
@@ -425,7 +425,7 @@ void TestWindow::last_window_gone_ends_the_program()
     first->show();
     second->show();
     first->close_win();
-    QVERIFY(korvel::test::quits_within(5000, [second] { second->close(); }));
+    QVERIFY(korvel::test::quits_after([second] { second->close(); }));
 }
 
 void TestWindow::closing_the_main_window_ends_the_program()
@@ -437,7 +437,7 @@ void TestWindow::closing_the_main_window_ends_the_program()
     main_window->show();
     other->show();
     // File > Close on the main window only hides it...
-    QVERIFY(!korvel::test::quits_within(300, [main_window] { main_window->close_win(); }));
+    QVERIFY(!korvel::test::quits_after([main_window] { main_window->close_win(); }));
     QVERIFY(other->isVisible());
 
     WindowFixture again;
@@ -447,7 +447,7 @@ void TestWindow::closing_the_main_window_ends_the_program()
     first->show();
     second->show();
     // ...its title-bar close ends the program, with another window open.
-    QVERIFY(korvel::test::quits_within(5000, [first] { first->close(); }));
+    QVERIFY(korvel::test::quits_after([first] { first->close(); }));
 }
 
 QTEST_MAIN(TestWindow)
