@@ -155,7 +155,10 @@ std::optional<ImageLocation> locate_image(const QString& path)
     QString prefix = root;
     const QStringList components = path.mid(root.size()).split(u'/', Qt::SkipEmptyParts);
     for (qsizetype at = 0; at < components.size(); ++at) {
-        prefix = sub_directory_path(prefix, components.at(at));
+        // A drive root ends in "/" already: "C:/" and "DISC.ISO" are "C:/DISC.ISO",
+        // since Qt for Windows does not find "C://DISC.ISO".
+        const bool drive_root = at == 0 && root.size() == 3;
+        prefix = drive_root ? prefix + components.at(at) : sub_directory_path(prefix, components.at(at));
         const QFileInfo info(prefix);
         if (info.isDir())
             continue;

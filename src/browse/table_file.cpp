@@ -2,12 +2,16 @@
 
 #include "paths.h"
 #include "utf8_name.h"
+#ifdef _WIN32
+#include "platform/code_page.h"
+#endif
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace korvel {
@@ -15,13 +19,65 @@ namespace {
 
 constexpr QByteArrayView utf8_bom("\xEF\xBB\xBF");
 
+#ifdef _WIN32
+std::optional<platform::CodePage> code_page(TableEncoding encoding)
+{
+    switch (encoding) {
+    case TableEncoding::Automatic:
+    case TableEncoding::Utf8:
+        return std::nullopt;
+    case TableEncoding::Windows1252:
+        return platform::CodePage::windows_1252;
+    case TableEncoding::Cp437:
+        return platform::CodePage::dos_437;
+    case TableEncoding::Cp850:
+        return platform::CodePage::dos_850;
+    case TableEncoding::ShiftJis:
+        return platform::CodePage::shift_jis;
+    case TableEncoding::EucJp:
+        return platform::CodePage::euc_jp;
+    }
+    return std::nullopt;
+}
+
+// Qt for Windows is built without ICU, so the system's own code pages decode
+// the names there. Each field is decoded on its own, by one call without state.
+// Windows-1252 gives the five bytes that code page leaves undefined their C1
+// control values, as ICU does, so every byte has a character and none is lost.
+class FieldDecoder {
+public:
+    explicit FieldDecoder(TableEncoding encoding)
+        : page_(code_page(encoding))
+    {
+    }
+    bool isValid() const { return !page_ || platform::code_page_available(*page_); }
+    QString decode(QByteArrayView field) const
+    {
+        if (!page_)
+            return QString::fromUtf8(field);
+        const std::wstring text =
+            platform::decode_code_page(*page_, field.data(), static_cast<std::size_t>(field.size()));
+        return QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
+    }
+
+private:
+    std::optional<platform::CodePage> page_;
+};
+
+FieldDecoder field_decoder(TableEncoding encoding)
+{
+    return FieldDecoder(encoding);
+}
+#else
 // Each field is decoded on its own, so no state may pass from one to the
 // next; and a U+FEFF that starts a field is part of the name, not a mark.
 constexpr QStringDecoder::Flags field_flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
 
 // ICU's Windows-1252 gives the five bytes that code page leaves undefined
 // their C1 control values, so every byte has a character and none is lost.
-QStringDecoder field_decoder(TableEncoding encoding)
+using FieldDecoder = QStringDecoder;
+
+FieldDecoder field_decoder(TableEncoding encoding)
 {
     switch (encoding) {
     case TableEncoding::Automatic:
@@ -40,6 +96,8 @@ QStringDecoder field_decoder(TableEncoding encoding)
     }
     return QStringDecoder();
 }
+
+#endif
 
 TableEncoding settled(TableEncoding encoding, bool valid_utf8)
 {
@@ -198,7 +256,7 @@ private:
     }
 
     bool utf8_;
-    QStringDecoder decoder_;
+    FieldDecoder decoder_;
     TransTable table_;
 };
 

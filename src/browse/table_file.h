@@ -33,8 +33,8 @@ inline constexpr std::array<TableEncoding, 7> table_encodings = {
 // The encoding's name as a user knows it.
 QString table_encoding_label(TableEncoding encoding);
 
-// Whether this Qt can decode the encoding (the single- and multi-byte code
-// pages come from ICU).
+// Whether the encoding can be decoded here (the single- and multi-byte code
+// pages come from ICU, on Windows from the system).
 bool table_encoding_available(TableEncoding encoding);
 
 // A larger table file is treated as one that cannot be opened: real tables

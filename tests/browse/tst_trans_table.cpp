@@ -572,6 +572,9 @@ void TestTransTable::indexed_resolution_equals_the_loops()
 
 void TestTransTable::padded_tables_equal_the_patterns()
 {
+#ifdef _WIN32
+    QSKIP("The reference's patterns find no match on 209-column lines with the PCRE2 of Qt for Windows, built without JIT");
+#endif
     // Tables as mastering tools write them, padded to either width, with names
     // that hold spaces and dots, between lines of other kinds, unpadded lines,
     // CR LF ends and Windows-1252 bytes; each parsed as the two line patterns
@@ -644,6 +647,9 @@ void TestTransTable::reading_finds_upper_then_lower_case_table()
 
 void TestTransTable::reading_tries_the_table_file_names_in_order()
 {
+#ifdef _WIN32
+    QSKIP("Windows file systems are case-blind: TRANS.TBL and trans.tbl cannot lie side by side");
+#endif
     const QStringList order{"TRANS.TBL",     "trans.tbl",     "YMTRANS.TBL",     "ymtrans.tbl",
                             "00_TRANS.TBL",  "00_trans.tbl",  "TRANS.TBL;1",     "trans.tbl;1",
                             "YMTRANS.TBL;1", "ymtrans.tbl;1", "00_TRANS.TBL;1",  "00_trans.tbl;1"};
@@ -765,9 +771,12 @@ void TestTransTable::unreadable_table_is_no_table()
     // A directory of that name, or a FIFO that would block the read, is no table.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("TRANS.TBL")));
     QVERIFY(!korvel::read_table_file(dir.path()));
+#ifndef _WIN32
+    // Windows has no FIFOs in the file system.
     QTemporaryDir fifo_dir;
     QCOMPARE(::mkfifo(QFile::encodeName(fifo_dir.filePath(QStringLiteral("TRANS.TBL"))).constData(), 0600), 0);
     QVERIFY(!korvel::read_table_file(fifo_dir.path()));
+#endif
 }
 
 void TestTransTable::variants_in_order()

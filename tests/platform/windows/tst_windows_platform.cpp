@@ -9,6 +9,7 @@
 // interpreter: it writes the command line it was given into a file in its
 // current directory and reports success, having run nothing.
 
+#include "platform/code_page.h"
 #include "platform/copier.h"
 #include "platform/copy_line.h"
 #include "platform/directories.h"
@@ -751,6 +752,40 @@ void add_tree_cases(Suite& suite)
               });
 }
 
+// The code pages a table may be written in, each decoded by the system: bytes
+// that differ between them, and the five bytes Windows-1252 leaves undefined,
+// which keep their values as C1 controls so that no byte is lost.
+void add_code_page_cases(Suite& suite)
+{
+    suite.add("each table code page is there and decodes its own characters", [](const std::wstring&) -> Failure {
+        using korvel::platform::CodePage;
+        struct Case {
+            CodePage page;
+            std::string bytes;
+            std::wstring text;
+        };
+        const std::vector<Case> cases{
+            {CodePage::windows_1252, "\x80 \x93q\x94 \xe9", L"\u20ac \u201cq\u201d \u00e9"},
+            {CodePage::windows_1252, "\x81\x8d\x8f\x90\x9d", L"\u0081\u008d\u008f\u0090\u009d"},
+            {CodePage::dos_437, "R\x82sum\x82 \xdb", L"R\u00e9sum\u00e9 \u2588"},
+            {CodePage::dos_850, "\x84\x94\x81 \xd5", L"\u00e4\u00f6\u00fc \u0131"},
+            {CodePage::shift_jis, "\x93\xfa\x96\x7b\x8c\xea \x83\x5c", L"\u65e5\u672c\u8a9e \u30bd"},
+            {CodePage::euc_jp, "\xc6\xfc\xcb\xdc\xb8\xec", L"\u65e5\u672c\u8a9e"},
+        };
+        for (const Case& c : cases) {
+            const unsigned number = static_cast<unsigned>(c.page);
+            if (!korvel::platform::code_page_available(c.page))
+                return "code page " + std::to_string(number) + " is not available";
+            const std::wstring text = korvel::platform::decode_code_page(c.page, c.bytes.data(), c.bytes.size());
+            if (text != c.text)
+                return "code page " + std::to_string(number) + " decoded " + utf8(c.text) + " as " + utf8(text);
+        }
+        if (!korvel::platform::decode_code_page(CodePage::windows_1252, "", 0).empty())
+            return "nothing decoded to something"s;
+        return std::nullopt;
+    });
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -770,5 +805,6 @@ int wmain(int argc, wchar_t** argv)
     add_command_line_cases(suite);
     add_new_file_cases(suite);
     add_tree_cases(suite);
+    add_code_page_cases(suite);
     return suite.finish();
 }

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The Windows tests of one run, under Wine on a private X server, in one fresh
+# Wine prefix shared by all of them: the cross-built QtTest programs (through
+# ctest, which starts each with wine_test.sh), then the end-to-end scripts
+# e2e_*.sh beside this, which drive the deployed korvel.exe.
+#   run.sh BUILD_DIR QT_PREFIX
+# BUILD_DIR is the Windows build with its tests built and Korvel/ deployed.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  sed -n '2,7p' "$0" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build_dir=$(cd "$1" && pwd)
+qt=$(cd "$2" && pwd)
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+# A fresh prefix's first start can take a minute on a loaded machine.
+wine_timeout=300
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool xclip "$wine" "$wineserver"; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/dev test installs it)"
+done
+[ -f "$build_dir/Korvel/korvel.exe" ] || fail "no deployed $build_dir/Korvel/korvel.exe"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvel-windows.XXXXXX")
+xvfb_pid=
+cleanup() {
+  local status=$?
+  timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
+  timeout 60 "$wineserver" -w >/dev/null 2>&1 || true
+  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }
+  rm -rf "$scratch"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# Wine's windows need a display even for programs on the offscreen platform:
+# without one, a Qt program's end has been seen to hang. No auto-repeat: on a
+# busy machine a key held between xdotool's press and release would repeat,
+# and a repeated Ctrl+V pastes twice.
+: >"$scratch/display"
+Xvfb -displayfd 3 -r -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((waited = 0; waited < 600; waited++)); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$scratch/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "no X server within 60 s"
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+unset XAUTHORITY WAYLAND_DISPLAY
+
+export WINEPREFIX=$scratch/prefix
+export WINEDEBUG=-all
+# No Mono or Gecko: a fresh prefix would otherwise offer to install them.
+export WINEDLLOVERRIDES='mscoree,mshtml='
+# Wine turns Windows file names into the locale's encoding; only UTF-8 holds them all.
+export LC_ALL=C.UTF-8
+started=$(date +%s)
+timeout "$wine_timeout" "$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 ||
+  { cat "$scratch/wineboot.log" >&2; fail "creating the Wine prefix failed or took over $wine_timeout s"; }
+timeout "$wine_timeout" "$wineserver" -w || fail "the Wine prefix did not settle"
+echo "Wine prefix made in $(($(date +%s) - started)) s"
+# Debian's Wine looks for its own fonts where it cannot read them; without
+# them Qt falls back to a serif host font.
+if compgen -G '/usr/share/wine/fonts/*.ttf' >/dev/null; then
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
+
+# The test programs find Qt and the mingw runtime through Wine's PATH, and
+# Qt's plugins through QT_PLUGIN_PATH, without copies beside each program.
+to_windows() { local path=$1; echo "Z:${path//\//\\}"; }
+export WINEPATH="$(to_windows "$qt/bin");$(to_windows /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(to_windows /usr/x86_64-w64-mingw32/lib)"
+export QT_PLUGIN_PATH=$qt/plugins
+
+# Not run here: test programs whose fixtures are Linux's own. They build
+# images with genisoimage through QProcess, which a Windows program cannot
+# start; they compare errno texts, POSIX paths such as /dest, dot files as
+# hidden, or links and special files. Each is run on Linux.
+linux_fixtures='^(tst_translation|tst_disc_image|tst_image_browsing|tst_listing|tst_copy_job|tst_copy_paste'
+linux_fixtures+='|tst_image_copy|tst_paste_question|tst_restore|tst_copy_directory|tst_using_the_window'
+# Not yet run either: tst_directory_view ends without its closing line under
+# Wine in an_image_read_in_part_says_so, a cause still to be found; the tests
+# of the window's columns, filter, path bar and find, and tst_window, which
+# gained their cases at the same time, have not yet been tried under Wine.
+linux_fixtures+='|tst_directory_view|tst_window|tst_list_rows|tst_typed_path|tst_finding_and_going|tst_name_search)$'
+status=0
+(cd "$build_dir" && ctest --output-on-failure --timeout 900 -E "$linux_fixtures") || status=1
+
+unset QT_PLUGIN_PATH WINEPATH
+export KORVEL_FAILURE_PICTURES=$build_dir/failure-pictures
+rm -rf "$KORVEL_FAILURE_PICTURES"
+passed=0
+failed=()
+for script in "$here"/e2e_*.sh; do
+  name=$(basename "$script" .sh)
+  echo "--- $name"
+  if bash "$script" "$build_dir/Korvel/korvel.exe"; then
+    passed=$((passed + 1))
+  else
+    failed+=("$name")
+  fi
+done
+echo "Windows end-to-end tests: $passed passed, ${#failed[@]} failed ${failed[*]}"
+[ ${#failed[@]} -eq 0 ] || status=1
+exit "$status"
