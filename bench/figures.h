@@ -21,6 +21,8 @@ void abort_figure(Report& report, const QString& work);
 void restore_figure(Report& report, const QString& work);
 // Entering an image of 100,000 files, cold and again, and the index's memory per entry.
 void image_browse_figure(Report& report, const QString& work);
+// Indexing an image of 100,000 entries with the disc reader, and its memory per entry.
+void disc_index_figure(Report& report, const QString& work);
 // Copying files out of an image, against bsdtar -x.
 void image_copy_figure(Report& report, const QString& work);
 // The resident set of a window showing the largest disc, against an empty one.

@@ -62,6 +62,7 @@ int run_benchmark(const Options& options)
     abort_figure(report, work.path());
     restore_figure(report, work.path());
     image_browse_figure(report, work.path());
+    disc_index_figure(report, work.path());
     image_copy_figure(report, work.path());
     memory_figure(report, work.path(), discs.at(largest_listing));
 

@@ -1,0 +1,810 @@
+#include "disc_index.h"
+
+#include "directory_record.h"
+#include "joliet_name.h"
+#include "rock_ridge.h"
+#include "volume.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace korvel::disc {
+namespace {
+
+namespace node_flag {
+constexpr std::uint8_t not_utf8 = name_flag::not_utf8;
+constexpr std::uint8_t needs_mapping = name_flag::needs_mapping;
+constexpr std::uint8_t hidden = 0x04;
+constexpr std::uint8_t table = 0x08;
+constexpr std::uint8_t extent_list = 0x10;
+constexpr std::uint8_t form2 = 0x20;
+constexpr std::uint8_t has_mode = 0x40;
+constexpr std::uint8_t has_date = 0x80;
+} // namespace node_flag
+
+constexpr std::array<std::string_view, 6> table_names = {"TRANS.TBL",    "trans.tbl",   "YMTRANS.TBL",
+                                                         "ymtrans.tbl",  "00_TRANS.TBL", "00_trans.tbl"};
+// A directory is read this many sectors at a time.
+constexpr std::uint32_t directory_chunk = 16;
+// Problems beyond this many are counted, not listed.
+constexpr std::size_t problems_listed = 100;
+// XA's attribute for mode 2 form 2 data, in the record's system use area.
+constexpr std::uint16_t xa_form2 = 0x1000;
+
+bool valid_utf8(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        std::size_t more = 0;
+        std::uint32_t code = 0;
+        if (byte < 0x80) {
+            ++at;
+            continue;
+        }
+        if ((byte & 0xE0) == 0xC0) {
+            more = 1;
+            code = byte & 0x1F;
+        } else if ((byte & 0xF0) == 0xE0) {
+            more = 2;
+            code = byte & 0x0F;
+        } else if ((byte & 0xF8) == 0xF0) {
+            more = 3;
+            code = byte & 0x07;
+        } else {
+            return false;
+        }
+        if (at + more >= text.size())
+            return false;
+        for (std::size_t index = 1; index <= more; ++index) {
+            const auto next = static_cast<unsigned char>(text[at + index]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            return false;
+        at += more + 1;
+    }
+    return true;
+}
+
+std::uint8_t name_flags_of(std::string_view name)
+{
+    std::uint8_t flags = valid_utf8(name) ? 0 : node_flag::not_utf8;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        flags |= node_flag::needs_mapping;
+    return flags;
+}
+
+std::string_view without_version(std::string_view name)
+{
+    const std::size_t semicolon = name.rfind(';');
+    return semicolon == std::string_view::npos ? name : name.substr(0, semicolon);
+}
+
+bool is_table_name(std::string_view name)
+{
+    return std::find(table_names.begin(), table_names.end(), name) != table_names.end();
+}
+
+std::string_view as_text(Bytes bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The XA attributes of a record, when its system use area starts with them.
+std::optional<std::uint16_t> xa_attributes(Bytes use)
+{
+    if (use.size() >= 14 && use[6] == 'X' && use[7] == 'A')
+        return be16(use.data() + 4);
+    return std::nullopt;
+}
+
+} // namespace
+
+class DiscIndex::Builder {
+public:
+    Builder(DiscIndex& index, const SectorReader& reader, const VolumeDescriptor& volume)
+        : index_(index)
+        , reader_(reader)
+        , volume_(volume)
+        , sectors_left_(std::uint64_t{reader.end_sector()} + directory_chunk)
+    {
+    }
+
+    void problem(std::string text)
+    {
+        if (index_.problems_.size() < problems_listed)
+            index_.problems_.push_back(std::move(text));
+        else
+            ++problems_unlisted_;
+    }
+
+    const PathTable& path_table()
+    {
+        if (!path_table_) {
+            std::string trouble;
+            path_table_ = PathTable::read(reader_, volume_, trouble);
+            if (!trouble.empty())
+                problem(trouble);
+        }
+        return *path_table_;
+    }
+
+    void build(const RootPlace& root)
+    {
+        Node node;
+        node.kind = EntryKind::directory;
+        node.set_size(root.size);
+        index_.nodes_.push_back(node);
+        recorded_dir_names_.emplace(DiscIndex::root, std::string());
+        queue_.push_back({DiscIndex::root, root.extent, root.size, true});
+        while (!queue_.empty()) {
+            const Pending pending = queue_.front();
+            queue_.pop_front();
+            read_directory(pending);
+        }
+        hide_relocation_directory();
+        if (problems_unlisted_ > 0)
+            index_.problems_.push_back("And " + std::to_string(problems_unlisted_) + " more problems.");
+    }
+
+    bool rock_ridge = false;
+    std::size_t rock_ridge_skip = 0;
+
+private:
+    struct Pending {
+        EntryId entry;
+        std::uint32_t extent;
+        std::uint32_t size;
+        bool size_from_self; // a relocated directory: its "." record gives the size
+    };
+    // A file recorded in several extents, one record each, until its last.
+    struct MultiExtent {
+        std::optional<EntryId> entry;
+        std::string recorded;
+    };
+
+    std::string describe(EntryId id) const
+    {
+        const std::string path = index_.path(id);
+        return path.empty() ? "the root directory" : "\"" + path + "\"";
+    }
+
+    // The path table's idea of a directory's extent, reached from the root by its recorded names.
+    std::optional<std::uint32_t> extent_from_path_table(EntryId dir)
+    {
+        std::vector<EntryId> chain;
+        for (EntryId at = dir; at != DiscIndex::root; at = index_.nodes_[at].parent)
+            chain.push_back(at);
+        const PathTable& table = path_table();
+        std::uint16_t number = 1;
+        std::optional<std::uint32_t> extent = table.root_extent();
+        for (auto at = chain.rbegin(); at != chain.rend() && extent; ++at) {
+            const auto name = recorded_dir_names_.find(*at);
+            if (name == recorded_dir_names_.end())
+                return std::nullopt;
+            const std::optional<PathTable::Found> found = table.child(number, name->second);
+            if (!found)
+                return std::nullopt;
+            number = found->number;
+            extent = found->extent;
+        }
+        return extent;
+    }
+
+    void read_directory(Pending pending)
+    {
+        Node& dir = index_.nodes_[pending.entry];
+        dir.first = static_cast<std::uint32_t>(index_.nodes_.size());
+        dir.count = 0;
+        std::optional<std::uint32_t> self_size =
+            directory_leads_to_itself(reader_, pending.extent, volume_.high_sierra);
+        if (!self_size && pending.entry != DiscIndex::root) {
+            if (const std::optional<std::uint32_t> extent = extent_from_path_table(pending.entry)) {
+                if ((self_size = directory_leads_to_itself(reader_, *extent, volume_.high_sierra))) {
+                    problem("The record of directory " + describe(pending.entry) +
+                            " is damaged; its place was taken from the path table.");
+                    pending.extent = *extent;
+                    pending.size = *self_size;
+                }
+            }
+            if (!self_size) {
+                problem("Directory " + describe(pending.entry) + " cannot be read: its record leads to no directory.");
+                return;
+            }
+        }
+        if (pending.size_from_self && self_size)
+            pending.size = *self_size;
+        if (!visited_.insert(pending.extent).second) {
+            problem("Directory " + describe(pending.entry) + " leads back to a directory already read; it is left empty.");
+            return;
+        }
+        std::uint32_t sectors =
+            static_cast<std::uint32_t>((std::uint64_t{pending.size} + user_sector_size - 1) / user_sector_size);
+        const std::uint32_t end = reader_.end_sector();
+        if (std::uint64_t{pending.extent} + sectors > end) {
+            problem("Directory " + describe(pending.entry) + " runs past the end of the image; it is read in part.");
+            sectors = end - pending.extent;
+        }
+        if (sectors > sectors_left_) {
+            problem("The directories claim more sectors than the image holds; " + describe(pending.entry) +
+                    " is read in part.");
+            sectors = static_cast<std::uint32_t>(sectors_left_);
+        }
+        sectors_left_ -= sectors;
+        MultiExtent multi;
+        std::vector<std::byte> chunk;
+        bool first_record = true;
+        for (std::uint32_t done = 0; done < sectors; done += directory_chunk) {
+            const std::uint32_t count = std::min(directory_chunk, sectors - done);
+            chunk.resize(std::size_t{count} * user_sector_size);
+            if (const std::string error = reader_.read(pending.extent + done, count, false, chunk); !error.empty()) {
+                problem("Directory " + describe(pending.entry) + " cannot be read whole: " + error);
+                break;
+            }
+            for (std::uint32_t index = 0; index < count; ++index) {
+                const Bytes sector(reinterpret_cast<const unsigned char*>(chunk.data()) + index * user_sector_size,
+                                   user_sector_size);
+                if (!read_sector_records(pending.entry, sector, multi, first_record))
+                    return;
+            }
+        }
+    }
+
+    // Whether the directory's reading goes on after this sector: it stops at
+    // a sector that another directory's "." record starts, or that holds no
+    // record at all, where a directory claiming more than it has ran into
+    // what follows it.
+    bool read_sector_records(EntryId dir, Bytes sector, MultiExtent& multi, bool& first_record)
+    {
+        std::size_t at = 0;
+        while (at < sector.size()) {
+            if (sector[at] == 0)
+                return true; // the rest of the sector is padding
+            const std::optional<DirectoryRecord> record = parse_record(sector.subspan(at), volume_.high_sierra);
+            if (!record) {
+                if (at == 0 && !first_record) {
+                    problem("Directory " + describe(dir) + " claims more than it holds; its reading stops where its records end.");
+                    return false;
+                }
+                problem("A directory record in " + describe(dir) + " is broken or crosses its sector's end.");
+                return true;
+            }
+            at += record->length;
+            if (is_self(*record)) {
+                if (!first_record) {
+                    problem("Directory " + describe(dir) + " claims more than it holds; its reading stops where another directory begins.");
+                    return false;
+                }
+                if (dir == DiscIndex::root)
+                    take_root_self(*record);
+                first_record = false;
+                continue;
+            }
+            first_record = false;
+            if (is_parent(*record))
+                continue;
+            // A Macintosh resource fork or other associated file: the main file shows once with its own data.
+            if (record->flags & record_flag::associated)
+                continue;
+            take_record(dir, *record, multi);
+        }
+        return true;
+    }
+
+    void take_root_self(const DirectoryRecord& record)
+    {
+        Node& root = index_.nodes_[DiscIndex::root];
+        if (record.recorded) {
+            root.set_modified(*record.recorded);
+            root.flags |= node_flag::has_date;
+        }
+        if (volume_.joliet || volume_.high_sierra)
+            return;
+        const std::size_t xa = xa_attributes(record.system_use) ? 14 : 0;
+        const RockRidge found = read_rock_ridge(record.system_use, xa, reader_);
+        if (rock_ridge && !found.problem.empty())
+            problem(found.problem + " (in the root directory's own record)");
+        if (found.sharing_protocol) {
+            index_.has_rock_ridge_ = true;
+            rock_ridge_skip = found.skip;
+            if (rock_ridge && found.modified) {
+                root.set_modified(*found.modified);
+                root.flags |= node_flag::has_date;
+            }
+            if (rock_ridge && found.mode) {
+                root.mode = *found.mode;
+                root.flags |= node_flag::has_mode;
+            }
+        }
+    }
+
+    std::uint32_t add_name(std::string_view name)
+    {
+        const auto at = static_cast<std::uint32_t>(index_.arena_.size());
+        index_.arena_.append(name);
+        return at;
+    }
+
+    void take_record(EntryId dir, const DirectoryRecord& record, MultiExtent& multi)
+    {
+        const std::string_view recorded = as_text(record.name);
+        const std::uint32_t data_sector = record.extent + record.attribute_sectors;
+        // The next record of a file in several extents adds to it.
+        if (multi.entry) {
+            if (recorded == multi.recorded && (record.flags & record_flag::directory) == 0) {
+                add_extent(*multi.entry, data_sector, record, false);
+                if ((record.flags & record_flag::multi_extent) == 0)
+                    multi.entry.reset();
+                return;
+            }
+            problem("A file in several extents in " + describe(dir) + " ends without its last extent.");
+            multi.entry.reset();
+        }
+        RockRidge rr;
+        if (rock_ridge) {
+            rr = read_rock_ridge(record.system_use, rock_ridge_skip, reader_);
+            if (!rr.problem.empty())
+                problem(rr.problem + " (in " + describe(dir) + ")");
+            if (rr.relocated) {
+                index_.nodes_[dir].flags |= held_relocated;
+                return;
+            }
+        }
+        const bool directory = (record.flags & record_flag::directory) != 0 || rr.child_link.has_value();
+        if (rr.parent_link)
+            return;
+        Node node;
+        node.parent = dir;
+        std::string name;
+        std::uint8_t flags = 0;
+        if (volume_.joliet) {
+            JolietName joliet = joliet_name(record.name);
+            name = std::move(joliet.utf8);
+            if (joliet.lone_surrogate)
+                flags |= node_flag::not_utf8 | node_flag::needs_mapping;
+        } else if (rr.name) {
+            name = *rr.name;
+        } else {
+            name = std::string(recorded);
+        }
+        flags |= name_flags_of(name);
+        if (rr.name_is_self_or_parent)
+            flags |= node_flag::needs_mapping;
+        const std::string_view plain_name = volume_.joliet ? std::string_view(name) : without_version(recorded);
+        if (!directory && is_table_name(plain_name))
+            flags |= node_flag::table;
+        node.name_size = static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), UINT16_MAX));
+        node.name_at = add_name(std::string_view(name).substr(0, node.name_size));
+        const std::optional<std::int64_t> date = rr.modified ? rr.modified : record.recorded;
+        if (date) {
+            node.set_modified(*date);
+            flags |= node_flag::has_date;
+        }
+        if (rr.mode) {
+            node.mode = *rr.mode;
+            flags |= node_flag::has_mode;
+        }
+        if (directory) {
+            node.kind = EntryKind::directory;
+        } else if (rr.symlink || (rr.mode && (*rr.mode & mode_type_mask) == mode_symlink)) {
+            node.kind = EntryKind::symlink;
+        } else if (rr.device || (rr.mode && (*rr.mode & mode_type_mask) != mode_regular &&
+                                 (*rr.mode & mode_type_mask) != 0)) {
+            node.kind = EntryKind::other;
+        }
+        node.flags = flags;
+        const auto id = static_cast<EntryId>(index_.nodes_.size());
+        if (node.kind == EntryKind::symlink && rr.symlink) {
+            const std::string_view target = std::string_view(*rr.symlink).substr(0, UINT16_MAX);
+            add_name(target);
+            node.count = static_cast<std::uint32_t>(target.size());
+        }
+        index_.nodes_.push_back(node);
+        ++index_.nodes_[dir].count;
+        if (node.kind == EntryKind::directory) {
+            recorded_dir_names_.emplace(id, std::string(recorded));
+            const bool relocated = rr.child_link.has_value();
+            const std::uint32_t extent = relocated ? *rr.child_link : data_sector;
+            queue_.push_back({id, extent, record.size, relocated});
+            index_.nodes_[id].set_size(record.size);
+            return;
+        }
+        if (node.kind != EntryKind::file)
+            return;
+        const std::optional<std::uint16_t> xa = xa_attributes(record.system_use);
+        if (xa && (*xa & xa_form2))
+            index_.nodes_[id].flags |= node_flag::form2;
+        add_extent(id, data_sector, record, true);
+        if (record.flags & record_flag::multi_extent) {
+            multi.entry = id;
+            multi.recorded = std::string(recorded);
+        }
+    }
+
+    void add_extent(EntryId id, std::uint32_t sector, const DirectoryRecord& record, bool first)
+    {
+        Node& node = index_.nodes_[id];
+        const bool form2 = (node.flags & node_flag::form2) && reader_.stores_form2(sector);
+        // A form 2 file's recorded size counts 2048 bytes a sector; its sectors hold 2324.
+        const std::uint64_t size =
+            form2 ? (std::uint64_t{record.size} + user_sector_size - 1) / user_sector_size * form2_sector_size
+                  : record.size;
+        const bool interleaved = record.file_unit != 0;
+        warn_if_past_end(id, sector, size, form2 ? form2_sector_size : user_sector_size, record);
+        if (first && !interleaved && (record.flags & record_flag::multi_extent) == 0) {
+            node.sector = sector;
+            node.set_size(size);
+            return;
+        }
+        if (first) {
+            node.first = static_cast<std::uint32_t>(index_.extents_.size());
+            node.count = 0;
+            node.flags |= node_flag::extent_list;
+        }
+        index_.extents_.push_back({sector, size, record.file_unit, record.gap});
+        ++node.count;
+        node.set_size(node.size() + size);
+    }
+
+    // A file whose data the image does not hold is said at once, so the
+    // caller knows before copying that the image was cut short.
+    void warn_if_past_end(EntryId id, std::uint32_t sector, std::uint64_t size, std::size_t per_sector,
+                          const DirectoryRecord& record)
+    {
+        if (size == 0)
+            return;
+        const std::uint64_t count = (size + per_sector - 1) / per_sector;
+        std::uint64_t last = sector + count - 1;
+        if (record.file_unit != 0)
+            last = sector + (count - 1) / record.file_unit * (std::uint64_t{record.file_unit} + record.gap) +
+                   (count - 1) % record.file_unit;
+        if (last >= reader_.end_sector() || !reader_.holds(static_cast<std::uint32_t>(last)))
+            problem("The data of " + describe(id) + " lies past the end of the image.");
+    }
+
+    // mkisofs's rr_moved: once its relocated directories show in their places, it holds nothing to show.
+    void hide_relocation_directory()
+    {
+        if (!rock_ridge)
+            return;
+        Node& root = index_.nodes_[DiscIndex::root];
+        for (std::uint32_t id = root.first; id < root.first + root.count; ++id) {
+            Node& node = index_.nodes_[id];
+            const std::string_view name = index_.name_of(node);
+            if (node.kind == EntryKind::directory && (node.flags & held_relocated) &&
+                (name == "rr_moved" || name == ".rr_moved")) {
+                bool empty = true;
+                index_.for_each_child(id, [&empty](EntryId) { empty = false; });
+                if (empty)
+                    node.flags |= node_flag::hidden;
+            }
+        }
+        for (Node& node : index_.nodes_)
+            if (node.kind == EntryKind::directory)
+                node.flags &= static_cast<std::uint8_t>(~held_relocated);
+    }
+
+    // While building, on a directory: it held relocated entries. Shares the
+    // bit of a file's extent list, which a directory never has.
+    static constexpr std::uint8_t held_relocated = node_flag::extent_list;
+
+    DiscIndex& index_;
+    const SectorReader& reader_;
+    const VolumeDescriptor& volume_;
+    std::optional<PathTable> path_table_;
+    std::deque<Pending> queue_;
+    std::unordered_set<std::uint32_t> visited_;
+    std::unordered_map<EntryId, std::string> recorded_dir_names_;
+    std::uint64_t sectors_left_;
+    std::size_t problems_unlisted_ = 0;
+};
+
+namespace {
+
+// Whether the volume's root directory holds a translation table, by its recorded names.
+bool root_holds_table(const SectorReader& reader, const VolumeDescriptor& volume, const RootPlace& root)
+{
+    const std::uint32_t sectors =
+        std::min<std::uint32_t>((root.size + user_sector_size - 1) / user_sector_size, 64);
+    std::vector<std::byte> bytes(std::size_t{sectors} * user_sector_size);
+    if (!reader.read(root.extent, sectors, false, bytes).empty())
+        return false;
+    for (std::uint32_t index = 0; index < sectors; ++index) {
+        const Bytes sector(reinterpret_cast<const unsigned char*>(bytes.data()) + index * user_sector_size,
+                           user_sector_size);
+        std::size_t at = 0;
+        while (at < sector.size() && sector[at] != 0) {
+            const std::optional<DirectoryRecord> record = parse_record(sector.subspan(at), volume.high_sierra);
+            if (!record)
+                break;
+            if ((record->flags & record_flag::directory) == 0 && is_table_name(without_version(as_text(record->name))))
+                return true;
+            at += record->length;
+        }
+    }
+    return false;
+}
+
+bool root_has_rock_ridge(const SectorReader& reader, const VolumeDescriptor& volume, const RootPlace& root)
+{
+    std::array<std::byte, user_sector_size> sector{};
+    if (volume.high_sierra || !reader.read(root.extent, 1, false, sector).empty())
+        return false;
+    const std::optional<DirectoryRecord> self =
+        parse_record(Bytes(reinterpret_cast<const unsigned char*>(sector.data()), sector.size()), false);
+    if (!self || !is_self(*self))
+        return false;
+    const std::size_t xa = xa_attributes(self->system_use) ? 14 : 0;
+    return read_rock_ridge(self->system_use, xa, reader).sharing_protocol;
+}
+
+} // namespace
+
+std::unique_ptr<const DiscIndex> DiscIndex::build(std::shared_ptr<const SectorReader> reader,
+                                                  std::uint32_t volume_start, std::optional<NameSource> names,
+                                                  std::string& error)
+{
+    const VolumeDescriptors descriptors = read_volume_descriptors(*reader, volume_start);
+    if (!descriptors.primary) {
+        error = "The image holds no ISO 9660 or High Sierra volume.";
+        return nullptr;
+    }
+    auto index = std::unique_ptr<DiscIndex>(new DiscIndex);
+    index->reader_ = reader;
+    index->high_sierra_ = descriptors.primary->high_sierra;
+    index->has_joliet_ = descriptors.joliet.has_value();
+
+    // The primary volume's root is found first: it decides the names.
+    std::optional<PathTable> primary_table;
+    std::string root_problem;
+    const auto primary_path_table = [&]() -> const PathTable& {
+        if (!primary_table) {
+            std::string ignored;
+            primary_table = PathTable::read(*reader, *descriptors.primary, ignored);
+        }
+        return *primary_table;
+    };
+    const std::optional<RootPlace> primary_root =
+        find_root(*reader, *descriptors.primary, primary_path_table, root_problem);
+    if (!names) {
+        if (primary_root && root_has_rock_ridge(*reader, *descriptors.primary, *primary_root))
+            names = NameSource::rock_ridge;
+        else if ((primary_root && root_holds_table(*reader, *descriptors.primary, *primary_root)) ||
+                 !descriptors.joliet)
+            names = NameSource::iso9660;
+        else
+            names = NameSource::joliet;
+    }
+    if (*names == NameSource::joliet && !descriptors.joliet)
+        names = NameSource::iso9660;
+    index->names_ = *names;
+    const VolumeDescriptor& volume = *names == NameSource::joliet ? *descriptors.joliet : *descriptors.primary;
+
+    Builder builder(*index, *reader, volume);
+    std::optional<RootPlace> root = primary_root;
+    if (*names == NameSource::joliet) {
+        root_problem.clear();
+        root = find_root(*reader, volume, [&builder]() -> const PathTable& { return builder.path_table(); },
+                         root_problem);
+    }
+    if (!root_problem.empty())
+        builder.problem(root_problem);
+    if (!root) {
+        error = root_problem;
+        return nullptr;
+    }
+    builder.rock_ridge = *names == NameSource::rock_ridge;
+    builder.build(*root);
+    // The index lives as long as the disc is shown: its growth's slack is given back.
+    index->nodes_.shrink_to_fit();
+    index->extents_.shrink_to_fit();
+    index->arena_.shrink_to_fit();
+    index->volume_date_ = (index->nodes_[DiscIndex::root].flags & node_flag::has_date)
+                              ? std::optional<std::int64_t>(index->nodes_[DiscIndex::root].modified())
+                              : (volume.root_date ? volume.root_date : volume.created);
+    return index;
+}
+
+bool DiscIndex::shown(const Node& node) const
+{
+    return (node.flags & node_flag::hidden) == 0;
+}
+
+std::string_view DiscIndex::name_of(const Node& node) const
+{
+    return std::string_view(arena_).substr(node.name_at, node.name_size);
+}
+
+EntryInfo DiscIndex::entry(EntryId id) const
+{
+    const Node& node = nodes_[id];
+    EntryInfo info;
+    info.name = name_of(node);
+    info.kind = node.kind;
+    info.name_flags = node.flags & (name_flag::not_utf8 | name_flag::needs_mapping);
+    info.translation_table = (node.flags & node_flag::table) != 0;
+    info.form2 = (node.flags & node_flag::form2) != 0;
+    info.size = node.size();
+    if (node.flags & node_flag::has_date)
+        info.modified = node.modified();
+    if (node.flags & node_flag::has_mode)
+        info.mode = node.mode;
+    if (node.kind == EntryKind::symlink)
+        info.symlink_target = std::string_view(arena_).substr(node.name_at + node.name_size, node.count);
+    return info;
+}
+
+std::optional<EntryId> DiscIndex::child(EntryId dir, std::string_view name) const
+{
+    std::optional<EntryId> found;
+    for_each_child(dir, [&](EntryId id) {
+        if (!found && name_of(nodes_[id]) == name)
+            found = id;
+    });
+    return found;
+}
+
+std::optional<EntryId> DiscIndex::find(std::span<const std::string_view> components) const
+{
+    EntryId at = root;
+    for (const std::string_view component : components) {
+        const std::optional<EntryId> next = child(at, component);
+        if (!next)
+            return std::nullopt;
+        at = *next;
+    }
+    return at;
+}
+
+std::optional<EntryId> DiscIndex::find(std::string_view path) const
+{
+    std::vector<std::string_view> components;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        if (slash > at)
+            components.push_back(path.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return find(components);
+}
+
+std::string DiscIndex::path(EntryId id) const
+{
+    std::vector<std::string_view> names;
+    for (EntryId at = id; at != root; at = nodes_[at].parent)
+        names.push_back(name_of(nodes_[at]));
+    std::string joined;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (!joined.empty())
+            joined += '/';
+        joined.append(*name);
+    }
+    return joined;
+}
+
+std::optional<EntryId> DiscIndex::table(EntryId dir) const
+{
+    std::optional<EntryId> best;
+    std::size_t best_rank = table_names.size();
+    const Node& node = nodes_[dir];
+    if (node.kind != EntryKind::directory)
+        return std::nullopt;
+    for (std::uint32_t id = node.first; id < node.first + node.count; ++id) {
+        if ((nodes_[id].flags & node_flag::table) == 0)
+            continue;
+        const std::string_view name =
+            names_ == NameSource::joliet ? name_of(nodes_[id]) : without_version(name_of(nodes_[id]));
+        const auto rank = static_cast<std::size_t>(std::find(table_names.begin(), table_names.end(), name) -
+                                                   table_names.begin());
+        if (rank < best_rank || !best) {
+            best = id;
+            best_rank = rank;
+        }
+    }
+    return best;
+}
+
+std::vector<Extent> DiscIndex::extents(EntryId id) const
+{
+    const Node& node = nodes_[id];
+    if (node.kind != EntryKind::file)
+        return {};
+    if ((node.flags & node_flag::extent_list) == 0)
+        return {Extent{node.sector, node.size(), 0, 0}};
+    std::vector<Extent> list;
+    for (std::uint32_t index = node.first; index < node.first + node.count; ++index) {
+        const StoredExtent& extent = extents_[index];
+        list.push_back({extent.sector, extent.size, extent.file_unit, extent.gap});
+    }
+    return list;
+}
+
+ReadResult DiscIndex::read_extent(const StoredExtent& extent, bool form2, std::uint64_t offset,
+                                  std::span<std::byte> out) const
+{
+    const std::size_t per_sector = reader_->data_size(extent.sector, form2);
+    const std::uint64_t available = extent.size > offset ? extent.size - offset : 0;
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), available));
+    // Logical sector k of the extent, on the disc: interleaved extents skip a gap after each unit.
+    const auto disc_sector = [&extent](std::uint64_t k) -> std::uint64_t {
+        if (extent.file_unit == 0)
+            return extent.sector + k;
+        return extent.sector + k / extent.file_unit * (extent.file_unit + extent.gap) + k % extent.file_unit;
+    };
+    std::size_t done = 0;
+    std::vector<std::byte> partial;
+    while (done < wanted) {
+        const std::uint64_t at = offset + done;
+        const std::uint64_t k = at / per_sector;
+        const std::size_t in_sector = static_cast<std::size_t>(at % per_sector);
+        const std::uint64_t sector = disc_sector(k);
+        if (sector > UINT32_MAX)
+            return {done, "The file's data lies past the end of the image."};
+        if (in_sector == 0 && wanted - done >= per_sector) {
+            // Whole sectors straight into place, as many as lie one after another.
+            std::uint64_t run = (wanted - done) / per_sector;
+            if (extent.file_unit != 0)
+                run = std::min<std::uint64_t>(run, extent.file_unit - k % extent.file_unit);
+            run = std::min<std::uint64_t>(run, UINT32_MAX - sector);
+            const std::size_t bytes = static_cast<std::size_t>(run) * per_sector;
+            std::string error = reader_->read(static_cast<std::uint32_t>(sector), static_cast<std::uint32_t>(run),
+                                              form2, out.subspan(done, bytes));
+            if (!error.empty())
+                return {done, std::move(error)};
+            done += bytes;
+            continue;
+        }
+        partial.resize(per_sector);
+        std::string error = reader_->read(static_cast<std::uint32_t>(sector), 1, form2, partial);
+        if (!error.empty())
+            return {done, std::move(error)};
+        const std::size_t take = std::min(per_sector - in_sector, wanted - done);
+        std::memcpy(out.data() + done, partial.data() + in_sector, take);
+        done += take;
+    }
+    return {done, {}};
+}
+
+ReadResult DiscIndex::read(EntryId id, std::uint64_t offset, std::span<std::byte> out) const
+{
+    const Node& node = nodes_[id];
+    if (node.kind != EntryKind::file)
+        return {0, "Only a file's data can be read."};
+    const bool form2 = (node.flags & node_flag::form2) != 0;
+    if ((node.flags & node_flag::extent_list) == 0)
+        return read_extent({node.sector, node.size(), 0, 0}, form2, offset, out);
+    ReadResult result;
+    std::uint64_t start = 0;
+    for (std::uint32_t index = node.first; index < node.first + node.count && result.size < out.size(); ++index) {
+        const StoredExtent& extent = extents_[index];
+        const std::uint64_t end = start + extent.size;
+        const std::uint64_t at = offset + result.size;
+        if (at < end) {
+            ReadResult part = read_extent(extent, form2, at - start, out.subspan(result.size));
+            result.size += part.size;
+            if (!part.error.empty()) {
+                result.error = std::move(part.error);
+                return result;
+            }
+        }
+        start = end;
+    }
+    return result;
+}
+
+std::size_t DiscIndex::memory_bytes() const
+{
+    return nodes_.capacity() * sizeof(Node) + extents_.capacity() * sizeof(StoredExtent) + arena_.capacity();
+}
+
+} // namespace korvel::disc

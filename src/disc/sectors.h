@@ -1,0 +1,75 @@
+#pragma once
+// The sector layer: a disc as numbered sectors, whatever way the image stores
+// them. A region is a run of sectors in one file, 2048 bytes of user data each
+// or raw (2352 with sync and header, 2448 with subchannel after that, 2336 of
+// mode 2 without sync and header, 2056 with an 8-byte sub-header); the reader
+// hands out their user data: 2048 bytes, or 2324 for mode 2 form 2 sectors
+// when the caller asks for form 2. Every read is positioned, by whole stored
+// sectors, so nothing is read that the caller did not ask for.
+// Immutable once made; any thread may read at once.
+
+#include "image_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvel::disc {
+
+inline constexpr std::size_t user_sector_size = 2048;
+inline constexpr std::size_t form2_sector_size = 2324;
+
+// Stored sector sizes the reader knows.
+inline constexpr std::uint32_t plain_sector = 2048;
+inline constexpr std::uint32_t raw_sector = 2352;
+inline constexpr std::uint32_t raw_sub_sector = 2448;
+inline constexpr std::uint32_t mode2_sector = 2336;
+inline constexpr std::uint32_t subheader_sector = 2056;
+bool is_known_sector_size(std::uint32_t size);
+
+// A run of consecutive disc sectors stored in one file.
+struct SectorRegion {
+    std::shared_ptr<const ImageFile> file;
+    std::uint64_t offset = 0;      // where its first sector starts in the file
+    std::uint32_t sector_size = plain_sector;
+    std::uint32_t first_sector = 0; // the disc address of its first sector
+    std::uint32_t sector_count = 0; // how many the file holds from offset
+};
+
+// The stored sector size of the file's sectors from offset, told by a volume
+// descriptor ("CD001", or High Sierra's "CDROM") in the user data of sector
+// 16 from there; no value when no layout shows one.
+std::optional<std::uint32_t> detect_sector_size(const ImageFile& file, std::uint64_t offset = 0);
+
+// The region a whole file holds from offset in sectors of that size.
+SectorRegion whole_file_region(std::shared_ptr<const ImageFile> file, std::uint32_t sector_size,
+                               std::uint64_t offset = 0, std::uint32_t first_sector = 0);
+
+class SectorReader {
+public:
+    explicit SectorReader(std::vector<SectorRegion> regions);
+
+    // One past the last sector any region holds.
+    std::uint32_t end_sector() const { return end_; }
+    bool holds(std::uint32_t sector) const { return find(sector) != nullptr; }
+    // Whether a sector may hold 2324 bytes of form 2 data (a raw layout).
+    bool stores_form2(std::uint32_t sector) const;
+
+    // The user data of count sectors from first into out, each 2048 bytes, or
+    // form2_sector_size when form2 and the layout stores it. An empty string,
+    // or why the read failed (a sector past the image's end, a device error).
+    std::string read(std::uint32_t first, std::uint32_t count, bool form2, std::span<std::byte> out) const;
+    // The data size of a sector read as form2 asks.
+    std::size_t data_size(std::uint32_t sector, bool form2) const;
+
+private:
+    const SectorRegion* find(std::uint32_t sector) const;
+    std::vector<SectorRegion> regions_; // in disc order, not overlapping
+    std::uint32_t end_ = 0;
+};
+
+} // namespace korvel::disc

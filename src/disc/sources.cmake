@@ -1,0 +1,18 @@
+# The disc reader's sources, for the program's build and for a Windows
+# cross-compilation alike: all plain C++ but the one unit of file calls.
+set(KORVEL_DISC_COMMON_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/alcohol_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clone_cd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cue_sheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/directory_record.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/disc_index.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/disc_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/disc_tracks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/iso_fields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/joliet_name.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nero_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rock_ridge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sectors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/volume.cpp)
+set(KORVEL_DISC_WINDOWS_SOURCES ${KORVEL_DISC_COMMON_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/image_file_windows.cpp)
+set(KORVEL_DISC_POSIX_SOURCES ${KORVEL_DISC_COMMON_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/image_file_posix.cpp)

@@ -1,0 +1,575 @@
+// What old discs and damaged images hold, made by a few byte edits of a
+// genisoimage image (or written here whole): each quirk reads as the disc's
+// readers of its time read it, and each fault is answered with what could be
+// read and a word on what could not, never a crash or a hang.
+#include "disc/disc_source.h"
+#include "disc_fixtures.h"
+#include "support/image_builder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace korvel::disc;
+using namespace korvel::disc::test;
+using korvel::test::directory_record;
+using korvel::test::patch_both_endian;
+
+namespace {
+
+constexpr qsizetype sector_bytes = 2048;
+constexpr qsizetype descriptor = 16 * sector_bytes;
+constexpr qsizetype root_record = descriptor + 156;
+
+quint32 le32_at(const QByteArray& image, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(image.constData() + at);
+}
+
+bool mentions(const DiscIndex& index, const char* words)
+{
+    return std::any_of(index.problems().begin(), index.problems().end(),
+                       [words](const std::string& problem) { return problem.find(words) != std::string::npos; });
+}
+
+// The extents of every directory, from the little-endian path table.
+QList<quint32> directory_extents(const QByteArray& image)
+{
+    const quint32 size = le32_at(image, descriptor + 132);
+    const qsizetype table = qsizetype(le32_at(image, descriptor + 140)) * sector_bytes;
+    QList<quint32> extents;
+    for (qsizetype at = table; at < table + size;) {
+        const auto name_size = static_cast<unsigned char>(image[at]);
+        extents.append(le32_at(image, at + 2));
+        at += 8 + name_size + name_size % 2;
+    }
+    return extents;
+}
+
+// Each directory record of the image, by where it starts.
+QList<qsizetype> all_records(const QByteArray& image)
+{
+    QList<qsizetype> records;
+    for (const quint32 extent : directory_extents(image)) {
+        const qsizetype start = qsizetype(extent) * sector_bytes;
+        const quint32 size = le32_at(image, start + 10);
+        for (qsizetype sector = start; sector < start + size; sector += sector_bytes)
+            for (qsizetype at = sector; at < sector + sector_bytes && image[at] != 0;
+                 at += static_cast<unsigned char>(image[at]))
+                records.append(at);
+    }
+    return records;
+}
+
+// The same image as a High Sierra disc: descriptors with the block number
+// first and "CDROM", path table entries with the extent first, directory
+// records with their flags one byte earlier (High Sierra dates have no zone).
+QByteArray to_high_sierra(QByteArray image)
+{
+    const QList<qsizetype> records = all_records(image);
+    const QByteArray iso = image.mid(descriptor, sector_bytes);
+    QByteArray hs(sector_bytes, '\0');
+    const auto copy = [&](qsizetype to, qsizetype from, qsizetype size) { hs.replace(to, size, iso.mid(from, size)); };
+    patch_both_endian(hs, 0, 16);
+    hs[8] = 1;
+    hs.replace(9, 5, "CDROM");
+    hs[14] = 1;
+    copy(16, 8, 32);    // system
+    copy(48, 40, 32);   // volume
+    copy(88, 80, 8);    // volume space
+    copy(128, 120, 16); // set size, sequence, block size
+    copy(140, 132, 8);  // path table size
+    copy(148, 140, 4);  // little-endian path table
+    copy(164, 148, 4);  // big-endian path table
+    copy(180, 156, 34); // root record
+    hs[180 + 24] = hs[180 + 25];
+    hs[180 + 25] = 0;
+    copy(766, 813, 16); // creation date, no zone
+    const quint32 size = le32_at(image, descriptor + 132);
+    for (const qsizetype table : {qsizetype(le32_at(image, descriptor + 140)),
+                                  qsizetype(qFromBigEndian<quint32>(image.constData() + descriptor + 148))}) {
+        for (qsizetype at = table * sector_bytes; at < table * sector_bytes + size;) {
+            const QByteArray entry = image.mid(at, 8);
+            const auto name_size = static_cast<unsigned char>(entry[0]);
+            image.replace(at, 4, entry.mid(2, 4));
+            image[at + 4] = entry[1];
+            image[at + 5] = entry[0];
+            at += 8 + name_size + name_size % 2;
+        }
+    }
+    for (const qsizetype record : records) {
+        image[record + 24] = image[record + 25];
+        image[record + 25] = 0;
+    }
+    image.replace(descriptor, sector_bytes, hs);
+    QByteArray terminator(sector_bytes, '\0');
+    patch_both_endian(terminator, 0, 17);
+    terminator[8] = char(255);
+    terminator.replace(9, 5, "CDROM");
+    terminator[14] = 1;
+    image.replace(descriptor + sector_bytes, sector_bytes, terminator);
+    return image;
+}
+
+// An image written here whole: depth directories nested as D/D/D..., the
+// last holding F.TXT;1 with "hello"; no path table.
+QByteArray nested_image(int depth)
+{
+    const qsizetype first = 20;
+    const qsizetype data = first + depth + 1;
+    QByteArray image((data + 1) * sector_bytes, '\0');
+    const auto record = [&image](qsizetype at, quint32 extent, quint32 size, char flags, const QByteArray& name) {
+        const int length = 33 + int(name.size()) + (name.size() % 2 == 0 ? 1 : 0);
+        image[at] = char(length);
+        patch_both_endian(image, at + 2, extent);
+        patch_both_endian(image, at + 10, size);
+        image[at + 18] = 100; // 2000-01-01
+        image[at + 19] = 1;
+        image[at + 20] = 1;
+        image[at + 25] = flags;
+        image[at + 28] = 1;
+        image[at + 32] = char(name.size());
+        image.replace(at + 33, name.size(), name);
+        return length;
+    };
+    char* pvd = image.data() + descriptor;
+    pvd[0] = 1;
+    std::memcpy(pvd + 1, "CD001", 5);
+    pvd[6] = 1;
+    patch_both_endian(image, descriptor + 80, quint32(data + 1));
+    record(root_record, quint32(first), sector_bytes, 2, QByteArray(1, '\0'));
+    image[descriptor + sector_bytes] = char(255);
+    image.replace(descriptor + sector_bytes + 1, 5, "CD001");
+    for (int level = 0; level <= depth; ++level) {
+        const qsizetype at = (first + level) * sector_bytes;
+        qsizetype used = record(at, quint32(first + level), sector_bytes, 2, QByteArray(1, '\0'));
+        used += record(at + used, quint32(first + std::max(level - 1, 0)), sector_bytes, 2, QByteArray(1, '\1'));
+        if (level < depth)
+            record(at + used, quint32(first + level + 1), sector_bytes, 2, "D");
+        else
+            record(at + used, quint32(data), 5, 0, "F.TXT;1");
+    }
+    image.replace(data * sector_bytes, 5, "hello");
+    return image;
+}
+
+// Every place a system use entry of that signature and length starts.
+QList<qsizetype> entries_of(const QByteArray& image, const QByteArray& signature_and_length)
+{
+    QList<qsizetype> found;
+    for (qsizetype at = image.indexOf(signature_and_length); at >= 0;
+         at = image.indexOf(signature_and_length, at + 1))
+        found.append(at);
+    return found;
+}
+
+// A raw mode 2 image written here whole: one file of two form 2 sectors,
+// its record marked form 2 by its XA entry, as Video CDs record their streams.
+QByteArray form2_image(const QByteArray& first, const QByteArray& second)
+{
+    QByteArray plain(22 * sector_bytes, '\0');
+    char* pvd = plain.data() + descriptor;
+    pvd[0] = 1;
+    std::memcpy(pvd + 1, "CD001", 5);
+    pvd[6] = 1;
+    patch_both_endian(plain, descriptor + 80, 22);
+    plain[root_record] = 34;
+    patch_both_endian(plain, root_record + 2, 18);
+    patch_both_endian(plain, root_record + 10, sector_bytes);
+    plain[root_record + 25] = 2;
+    plain[root_record + 32] = 1;
+    plain[descriptor + sector_bytes] = char(255);
+    plain.replace(descriptor + sector_bytes + 1, 5, "CD001");
+    qsizetype at = 18 * sector_bytes;
+    for (const char name : {'\0', '\1'}) {
+        plain[at] = 34;
+        patch_both_endian(plain, at + 2, 18);
+        patch_both_endian(plain, at + 10, sector_bytes);
+        plain[at + 25] = 2;
+        plain[at + 32] = 1;
+        plain[at + 33] = name;
+        at += 34;
+    }
+    const QByteArray name = "STREAM.DAT;1";
+    QByteArray record(33 + name.size() + 14 + (name.size() % 2 == 0 ? 1 : 0), '\0');
+    record[0] = char(record.size());
+    patch_both_endian(record, 2, 20);
+    patch_both_endian(record, 10, 2 * sector_bytes);
+    record[32] = char(name.size());
+    record.replace(33, name.size(), name);
+    QByteArray xa(14, '\0');
+    xa[4] = 0x15; // form 2, read permissions
+    xa[6] = 'X';
+    xa[7] = 'A';
+    record.replace(record.size() - 14, 14, xa);
+    plain.replace(at, record.size(), record);
+    QByteArray raw = relayout(plain, Layout::raw_mode2);
+    for (int index = 0; index < 2; ++index) {
+        char* sector = raw.data() + (20 + index) * 2352;
+        sector[16 + 2] = sector[16 + 6] = 0x20; // sub-header: form 2
+        std::memcpy(sector + 24, (index == 0 ? first : second).constData(), 2324);
+    }
+    return raw;
+}
+
+} // namespace
+
+class DiscQuirksTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The image's dates in UTC, so that a High Sierra copy (which has no zone) reads the same.
+        qputenv("TZ", "UTC");
+        QVERIFY(work_.isValid());
+        build_sample_tree(work_.filePath(QStringLiteral("tree")));
+        write_file(work_.filePath(QStringLiteral("pair/A.TXT")), "resource fork\n");
+        write_file(work_.filePath(QStringLiteral("pair/B.TXT")), "the file itself\n");
+        write_file(work_.filePath(QStringLiteral("pair/BIG.DAT")),
+                   QByteArray(2048, 'A') + QByteArray(2048, 'B') + QByteArray(2048, 'C'));
+        plain_ = work_.filePath(QStringLiteral("plain.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-o", plain_, work_.filePath(QStringLiteral("tree"))});
+        expected_ = index_tree(*open_index(plain_));
+        QVERIFY(expected_.size() > 10);
+    }
+
+    // A root record of 68 bytes, big-endian halves left zero, path tables of
+    // garbage: each reads as the unpatched image, with nothing to report.
+    void reads_what_old_discs_hold_data()
+    {
+        QTest::addColumn<int>("quirk");
+        QTest::newRow("a 68-byte root record") << 0;
+        QTest::newRow("big-endian halves zero") << 1;
+        QTest::newRow("path tables of garbage") << 2;
+    }
+    void reads_what_old_discs_hold()
+    {
+        QFETCH(int, quirk);
+        QByteArray image = read_file(plain_);
+        if (quirk == 0) {
+            image[root_record] = 68;
+        } else if (quirk == 1) {
+            for (const qsizetype record : all_records(image) + QList<qsizetype>{root_record})
+                for (const int field : {2, 10})
+                    image.replace(record + field + 4, 4, QByteArray(4, '\0'));
+            image.replace(descriptor + 84, 4, QByteArray(4, '\0'));
+        } else {
+            const qsizetype size = le32_at(image, descriptor + 132);
+            for (const qsizetype table : {qsizetype(le32_at(image, descriptor + 140)),
+                                          qsizetype(qFromBigEndian<quint32>(image.constData() + descriptor + 148))})
+                image.replace(table * sector_bytes, size, QByteArray(size, '\xA5'));
+        }
+        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
+        write_file(patched, image);
+        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        QVERIFY(index);
+        QVERIFY(index->problems().empty());
+        QCOMPARE(index_tree(*index), expected_);
+    }
+
+    // The descriptor's root record leads to a sector of zeros: the path table
+    // finds the root, as DOS readers found it, and the index says so.
+    void finds_the_root_through_the_path_table()
+    {
+        QByteArray image = read_file(plain_);
+        patch_both_endian(image, root_record + 2, 1);
+        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
+        write_file(patched, image);
+        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        QVERIFY(index);
+        QCOMPARE(index_tree(*index), expected_);
+        QVERIFY(mentions(*index, "path table"));
+    }
+
+    // The same for a directory below the root whose record is damaged.
+    void finds_a_directory_through_the_path_table()
+    {
+        QByteArray image = read_file(plain_);
+        const qsizetype record = directory_record(image, "SOURCE_C");
+        QVERIFY(record > 0);
+        patch_both_endian(image, record + 2, 1);
+        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
+        write_file(patched, image);
+        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        QVERIFY(index);
+        QCOMPARE(index_tree(*index), expected_);
+        QVERIFY(mentions(*index, "path table"));
+    }
+
+    // Garbage in the path table and a root leading nowhere: the root's reading
+    // fails with a reason, no entry is made up.
+    void says_when_no_root_is_found()
+    {
+        QByteArray image = read_file(plain_);
+        patch_both_endian(image, root_record + 2, 1);
+        const qsizetype size = le32_at(image, descriptor + 132);
+        for (const qsizetype table : {qsizetype(le32_at(image, descriptor + 140)),
+                                      qsizetype(qFromBigEndian<quint32>(image.constData() + descriptor + 148))})
+            image.replace(table * sector_bytes, size, QByteArray(size, '\xA5'));
+        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
+        write_file(patched, image);
+        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        QVERIFY(index);
+        QVERIFY(!index->problems().empty());
+        QVERIFY(index_tree(*index).isEmpty());
+    }
+
+    // A Macintosh resource fork recorded as an associated file under the
+    // main file's name: the main file shows once, with its own data.
+    void leaves_out_associated_files()
+    {
+        const QString image_path = work_.filePath(QStringLiteral("pair.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-o", image_path, work_.filePath(QStringLiteral("pair"))});
+        QByteArray image = read_file(image_path);
+        const qsizetype fork = directory_record(image, "A.TXT;1");
+        const qsizetype main = directory_record(image, "B.TXT;1");
+        QVERIFY(fork > 0 && main > 0);
+        image[fork + 25] = char(image[fork + 25] | 0x04);
+        image[main + 33] = 'A';
+        write_file(image_path, image);
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        const SeenTree tree = index_tree(*index);
+        QCOMPARE(tree.keys(), (QList<QByteArray>{"A.TXT;1", "BIG.DAT;1"}));
+        QCOMPARE(tree["A.TXT;1"].data, QByteArray("the file itself\n"));
+    }
+
+    // A file in two extents (as for files of 4 GiB and more), made by
+    // splitting one record in two: its data is both, joined.
+    void joins_multi_extent_files()
+    {
+        const QString image_path = work_.filePath(QStringLiteral("pair.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-o", image_path, work_.filePath(QStringLiteral("pair"))});
+        QByteArray image = read_file(image_path);
+        const qsizetype record = directory_record(image, "BIG.DAT;1");
+        QVERIFY(record > 0);
+        const int length = static_cast<unsigned char>(image[record]);
+        const quint32 extent = le32_at(image, record + 2);
+        QByteArray first = image.mid(record, length);
+        QByteArray second = first;
+        patch_both_endian(first, 10, 4096);
+        first[25] = char(first[25] | 0x80);
+        patch_both_endian(second, 2, extent + 2);
+        patch_both_endian(second, 10, 2048);
+        // Later records of the sector move up to make room; its padding shrinks.
+        const qsizetype sector_end = (record / sector_bytes + 1) * sector_bytes;
+        QByteArray rest = image.mid(record + length, sector_end - record - length - length);
+        image.replace(record, sector_end - record, first + second + rest);
+        write_file(image_path, image);
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        const EntryId id = *index->find("BIG.DAT;1");
+        QCOMPARE(index->extents(id).size(), std::size_t{2});
+        QCOMPARE(index_tree(*index)["BIG.DAT;1"].data, QByteArray(4096, 'A').replace(2048, 2048, QByteArray(2048, 'B')) +
+                                                           QByteArray(2048, 'C'));
+    }
+
+    // An interleaved file: one sector of its data, then one of a gap, in turn.
+    void reads_interleaved_files_with_their_gaps()
+    {
+        const QString image_path = work_.filePath(QStringLiteral("pair.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-o", image_path, work_.filePath(QStringLiteral("pair"))});
+        QByteArray image = read_file(image_path);
+        const qsizetype record = directory_record(image, "BIG.DAT;1");
+        image[record + 26] = 1;
+        image[record + 27] = 1;
+        patch_both_endian(image, record + 10, 4096);
+        write_file(image_path, image);
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        QCOMPARE(index_tree(*index)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
+        QCOMPARE(index_tree(*index, 1000)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
+    }
+
+    // A High Sierra disc, made by moving the fields of an ISO 9660 image to
+    // where High Sierra has them: the same tree, bytes and dates.
+    void reads_high_sierra()
+    {
+        const QString converted = work_.filePath(QStringLiteral("high-sierra.iso"));
+        write_file(converted, to_high_sierra(read_file(plain_)));
+        std::unique_ptr<const DiscIndex> index = open_index(converted);
+        QVERIFY(index);
+        QVERIFY(index->high_sierra());
+        QVERIFY(index->problems().empty());
+        QCOMPARE(index_tree(*index), expected_);
+        // And its root through its own path table, when its root record fails.
+        QByteArray broken = read_file(converted);
+        patch_both_endian(broken, descriptor + 180 + 2, 1);
+        write_file(converted, broken);
+        index = open_index(converted);
+        QVERIFY(index);
+        QCOMPARE(index_tree(*index), expected_);
+    }
+
+    // A subdirectory whose record leads back to the root: it is left empty
+    // and said, its siblings all show.
+    void breaks_directory_loops()
+    {
+        QByteArray image = read_file(plain_);
+        const qsizetype record = directory_record(image, "SOURCE_C");
+        patch_both_endian(image, record + 2, le32_at(image, root_record + 2));
+        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
+        write_file(patched, image);
+        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        QVERIFY(index);
+        QVERIFY(mentions(*index, "leads back"));
+        const SeenTree tree = index_tree(*index);
+        QVERIFY(tree.contains("SOURCE_C"));
+        QVERIFY(!tree.contains("SOURCE_C/MAIN_PRO.C;1"));
+        for (const QByteArray& path : expected_.keys())
+            if (!path.startsWith("SOURCE_C/"))
+                QVERIFY2(tree.contains(path), path.constData());
+    }
+
+    // A root that claims 4 GiB: read up to the image's end, no further, and said.
+    void reads_a_huge_claimed_directory_in_part()
+    {
+        QByteArray image = read_file(plain_);
+        patch_both_endian(image, root_record + 10, 0xFFFFF800u);
+        const qsizetype root = qsizetype(le32_at(image, root_record + 2)) * sector_bytes;
+        patch_both_endian(image, root + 10, 0xFFFFF800u);
+        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
+        write_file(patched, image);
+        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        QVERIFY(index);
+        QVERIFY(mentions(*index, "past the end"));
+        const SeenTree tree = index_tree(*index);
+        for (const QByteArray& path : expected_.keys())
+            QVERIFY2(tree.contains(path), path.constData());
+    }
+
+    void answers_truncated_images_data()
+    {
+        QTest::addColumn<int>("permille");
+        for (const int permille : {0, 5, 10, 20, 40, 60, 80, 120, 200, 400, 600, 800, 950, 999})
+            QTest::addRow("cut at %d/1000", permille) << permille;
+    }
+
+    // Cut anywhere: no crash; an image cut inside its directories says so; a
+    // file whose data is past the cut fails its own read only.
+    void answers_truncated_images()
+    {
+        QFETCH(int, permille);
+        const QByteArray image = read_file(plain_);
+        const QString cut = work_.filePath(QStringLiteral("cut.iso"));
+        write_file(cut, image.left(image.size() * permille / 1000));
+        std::string error;
+        std::unique_ptr<const DiscIndex> index = open_disc(QFile::encodeName(cut).toStdString(), error);
+        if (!index) {
+            QVERIFY(!error.empty());
+            return;
+        }
+        qsizetype readable = 0;
+        qsizetype failed = 0;
+        std::function<void(EntryId)> walk = [&](EntryId dir) {
+            index->for_each_child(dir, [&](EntryId id) {
+                const EntryInfo info = index->entry(id);
+                if (info.kind == EntryKind::directory)
+                    return walk(id);
+                QByteArray data(qsizetype(info.size), '\0');
+                const ReadResult got = index->read(id, 0, std::as_writable_bytes(std::span(data.data(), data.size())));
+                if (got.error.empty()) {
+                    QCOMPARE(got.size, std::size_t(info.size));
+                    ++readable;
+                } else {
+                    QVERIFY(got.error.find("past the end") != std::string::npos);
+                    ++failed;
+                }
+            });
+        };
+        walk(DiscIndex::root);
+        const qsizetype files =
+            qsizetype(std::count_if(expected_.begin(), expected_.end(), [](const Seen& seen) { return seen.kind == 'f'; }));
+        if (index->problems().empty()) {
+            QCOMPARE(readable, files);
+        } else {
+            QVERIFY(readable < files);
+            QVERIFY(failed == 0 || mentions(*index, "lies past the end"));
+        }
+    }
+
+    // A Rock Ridge child link that leads back to the root: the loop is cut,
+    // said, and everything else shows.
+    void breaks_child_link_loops()
+    {
+        const QString image_path = work_.filePath(QStringLiteral("rock-ridge.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image_path, work_.filePath("tree")});
+        QByteArray image = read_file(image_path);
+        const QList<qsizetype> links = entries_of(image, QByteArray("CL\x0c\x01", 4));
+        QVERIFY(!links.isEmpty());
+        for (const qsizetype link : links)
+            patch_both_endian(image, link + 4, le32_at(image, root_record + 2));
+        write_file(image_path, image);
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        QVERIFY(mentions(*index, "leads back"));
+        QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
+    }
+
+    // Continuation areas pointing past the image's end: their entries are
+    // lost and said, the records themselves still show.
+    void answers_continuation_areas_pointing_anywhere()
+    {
+        const QString image_path = work_.filePath(QStringLiteral("rock-ridge.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image_path, work_.filePath("tree")});
+        QByteArray image = read_file(image_path);
+        const QList<qsizetype> areas = entries_of(image, QByteArray("CE\x1c\x01", 4));
+        QVERIFY(!areas.isEmpty());
+        for (const qsizetype area : areas)
+            patch_both_endian(image, area + 4, 0xFFFFFFF0u);
+        write_file(image_path, image);
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        QVERIFY(mentions(*index, "continuation area"));
+        QVERIFY(index->find("Read Me First.txt"));
+    }
+
+    // A file recorded in mode 2 form 2 gives the 2324 bytes of each sector.
+    void reads_form2_files_whole()
+    {
+        QByteArray first(2324, '\0');
+        QByteArray second(2324, '\0');
+        for (int index = 0; index < 2324; ++index) {
+            first[index] = char(index % 251);
+            second[index] = char(index % 241 + 3);
+        }
+        const QString image_path = work_.filePath(QStringLiteral("video.bin"));
+        write_file(image_path, form2_image(first, second));
+        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        QVERIFY(index);
+        const EntryId id = *index->find("STREAM.DAT;1");
+        QVERIFY(index->entry(id).form2);
+        QCOMPARE(index->entry(id).size, std::uint64_t{2 * 2324});
+        QCOMPARE(index_tree(*index)["STREAM.DAT;1"].data, first + second);
+        QCOMPARE(index_tree(*index, 1000)["STREAM.DAT;1"].data, first + second);
+    }
+
+    // 5,000 levels of directories: every level read, in time linear in the depth.
+    void reads_five_thousand_levels()
+    {
+        constexpr int depth = 5000;
+        const QString deep = work_.filePath(QStringLiteral("deep.iso"));
+        write_file(deep, nested_image(depth));
+        std::unique_ptr<const DiscIndex> index = open_index(deep);
+        QVERIFY(index);
+        QVERIFY(index->problems().empty());
+        QCOMPARE(index->entry_count(), std::size_t{depth + 2});
+        std::vector<std::string_view> components(depth, "D");
+        components.push_back("F.TXT;1");
+        const std::optional<EntryId> file = index->find(components);
+        QVERIFY(file);
+        QByteArray data(5, '\0');
+        QCOMPARE(index->read(*file, 0, std::as_writable_bytes(std::span(data.data(), 5))).size, std::size_t{5});
+        QCOMPARE(data, QByteArray("hello"));
+    }
+
+private:
+    QTemporaryDir work_;
+    QString plain_;
+    SeenTree expected_;
+};
+
+QTEST_GUILESS_MAIN(DiscQuirksTest)
+#include "tst_disc_quirks.moc"
