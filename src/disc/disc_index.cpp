@@ -172,8 +172,12 @@ private:
         std::string recorded;
     };
 
+    // An entry's path for a problem's text; nothing once no more problems are
+    // listed, so that a damaged deep tree costs no path per record.
     std::string describe(EntryId id) const
     {
+        if (index_.problems_.size() >= problems_listed)
+            return {};
         const std::string path = index_.path(id);
         return path.empty() ? "the root directory" : "\"" + path + "\"";
     }
@@ -604,7 +608,9 @@ std::unique_ptr<const DiscIndex> DiscIndex::build(std::shared_ptr<const SectorRe
     }
     builder.rock_ridge = *names == NameSource::rock_ridge;
     builder.build(*root);
+    index->order_large_directories();
     // The index lives as long as the disc is shown: its growth's slack is given back.
+    index->by_name_.shrink_to_fit();
     index->nodes_.shrink_to_fit();
     index->extents_.shrink_to_fit();
     index->arena_.shrink_to_fit();
@@ -643,8 +649,38 @@ EntryInfo DiscIndex::entry(EntryId id) const
     return info;
 }
 
+// Below this many children a scan is as quick as a search and costs no memory.
+constexpr std::uint32_t ordered_from = 32;
+
+void DiscIndex::order_large_directories()
+{
+    for (EntryId dir = 0; dir < nodes_.size(); ++dir) {
+        Node& node = nodes_[dir];
+        if (node.kind != EntryKind::directory || node.count < ordered_from)
+            continue;
+        // Their count first, then the children.
+        const auto start = by_name_.size();
+        by_name_.push_back(0);
+        for_each_child(dir, [this](EntryId id) { by_name_.push_back(id); });
+        by_name_[start] = static_cast<EntryId>(by_name_.size() - start - 1);
+        std::stable_sort(by_name_.begin() + static_cast<std::ptrdiff_t>(start + 1), by_name_.end(),
+                         [this](EntryId a, EntryId b) { return name_of(nodes_[a]) < name_of(nodes_[b]); });
+        node.sector = static_cast<std::uint32_t>(start + 1);
+    }
+}
+
 std::optional<EntryId> DiscIndex::child(EntryId dir, std::string_view name) const
 {
+    const Node& node = nodes_[dir];
+    if (node.kind == EntryKind::directory && node.sector != 0) {
+        const auto begin = by_name_.begin() + node.sector;
+        const auto end = begin + by_name_[node.sector - 1];
+        const auto at = std::lower_bound(begin, end, name,
+                                         [this](EntryId id, std::string_view wanted) { return name_of(nodes_[id]) < wanted; });
+        if (at != end && name_of(nodes_[*at]) == name)
+            return *at;
+        return std::nullopt;
+    }
     std::optional<EntryId> found;
     for_each_child(dir, [&](EntryId id) {
         if (!found && name_of(nodes_[id]) == name)
@@ -804,7 +840,8 @@ ReadResult DiscIndex::read(EntryId id, std::uint64_t offset, std::span<std::byte
 
 std::size_t DiscIndex::memory_bytes() const
 {
-    return nodes_.capacity() * sizeof(Node) + extents_.capacity() * sizeof(StoredExtent) + arena_.capacity();
+    return nodes_.capacity() * sizeof(Node) + extents_.capacity() * sizeof(StoredExtent) + arena_.capacity() +
+           by_name_.capacity() * sizeof(EntryId);
 }
 
 } // namespace korvel::disc

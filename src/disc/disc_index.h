@@ -120,7 +120,9 @@ private:
         std::uint32_t first = 0;
         std::uint32_t count = 0;
         std::uint32_t name_at = 0;
-        std::uint32_t sector = 0; // a file's one extent, when it has no list
+        // A file's one extent, when it has no list; for a large directory,
+        // where its count and children by name start in by_name_, plus 1 (0: none).
+        std::uint32_t sector = 0;
         std::uint32_t mode = 0;
         std::uint32_t size_low = 0;
         std::uint32_t modified_low = 0;
@@ -157,6 +159,7 @@ private:
     friend class Builder;
 
     bool shown(const Node& node) const;
+    void order_large_directories();
     std::string_view name_of(const Node& node) const;
     ReadResult read_extent(const StoredExtent& extent, bool form2, std::uint64_t offset,
                            std::span<std::byte> out) const;
@@ -169,6 +172,9 @@ private:
     std::optional<std::int64_t> volume_date_;
     std::vector<Node> nodes_;
     std::vector<StoredExtent> extents_;
+    // The shown children of each directory of more than a few, by name, so
+    // that finding a name in a directory of a million is no scan of it.
+    std::vector<EntryId> by_name_;
     std::string arena_; // every name, and a symlink target after its name
     std::vector<std::string> problems_;
 };

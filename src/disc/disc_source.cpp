@@ -103,11 +103,13 @@ std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, st
     std::shared_ptr<const ImageFile> file = ImageFile::open(path, error);
     if (!file)
         return std::nullopt;
+    // A Nero footer that leads nowhere may be the last bytes of a plain
+    // image by chance: the sectors are then told by their content.
+    std::string nero_error;
     if (has_nero_footer(*file)) {
-        const std::vector<DiscTrack> tracks = read_nero_image(file, error);
-        if (tracks.empty())
-            return std::nullopt;
-        return choose_data_track(tracks, "Nero image", error);
+        const std::vector<DiscTrack> tracks = read_nero_image(file, nero_error);
+        if (!tracks.empty())
+            return choose_data_track(tracks, "Nero image", error);
     }
     if (const std::optional<std::uint32_t> sector_size = detect_sector_size(*file)) {
         std::vector<SectorRegion> regions{whole_file_region(std::move(file), *sector_size)};
@@ -117,7 +119,7 @@ std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, st
     // its descriptor says where.
     if (const auto descriptor = descriptor_beside(path))
         return open_descriptor(descriptor->first, descriptor->second, error);
-    error = "The file holds no disc volume in any sector layout known.";
+    error = nero_error.empty() ? "The file holds no disc volume in any sector layout known." : nero_error;
     return std::nullopt;
 }
 

@@ -33,6 +33,15 @@ bool mentions(const DiscIndex& index, const char* words)
                        [words](const std::string& problem) { return problem.find(words) != std::string::npos; });
 }
 
+// Both path tables overwritten with bytes of no meaning.
+void garble_path_tables(QByteArray& image)
+{
+    const qsizetype size = le32_at(image, descriptor + 132);
+    for (const qsizetype table : {qsizetype(le32_at(image, descriptor + 140)),
+                                  qsizetype(qFromBigEndian<quint32>(image.constData() + descriptor + 148))})
+        image.replace(table * sector_bytes, size, QByteArray(size, '\xA5'));
+}
+
 // The extents of every directory, from the little-endian path table.
 QList<quint32> directory_extents(const QByteArray& image)
 {
@@ -256,43 +265,32 @@ private Q_SLOTS:
                     image.replace(record + field + 4, 4, QByteArray(4, '\0'));
             image.replace(descriptor + 84, 4, QByteArray(4, '\0'));
         } else {
-            const qsizetype size = le32_at(image, descriptor + 132);
-            for (const qsizetype table : {qsizetype(le32_at(image, descriptor + 140)),
-                                          qsizetype(qFromBigEndian<quint32>(image.constData() + descriptor + 148))})
-                image.replace(table * sector_bytes, size, QByteArray(size, '\xA5'));
+            garble_path_tables(image);
         }
-        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
-        write_file(patched, image);
-        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QVERIFY(index->problems().empty());
         QCOMPARE(index_tree(*index), expected_);
     }
 
-    // The descriptor's root record leads to a sector of zeros: the path table
-    // finds the root, as DOS readers found it, and the index says so.
-    void finds_the_root_through_the_path_table()
+    void finds_directories_through_the_path_table_data()
     {
-        QByteArray image = read_file(plain_);
-        patch_both_endian(image, root_record + 2, 1);
-        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
-        write_file(patched, image);
-        std::unique_ptr<const DiscIndex> index = open_index(patched);
-        QVERIFY(index);
-        QCOMPARE(index_tree(*index), expected_);
-        QVERIFY(mentions(*index, "path table"));
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("the root") << QByteArray();
+        QTest::newRow("a directory below it") << QByteArray("SOURCE_C");
     }
 
-    // The same for a directory below the root whose record is damaged.
-    void finds_a_directory_through_the_path_table()
+    // A directory record that leads to a sector of zeros, the path tables
+    // intact: the path table finds the directory, as DOS readers found it,
+    // and the index says so.
+    void finds_directories_through_the_path_table()
     {
+        QFETCH(QByteArray, damaged);
         QByteArray image = read_file(plain_);
-        const qsizetype record = directory_record(image, "SOURCE_C");
+        const qsizetype record = damaged.isEmpty() ? root_record : directory_record(image, damaged);
         QVERIFY(record > 0);
         patch_both_endian(image, record + 2, 1);
-        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
-        write_file(patched, image);
-        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QCOMPARE(index_tree(*index), expected_);
         QVERIFY(mentions(*index, "path table"));
@@ -304,13 +302,8 @@ private Q_SLOTS:
     {
         QByteArray image = read_file(plain_);
         patch_both_endian(image, root_record + 2, 1);
-        const qsizetype size = le32_at(image, descriptor + 132);
-        for (const qsizetype table : {qsizetype(le32_at(image, descriptor + 140)),
-                                      qsizetype(qFromBigEndian<quint32>(image.constData() + descriptor + 148))})
-            image.replace(table * sector_bytes, size, QByteArray(size, '\xA5'));
-        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
-        write_file(patched, image);
-        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        garble_path_tables(image);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QVERIFY(!index->problems().empty());
         QVERIFY(index_tree(*index).isEmpty());
@@ -320,16 +313,13 @@ private Q_SLOTS:
     // main file's name: the main file shows once, with its own data.
     void leaves_out_associated_files()
     {
-        const QString image_path = work_.filePath(QStringLiteral("pair.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-o", image_path, work_.filePath(QStringLiteral("pair"))});
-        QByteArray image = read_file(image_path);
+        QByteArray image = pair_image();
         const qsizetype fork = directory_record(image, "A.TXT;1");
         const qsizetype main = directory_record(image, "B.TXT;1");
         QVERIFY(fork > 0 && main > 0);
         image[fork + 25] = char(image[fork + 25] | 0x04);
         image[main + 33] = 'A';
-        write_file(image_path, image);
-        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         const SeenTree tree = index_tree(*index);
         QCOMPARE(tree.keys(), (QList<QByteArray>{"A.TXT;1", "BIG.DAT;1"}));
@@ -340,9 +330,7 @@ private Q_SLOTS:
     // splitting one record in two: its data is both, joined.
     void joins_multi_extent_files()
     {
-        const QString image_path = work_.filePath(QStringLiteral("pair.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-o", image_path, work_.filePath(QStringLiteral("pair"))});
-        QByteArray image = read_file(image_path);
+        QByteArray image = pair_image();
         const qsizetype record = directory_record(image, "BIG.DAT;1");
         QVERIFY(record > 0);
         const int length = static_cast<unsigned char>(image[record]);
@@ -357,8 +345,7 @@ private Q_SLOTS:
         const qsizetype sector_end = (record / sector_bytes + 1) * sector_bytes;
         QByteArray rest = image.mid(record + length, sector_end - record - length - length);
         image.replace(record, sector_end - record, first + second + rest);
-        write_file(image_path, image);
-        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         const EntryId id = *index->find("BIG.DAT;1");
         QCOMPARE(index->extents(id).size(), std::size_t{2});
@@ -369,15 +356,12 @@ private Q_SLOTS:
     // An interleaved file: one sector of its data, then one of a gap, in turn.
     void reads_interleaved_files_with_their_gaps()
     {
-        const QString image_path = work_.filePath(QStringLiteral("pair.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-o", image_path, work_.filePath(QStringLiteral("pair"))});
-        QByteArray image = read_file(image_path);
+        QByteArray image = pair_image();
         const qsizetype record = directory_record(image, "BIG.DAT;1");
         image[record + 26] = 1;
         image[record + 27] = 1;
         patch_both_endian(image, record + 10, 4096);
-        write_file(image_path, image);
-        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QCOMPARE(index_tree(*index)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
         QCOMPARE(index_tree(*index, 1000)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
@@ -410,9 +394,7 @@ private Q_SLOTS:
         QByteArray image = read_file(plain_);
         const qsizetype record = directory_record(image, "SOURCE_C");
         patch_both_endian(image, record + 2, le32_at(image, root_record + 2));
-        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
-        write_file(patched, image);
-        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QVERIFY(mentions(*index, "leads back"));
         const SeenTree tree = index_tree(*index);
@@ -430,9 +412,7 @@ private Q_SLOTS:
         patch_both_endian(image, root_record + 10, 0xFFFFF800u);
         const qsizetype root = qsizetype(le32_at(image, root_record + 2)) * sector_bytes;
         patch_both_endian(image, root + 10, 0xFFFFF800u);
-        const QString patched = work_.filePath(QStringLiteral("patched.iso"));
-        write_file(patched, image);
-        std::unique_ptr<const DiscIndex> index = open_index(patched);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QVERIFY(mentions(*index, "past the end"));
         const SeenTree tree = index_tree(*index);
@@ -494,15 +474,12 @@ private Q_SLOTS:
     // said, and everything else shows.
     void breaks_child_link_loops()
     {
-        const QString image_path = work_.filePath(QStringLiteral("rock-ridge.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image_path, work_.filePath("tree")});
-        QByteArray image = read_file(image_path);
+        QByteArray image = mastered({"-R"}, QStringLiteral("tree"));
         const QList<qsizetype> links = entries_of(image, QByteArray("CL\x0c\x01", 4));
         QVERIFY(!links.isEmpty());
         for (const qsizetype link : links)
             patch_both_endian(image, link + 4, le32_at(image, root_record + 2));
-        write_file(image_path, image);
-        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QVERIFY(mentions(*index, "leads back"));
         QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
@@ -512,15 +489,12 @@ private Q_SLOTS:
     // lost and said, the records themselves still show.
     void answers_continuation_areas_pointing_anywhere()
     {
-        const QString image_path = work_.filePath(QStringLiteral("rock-ridge.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image_path, work_.filePath("tree")});
-        QByteArray image = read_file(image_path);
+        QByteArray image = mastered({"-R"}, QStringLiteral("tree"));
         const QList<qsizetype> areas = entries_of(image, QByteArray("CE\x1c\x01", 4));
         QVERIFY(!areas.isEmpty());
         for (const qsizetype area : areas)
             patch_both_endian(image, area + 4, 0xFFFFFFF0u);
-        write_file(image_path, image);
-        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QVERIFY(mentions(*index, "continuation area"));
         QVERIFY(index->find("Read Me First.txt"));
@@ -535,15 +509,58 @@ private Q_SLOTS:
             first[index] = char(index % 251);
             second[index] = char(index % 241 + 3);
         }
-        const QString image_path = work_.filePath(QStringLiteral("video.bin"));
-        write_file(image_path, form2_image(first, second));
-        std::unique_ptr<const DiscIndex> index = open_index(image_path);
+        std::unique_ptr<const DiscIndex> index = open_patched(form2_image(first, second));
         QVERIFY(index);
         const EntryId id = *index->find("STREAM.DAT;1");
         QVERIFY(index->entry(id).form2);
         QCOMPARE(index->entry(id).size, std::uint64_t{2 * 2324});
         QCOMPARE(index_tree(*index)["STREAM.DAT;1"].data, first + second);
         QCOMPARE(index_tree(*index, 1000)["STREAM.DAT;1"].data, first + second);
+    }
+
+    void flags_names_a_caller_must_map_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("recorded");
+        QTest::addColumn<QByteArray>("patched");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("flags");
+        const QByteArray utf16 = QByteArray("\0R\0e\0a\0d\0 \0M\0e", 14);
+        QTest::newRow("Rock Ridge name with a slash")
+            << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Read/Me First")
+            << QByteArray("Read/Me First.txt") << int(name_flag::needs_mapping);
+        QTest::newRow("Rock Ridge name not UTF-8")
+            << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Read\xFFMe First")
+            << QByteArray("Read\xFFMe First.txt") << int(name_flag::not_utf8);
+        QTest::newRow("Rock Ridge name of a dot")
+            << QStringList{"-R"} << QByteArray("NM\x0d\x01\x00MAKEFILE", 13)
+            << QByteArray("NM\x06\x01\x00.PD\x07\x01\x00\x00\x00", 13) << QByteArray(".")
+            << int(name_flag::needs_mapping);
+        QTest::newRow("Joliet name with a lone surrogate")
+            << QStringList{"-J"} << utf16 << QByteArray("\xD8\x00\0e\0a\0d\0 \0M\0e", 14)
+            << QByteArray("\xED\xA0\x80""ead Me First.txt") << int(name_flag::not_utf8 | name_flag::needs_mapping);
+    }
+
+    // Names no file system takes as they are stay in the index, flagged, for
+    // the caller to map; they are never dropped.
+    void flags_names_a_caller_must_map()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, recorded);
+        QFETCH(QByteArray, patched);
+        QFETCH(QByteArray, name);
+        QFETCH(int, flags);
+        QByteArray image = mastered(options, QStringLiteral("tree"));
+        const qsizetype entries = index_tree(*open_patched(image)).size();
+        const qsizetype at = image.indexOf(recorded);
+        QVERIFY(at > 0);
+        image.replace(at, patched.size(), patched);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        const std::optional<EntryId> id = index->child(DiscIndex::root, std::string_view(name.constData(), name.size()));
+        QVERIFY(id);
+        QCOMPARE(int(index->entry(*id).name_flags), flags);
+        QCOMPARE(index_tree(*index).size(), entries);
     }
 
     // 5,000 levels of directories: every level read, in time linear in the depth.
@@ -566,6 +583,23 @@ private Q_SLOTS:
     }
 
 private:
+    // genisoimage's image of one of the trees, to patch.
+    QByteArray mastered(const QStringList& options, const QString& tree)
+    {
+        const QString path = work_.filePath(QStringLiteral("mastered.iso"));
+        run_tool(QStringLiteral("genisoimage"), QStringList{"-quiet"} + options + QStringList{"-o", path, work_.filePath(tree)});
+        return read_file(path);
+    }
+    // A.TXT, B.TXT and BIG.DAT (three sectors: A, B, C).
+    QByteArray pair_image() { return mastered({}, QStringLiteral("pair")); }
+
+    std::unique_ptr<const DiscIndex> open_patched(const QByteArray& image)
+    {
+        const QString path = work_.filePath(QStringLiteral("patched.iso"));
+        write_file(path, image);
+        return open_index(path);
+    }
+
     QTemporaryDir work_;
     QString plain_;
     SeenTree expected_;

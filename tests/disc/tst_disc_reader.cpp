@@ -159,9 +159,7 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(NameSource, names);
         QTemporaryDir work;
-        const QString image = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"),
-                 QStringList{"-quiet"} + options + QStringList{"-o", image, sample_.path() + QStringLiteral("/tree")});
+        const QString image = master(work, options);
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
         QCOMPARE(index->names(), names);
@@ -190,8 +188,7 @@ private Q_SLOTS:
     {
         QFETCH(Layout, layout);
         QTemporaryDir work;
-        const QString plain = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-J", "-o", plain, sample_.path() + "/tree"});
+        const QString plain = master(work, {"-R", "-J"});
         const QString raw = work.filePath(QStringLiteral("disc.bin"));
         write_file(raw, relayout(read_file(plain), layout));
         std::unique_ptr<const DiscIndex> expected = open_index(plain);
@@ -207,8 +204,7 @@ private Q_SLOTS:
     void raw_writer_matches_bchunk()
     {
         QTemporaryDir work;
-        const QString plain = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", plain, sample_.path() + "/tree"});
+        const QString plain = master(work, {"-R"});
         write_file(work.filePath(QStringLiteral("disc.bin")), relayout(read_file(plain), Layout::raw_mode1));
         write_file(work.filePath(QStringLiteral("disc.cue")),
                    "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
@@ -221,8 +217,7 @@ private Q_SLOTS:
     void reads_at_an_offset()
     {
         QTemporaryDir work;
-        const QString image = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image, sample_.path() + "/tree"});
+        const QString image = master(work, {"-R"});
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
         const std::optional<EntryId> id = index->find("Source Code/Deeper Level/notes about the build.txt");
@@ -248,8 +243,7 @@ private Q_SLOTS:
     void relocated_directories_show_in_place()
     {
         QTemporaryDir work;
-        const QString image = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image, sample_.path() + "/tree"});
+        const QString image = master(work, {"-R"});
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
         QVERIFY(index->find("a/b/c/d/e/f/g/h/i/j/deep file.txt"));
@@ -265,8 +259,7 @@ private Q_SLOTS:
     void rock_ridge_gives_links_modes_and_dates()
     {
         QTemporaryDir work;
-        const QString image = work.filePath(QStringLiteral("disc.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-rational-rock", "-o", image, sample_.path() + "/tree"});
+        const QString image = master(work, {"-rational-rock"});
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
         const EntryInfo link = index->entry(*index->find("link to main"));
@@ -280,7 +273,41 @@ private Q_SLOTS:
         QVERIFY(index->volume_date().has_value());
     }
 
+    // A directory of hundreds of names, searched by name rather than
+    // scanned: every name is found, with its own data; others are not.
+    void finds_names_in_a_large_directory()
+    {
+        QTemporaryDir work;
+        const QString tree = work.filePath(QStringLiteral("large"));
+        for (int index = 0; index < 300; ++index)
+            write_file(tree + QStringLiteral("/name %1 of many.txt").arg((index * 7919) % 1000),
+                       QByteArray::number(index));
+        const QString image = work.filePath(QStringLiteral("large.iso"));
+        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-o", image, tree});
+        std::unique_ptr<const DiscIndex> index = open_index(image);
+        QVERIFY(index);
+        const SeenTree on_disk = disk_tree(tree);
+        QCOMPARE(on_disk.size(), 300);
+        for (auto it = on_disk.begin(); it != on_disk.end(); ++it) {
+            const std::optional<EntryId> id = index->child(DiscIndex::root, it.key().toStdString());
+            QVERIFY2(id, it.key().constData());
+            QCOMPARE(QByteArray(index->entry(*id).name.data(), qsizetype(index->entry(*id).name.size())), it.key());
+        }
+        QVERIFY(!index->child(DiscIndex::root, "name 1 of many.tx"));
+        QVERIFY(!index->child(DiscIndex::root, "zzz"));
+        QCOMPARE(index_tree(*index), on_disk);
+    }
+
 private:
+    // genisoimage's image of the sample tree, in work.
+    QString master(const QTemporaryDir& work, const QStringList& options)
+    {
+        const QString image = work.filePath(QStringLiteral("disc.iso"));
+        run_tool(QStringLiteral("genisoimage"),
+                 QStringList{"-quiet"} + options + QStringList{"-o", image, sample_.path() + QStringLiteral("/tree")});
+        return image;
+    }
+
     QTemporaryDir sample_;
 };
 
