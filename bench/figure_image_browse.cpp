@@ -15,7 +15,7 @@ namespace korvel::bench {
 namespace {
 
 constexpr double enter_limit = 1.5;
-constexpr double bytes_per_entry_limit = 150;
+constexpr double bytes_per_entry_limit = 64;
 
 // readdir + stat of every entry, what listing the extracted directory costs.
 std::size_t bare_read(const std::string& dir)
@@ -51,14 +51,13 @@ void image_browse_figure(Report& report, const QString& work, const Options& opt
     const QString image = work + QStringLiteral("/many files.iso");
     run_program({"genisoimage", "-quiet", "-R", "-o", QFile::encodeName(image).toStdString(),
                  QFile::encodeName(tree).toStdString()});
-    const std::optional<ImageProbe> probe = probe_image(image);
-    if (!probe)
+    if (!is_disc_image(image))
         give_up("genisoimage wrote no image");
 
     std::size_t listed = 0;
     std::size_t bytes_per_entry = 0;
     const auto enter_cold = [&] {
-        const ImageReading reading = ImageIndex::read(image, *probe);
+        const ImageReading reading = ImageIndex::read(image);
         if (!reading.index)
             give_up("the image cannot be read: " + reading.error.toStdString());
         listed = 0;

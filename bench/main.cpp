@@ -5,6 +5,7 @@
 //                          in seconds (no growth, --restore or copy out of an image, a
 //                          smaller image to enter, the quadratic yardstick at 1,000 only);
 //                          exit status 1 when a target is missed
+//   korvel_bench --images  the disc image figures alone
 #include "disc_tree.h"
 #include "figures.h"
 
@@ -35,6 +36,15 @@ std::string machine_description()
     return cpu.toStdString() + ", " + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores, Qt " + qVersion();
 }
 
+void image_figures(Report& report, const QString& work, const Options& options)
+{
+    image_browse_figure(report, work, options);
+    if (options.check)
+        return;
+    disc_index_figure(report, work);
+    image_copy_figure(report, work);
+}
+
 int run_benchmark(const Options& options)
 {
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/korvel-bench-XXXXXX"));
@@ -46,13 +56,17 @@ int run_benchmark(const Options& options)
     std::printf("each figure is the best of its rounds, in CPU time (cp's own counted too)\n");
     std::printf("  %-40s %11s %11s %9s %11s\n", "figure", "measured", "against", "value", "target");
 
+    Report report;
+    if (options.images_only) {
+        image_figures(report, work.path(), options);
+        return report.all_met() ? 0 : 1;
+    }
     DiscTrees discs;
     for (const int n : options.listing_sizes()) {
         discs[n] = make_dir(work.path() + QStringLiteral("/disc ") + QString::number(n));
         build_disc_tree(discs[n], n);
     }
 
-    Report report;
     GrowthRecord growth;
     rescan_figure(report, growth, options, discs);
     translation_figure(report, growth, options, discs);
@@ -64,11 +78,7 @@ int run_benchmark(const Options& options)
         report.heading("--restore and copying out of an image: not in --check, which has no time for their sizes");
     else
         restore_figure(report, work.path());
-    image_browse_figure(report, work.path(), options);
-    if (!options.check)
-        disc_index_figure(report, work.path());
-    if (!options.check)
-        image_copy_figure(report, work.path());
+    image_figures(report, work.path(), options);
     memory_figure(report, work.path(), discs.at(judged_listing));
 
     if (report.all_met()) {
@@ -97,8 +107,10 @@ int main(int argc, char** argv)
     bench::Options options;
     if (arguments.size() == 2 && arguments.at(1) == u"--check") {
         options.check = true;
+    } else if (arguments.size() == 2 && arguments.at(1) == u"--images") {
+        options.images_only = true;
     } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: korvel_bench [--check]\n");
+        std::fprintf(stderr, "usage: korvel_bench [--check | --images]\n");
         return 2;
     }
     return bench::run_benchmark(options);

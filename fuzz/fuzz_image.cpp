@@ -23,7 +23,7 @@ void check_directory(const ImageIndex& index, ImageIndex::Node dir, int depth)
         const std::optional<ImageIndex::Node> node = index.find(path);
         require(node.has_value() && index.inner_path(*node) == path);
         if (!index.is_directory(*node))
-            require(!index.is_directory(index.data_node(*node)));
+            require(index.size(*node) >= 0);
         if (index.is_directory(*node))
             check_directory(index, *node, depth + 1);
     }
@@ -44,13 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == qint64(size));
     require(file.flush());
 
-    // What the probe turns away is still handed to the reader, so that its
-    // answers to any bytes are tried too.
-    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(file.fileName());
-    const korvel::ImageReading reading =
-        probe ? ImageIndex::read(file.fileName(), *probe)
-              : ImageIndex::read(file.fileName(), korvel::SectorLayout::Plain, korvel::ImageNames::RockRidge);
+    // The probe and the reading go the same way: what one takes, the other opens.
+    const bool image = korvel::is_disc_image(file.fileName());
+    const korvel::ImageReading reading = ImageIndex::read(file.fileName());
     require(reading.index || !reading.error.isEmpty());
+    require(image || !reading.index);
     if (reading.index)
         check_directory(*reading.index, ImageIndex::root, 0);
     return 0;

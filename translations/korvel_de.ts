@@ -228,24 +228,16 @@ Mehr dazu mit 'korvel --help'.
     </message>
   </context>
   <context>
-    <name>ImageArchive</name>
-    <message>
-      <location filename="../src/browse/disc_image.cpp" line="197" />
-      <source>The image cannot be read.</source>
-      <translation>Das Abbild kann nicht gelesen werden.</translation>
-    </message>
-  </context>
-  <context>
     <name>ImageIndex</name>
     <message>
-      <location filename="../src/browse/image_index.cpp" line="48" />
-      <source>The image's directories lead back into themselves.</source>
-      <translation>Die Verzeichnisse des Abbilds führen in sich selbst zurück.</translation>
+      <location filename="../src/browse/image_index.cpp" line="112" />
+      <source>It is no regular file.</source>
+      <translation>Es ist keine gewöhnliche Datei.</translation>
     </message>
     <message>
-      <location filename="../src/browse/image_index.cpp" line="53" />
-      <source>The image holds no ISO 9660 directory that can be read.</source>
-      <translation>Das Abbild enthält kein lesbares ISO-9660-Verzeichnis.</translation>
+      <location filename="../src/browse/image_index.cpp" line="43" />
+      <source>Entries left out, whose names are no file names here: %1.</source>
+      <translation>Ausgelassene Einträge, deren Namen hier keine Dateinamen sind: %1.</translation>
     </message>
   </context>
   <context>

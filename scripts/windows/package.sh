@@ -37,7 +37,7 @@ folder=$build_dir/Korvel
 rm -rf "$folder"
 mkdir -p "$folder/platforms" "$folder/styles"
 cp "$program" "$folder/"
-cp "$qt"/bin/{Qt6Core,Qt6Gui,Qt6Widgets,libarchive}.dll "$folder/"
+cp "$qt"/bin/{Qt6Core,Qt6Gui,Qt6Widgets}.dll "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do

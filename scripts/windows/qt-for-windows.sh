@@ -13,7 +13,7 @@ cache=${KORVEL_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/korvel/qt-6.4.2-mingw
 tarball_name=qt-6.4.2-x86_64-w64-mingw32.tar.xz
 
 complete() {
-  [ -x "$1/bin/qt-cmake" ] && [ -f "$1/lib/libarchive.dll.a" ] && [ -f "$1/bin/Qt6Widgets.dll" ]
+  [ -x "$1/bin/qt-cmake" ] && [ -f "$1/bin/Qt6Widgets.dll" ]
 }
 
 prebuilt_tarball() {

@@ -1,5 +1,6 @@
 #include "directory_source.h"
 
+#include "disc_image.h"
 #include "image_cache.h"
 #include "paths.h"
 
@@ -34,7 +35,7 @@ public:
         return FileInfo{info.size(), info.lastModified()};
     }
     bool exists(const QString& path) const override { return QFileInfo::exists(path); }
-    bool is_image(const QString& path) const override { return probe_image(path).has_value(); }
+    bool is_image(const QString& path) const override { return is_disc_image(path); }
     std::optional<ImageEntry> image_entry(const QString&) const override { return std::nullopt; }
 };
 
@@ -162,10 +163,9 @@ std::optional<ImageLocation> locate_image(const QString& path)
         const QFileInfo info(prefix);
         if (info.isDir())
             continue;
-        const std::optional<ImageProbe> probe = info.isFile() ? probe_image(prefix) : std::nullopt;
-        if (!probe)
+        if (!is_disc_image(prefix))
             return std::nullopt;
-        return ImageLocation{prefix, components.mid(at + 1).join(u'/'), *probe};
+        return ImageLocation{prefix, components.mid(at + 1).join(u'/')};
     }
     return std::nullopt;
 }
@@ -180,7 +180,7 @@ ImageAt image_at(const QString& path)
     std::optional<ImageLocation> location = locate_image(path);
     if (!location)
         return {};
-    ImageReading reading = shared_image_index(location->image, location->probe);
+    ImageReading reading = shared_image_index(location->image);
     if (!reading.index) {
         QString error = QCoreApplication::translate("DirectorySource", "%1 cannot be read as a disc image: %2")
                             .arg(location->image, reading.error);

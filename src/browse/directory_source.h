@@ -67,7 +67,6 @@ const std::shared_ptr<const DirectorySource>& file_system_source();
 struct ImageLocation {
     QString image;
     QString inner;
-    ImageProbe probe;
 };
 
 // The image a clean absolute path leads into: its first component, from the

@@ -35,18 +35,21 @@ Cache& cache()
 
 } // namespace
 
-ImageReading shared_image_index(const QString& image_path, const ImageProbe& probe)
+ImageReading shared_image_index(const QString& image_path)
 {
     const QFileInfo info(image_path);
     const ImageKey key{image_path, info.size(), info.lastModified().toMSecsSinceEpoch()};
     {
         const QMutexLocker lock(&cache().mutex);
         if (std::shared_ptr<const ImageIndex> held = cache().indexes.value(key).lock())
-            return {std::move(held), QString()};
+        {
+            QString problems = held->problems();
+            return {std::move(held), std::move(problems)};
+        }
     }
     // Read without the lock, so that one large image does not hold up another.
-    ImageReading reading = ImageIndex::read(image_path, probe);
-    if (!reading.index || !reading.error.isEmpty())
+    ImageReading reading = ImageIndex::read(image_path);
+    if (!reading.index)
         return reading;
     const QMutexLocker lock(&cache().mutex);
     // Entries whose windows have all gone are dropped as others come in.

@@ -15,7 +15,8 @@ namespace korvel {
 
 // The index of the image at path (an absolute, clean path), read now unless a
 // window holds one of the image as it is on disc (same size and date); safe
-// to call from any thread. No index and the reason when the image cannot be read.
-ImageReading shared_image_index(const QString& image_path, const ImageProbe& probe);
+// to call from any thread. No index and the reason when the image cannot be
+// read; an image read only in part is shared too, and says so each time.
+ImageReading shared_image_index(const QString& image_path);
 
 } // namespace korvel

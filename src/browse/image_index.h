@@ -1,22 +1,25 @@
 #pragma once
-// The directory tree of a disc image, read in one pass over its headers (the
-// data of the files skipped by seeking) and kept compactly: every name in one
-// arena, one fixed-size record per entry, and each directory's translation
-// table bytes taken in the same pass, so that entering a directory of the
-// image never reads it again.
+// The directory tree of a disc image as the program's directories see it: the
+// disc reader's index (src/disc) with each directory's shown children kept
+// once in code point order, so that a listing is in the order a directory on
+// disc is listed in, and finding one name in a directory of a million entries
+// is a binary search, not a scan. Names come as the reader gives them, UTF-8;
+// an entry whose name is not UTF-8, or would need mapping to be a file name
+// (empty, ".", "..", a "/" or NUL in it), is left out and counted in problems().
+// Immutable once read: any thread may list, find and read at once.
 
-#include "disc_image.h"
+#include "disc/disc_index.h"
 #include "listing.h"
 #include "table_file.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace korvel {
@@ -24,8 +27,8 @@ namespace korvel {
 class ImageIndex;
 
 // What reading an image gave: the index of what could be read (null when
-// nothing could), and why the reading stopped early or failed (empty when it
-// did not).
+// nothing could), and why the reading was partial or failed (empty when it
+// was neither).
 struct ImageReading {
     std::shared_ptr<const ImageIndex> index;
     QString error;
@@ -33,35 +36,34 @@ struct ImageReading {
 
 class ImageIndex {
 public:
-    using Node = std::uint32_t;
-    static constexpr Node root = 0;
+    using Node = disc::EntryId;
+    static constexpr Node root = disc::DiscIndex::root;
 
-    // The image's tree under the names point of view the image asks for:
-    // Rock Ridge names where it has them; else ISO 9660 names when its root
-    // holds a translation table, so the tables translate them as on a disc;
-    // else Joliet names where it has them.
-    static ImageReading read(const QString& image_path, const ImageProbe& probe);
+    // The image's tree under the names the reader chooses for it: Rock Ridge
+    // names where it has them; else ISO 9660 names when its root holds a
+    // translation table, so the tables translate them as on a disc; else
+    // Joliet names where it has them.
+    static ImageReading read(const QString& image_path);
     // One reading under the names given, whatever the image holds.
-    static ImageReading read(const QString& image_path, SectorLayout layout, ImageNames names);
+    static ImageReading read(const QString& image_path, disc::NameSource names);
 
-    SectorLayout layout() const { return layout_; }
-    ImageNames names() const { return names_; }
+    disc::NameSource names() const { return disc_->names(); }
+    const disc::DiscIndex& disc() const { return *disc_; }
 
     // The entry at a path inside the image ("", "SRC", "SRC/BIN"), "/" between
     // names; no value when there is none.
     std::optional<Node> find(QStringView inner_path) const;
-    bool is_directory(Node node) const { return records_[node].directory; }
-    qint64 size(Node node) const { return records_[node].size; }
-    // Seconds since the epoch, UTC.
-    qint64 modified(Node node) const { return records_[node].modified; }
+    bool is_directory(Node node) const;
+    qint64 size(Node node) const;
+    // Seconds since the epoch, UTC. The root's is the root record's, else the
+    // volume's creation date; an entry without one takes the root's.
+    qint64 modified(Node node) const;
     QString name(Node node) const;
     // The entry's path inside the image, as find() takes it.
     QString inner_path(Node node) const;
-    // Where the entry came in the reading of the image: extraction reads the
-    // headers again in the same order and finds it by this number.
-    std::uint32_t header_number(Node node) const { return records_[node].header; }
-    // The entry whose data this one shares (a hard link's target), or itself.
-    Node data_node(Node node) const { return records_[node].data; }
+    // The first sector of a file's data (0 for none): files read in this order
+    // are read in one sweep over the disc.
+    std::uint32_t first_sector(Node node) const;
 
     // A directory's sub-directories (with "." and "..") or files, in code
     // point order, as list_directory gives them for a directory on disc.
@@ -71,45 +73,38 @@ public:
     // Each of a directory's entries, in code point order, and whether it is a directory.
     void for_each_entry(Node dir, const std::function<void(QString, bool)>& take) const;
     // The directory's table, chosen among its entries as read_table_file
-    // chooses among files, read from the bytes kept in the pass. None under
-    // Rock Ridge names, which are the long names themselves.
+    // chooses among files, read from the table entry's bytes. None under Rock
+    // Ridge names, which are the long names themselves: there the table's
+    // entry is hidden, as on a disc, and left out of every listing.
     std::optional<TransTable> table(Node dir, TableEncoding encoding) const;
 
-    std::size_t entry_count() const { return records_.size(); }
-    // What the tree itself takes in memory, the tables' bytes apart.
+    // Why the image was read only in part, one problem a line; empty when it
+    // was read whole.
+    QString problems() const { return problems_; }
+
+    std::size_t entry_count() const { return disc_->entry_count(); }
+    // What the tree takes in memory: the reader's index and the sorted children.
     std::size_t tree_bytes() const;
-    // The bytes kept of the tables.
-    std::size_t table_bytes() const;
 
 private:
-    struct Record {
-        std::uint32_t name_start = 0;
-        std::uint16_t name_size = 0;
-        bool directory = false;
-        std::uint32_t parent = 0;
-        std::uint32_t first_child = 0; // into children_
-        std::uint32_t child_count = 0;
-        std::uint32_t header = 0;
-        std::uint32_t data = 0;
-        qint64 size = 0;
-        qint64 modified = 0;
+    struct Directory {
+        Node dir;
+        std::uint32_t first; // into sorted_
+        std::uint32_t count;
     };
-    struct KeptTable {
-        Node node;
-        bool readable;
-        QByteArray bytes;
-    };
-    class Builder;
 
+    explicit ImageIndex(std::unique_ptr<const disc::DiscIndex> disc);
+    static ImageReading read(const QString& image_path, std::optional<disc::NameSource> names);
     std::string_view name_bytes(Node node) const;
+    std::span<const Node> children(Node dir) const;
     std::optional<Node> child(Node dir, std::string_view name) const;
 
-    SectorLayout layout_ = SectorLayout::Plain;
-    ImageNames names_ = ImageNames::Iso9660;
-    std::vector<Record> records_;
-    std::vector<Node> children_;
-    std::string names_arena_;
-    std::vector<KeptTable> tables_;
+    std::unique_ptr<const disc::DiscIndex> disc_;
+    // Each directory's shown children, directory after directory, each run in byte order.
+    std::vector<Node> sorted_;
+    // The directories that have shown children, by their id.
+    std::vector<Directory> directories_;
+    QString problems_;
 };
 
 } // namespace korvel

@@ -219,7 +219,7 @@ bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImag
         failure_ = CopyJobFailure{{platform::CopyError::Reason::source_missing, 0, {}}, items_.at(first).name};
         return false;
     }
-    // Every other file of the paste from this image goes in the same pass, up
+    // Every other file of the paste from this image goes in the same sweep, up
     // to the next directory the job makes, which files after it may need; one
     // that is no file of the image is left for its own turn, where it fails.
     QList<Extraction> extractions;
@@ -235,7 +235,7 @@ bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImag
             files_done_.fetch_add(1, std::memory_order_relaxed);
         }};
     const ExtractionFailure failure =
-        extract_from_image(in_image.image, *in_image.index, std::move(extractions), copier_, control_, events);
+        extract_from_image(*in_image.index, std::move(extractions), copier_, control_, events);
     if (failure.error.reason == platform::CopyError::Reason::cancelled)
         return false;
     if (failure.error.failed()) {

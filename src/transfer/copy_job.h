@@ -96,8 +96,8 @@ public:
     // 0), then creates and copies the items in order until the first failure
     // or a cancel, and at the end gives every directory it created its
     // source's time, so that filling it changed nothing. The files the items
-    // take from one disc image are written out of it in one pass, in the
-    // image's order, when the first of them is reached.
+    // take from one disc image are written out of it in one sweep, in the
+    // order of their data on the disc, when the first of them is reached.
     void run();
     // From any thread: the file in progress stops within one block and is not
     // left behind; the files done stay.

@@ -1,7 +1,10 @@
 #pragma once
-// Copying out of a disc image: the files a paste takes from one image, written
-// in a single pass over it in the image's order, the data of every other entry
-// skipped by seeking.
+// Copying out of a disc image: the files a paste takes from one image, each
+// read through the disc reader's random access block by block into a new
+// file, the files in the order of their first sectors, so that a paste of
+// many files passes over the disc once, as a drive likes it.
+//
+// Threads: runs on the copy job's worker; the index is shared read only.
 
 #include "browse/image_index.h"
 #include "platform/copier.h"
@@ -9,7 +12,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace korvel {
 
@@ -26,16 +28,17 @@ struct ExtractionEvents {
     std::function<void(int item)> done;
 };
 
-// Writes each file in the order of the image's entries (the order of
+// Writes each file in the order of its first sector (the order of
 // extractions is not kept), stopping at the first failure, which it returns
-// with the item it happened to. A file whose data another extraction has
-// written already is copied from that one's new file with copier.
+// with the item it happened to: a read that fails is that file's failure, in
+// the reader's words. A file whose data another extraction has written
+// already (the same entry twice) is copied from that one's new file with copier.
 struct ExtractionFailure {
     platform::CopyError error;
     int item = -1;
 };
-ExtractionFailure extract_from_image(const QString& image_path, const ImageIndex& index,
-                                     QList<Extraction> extractions, platform::Copier& copier,
-                                     platform::CopyControl& control, const ExtractionEvents& events);
+ExtractionFailure extract_from_image(const ImageIndex& index, QList<Extraction> extractions,
+                                     platform::Copier& copier, platform::CopyControl& control,
+                                     const ExtractionEvents& events);
 
 } // namespace korvel

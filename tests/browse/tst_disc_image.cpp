@@ -11,14 +11,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <fcntl.h>
+#include <span>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using korvel::ImageIndex;
-using korvel::ImageNames;
-using korvel::SectorLayout;
+using korvel::disc::NameSource;
 using korvel::test::RawMode;
 
-Q_DECLARE_METATYPE(SectorLayout)
-Q_DECLARE_METATYPE(ImageNames)
+Q_DECLARE_METATYPE(NameSource)
 
 namespace {
 
@@ -60,14 +62,10 @@ QStringList translated(const ImageIndex& index, ImageIndex::Node dir)
     for (const QString& name : index.entry_names(dir)) {
         if (name == table->file_name)
             continue;
-        for (qsizetype at = 0; at < table->iso_names.size(); ++at) {
-            QString iso = table->iso_names.at(at);
-            iso.remove(QStringLiteral(";1"));
-            if (iso.endsWith(u'.'))
-                iso.chop(1);
-            if (iso == name)
+        // Files keep their versions as the disc names them ("MAKEFILE.;1").
+        for (qsizetype at = 0; at < table->iso_names.size(); ++at)
+            if (table->iso_names.at(at) == name)
                 names.append(table->long_names.at(at));
-        }
     }
     names.sort();
     return names;
@@ -100,6 +98,10 @@ private Q_SLOTS:
     void bad_images_answer();
     void a_reader_going_round_is_stopped();
     void a_rock_ridge_reading_needs_no_table();
+    void a_cue_sheet_opens_its_data_track_data();
+    void a_cue_sheet_opens_its_data_track();
+    void names_to_map_are_left_out_and_said();
+    void finds_among_many_in_order();
     void windows_share_one_index_per_image();
 
 private:
@@ -119,21 +121,20 @@ void TestDiscImage::tells_images_by_their_content_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("image");
-    QTest::addColumn<SectorLayout>("layout");
-    QTest::newRow("2048-byte sectors") << "iso" << true << SectorLayout::Plain;
-    QTest::newRow("raw mode 1") << "mode1" << true << SectorLayout::Raw;
-    QTest::newRow("raw mode 2 form 1") << "mode2" << true << SectorLayout::Raw;
-    QTest::newRow("text named .iso") << "text" << false << SectorLayout::Plain;
-    QTest::newRow("empty file") << "empty" << false << SectorLayout::Plain;
-    QTest::newRow("image cut before its descriptor") << "cut" << false << SectorLayout::Plain;
-    QTest::newRow("directory named .iso") << "directory" << false << SectorLayout::Plain;
+    QTest::newRow("2048-byte sectors") << "iso" << true;
+    QTest::newRow("raw mode 1") << "mode1" << true;
+    QTest::newRow("raw mode 2 form 1") << "mode2" << true;
+    QTest::newRow("text named .iso") << "text" << false;
+    QTest::newRow("empty file") << "empty" << false;
+    QTest::newRow("image cut before its descriptor") << "cut" << false;
+    QTest::newRow("directory named .iso") << "directory" << false;
+    QTest::newRow("FIFO named .iso") << "fifo" << false;
 }
 
 void TestDiscImage::tells_images_by_their_content()
 {
     QFETCH(QString, kind);
     QFETCH(bool, image);
-    QFETCH(SectorLayout, layout);
     const QString iso = path("plain.iso");
     korvel::test::write_image(tree(), iso, {"-T"});
     const QString probed = path("probed.iso");
@@ -149,12 +150,11 @@ void TestDiscImage::tells_images_by_their_content()
         write_all(probed, "");
     else if (kind == "cut")
         write_all(probed, read_all(iso).first(16 * 2048 + 5));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(probed).constData(), 0600), 0);
     else
         QVERIFY(QDir().mkdir(probed));
-    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(probed);
-    QCOMPARE(probe.has_value(), image);
-    if (probe)
-        QCOMPARE(probe->layout, layout);
+    QCOMPARE(korvel::is_disc_image(probed), image);
 }
 
 void TestDiscImage::names_under_each_extension_data()
@@ -162,15 +162,15 @@ void TestDiscImage::names_under_each_extension_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<RawMode>("raw");
     QTest::addColumn<bool>("wrapped");
-    QTest::addColumn<ImageNames>("names");
-    QTest::newRow("Rock Ridge") << QStringList{"-T", "-R"} << RawMode::Mode1 << false << ImageNames::RockRidge;
+    QTest::addColumn<NameSource>("names");
+    QTest::newRow("Rock Ridge") << QStringList{"-T", "-R"} << RawMode::Mode1 << false << NameSource::rock_ridge;
     QTest::newRow("Rock Ridge and Joliet") << QStringList{"-T", "-R", "-J"} << RawMode::Mode1 << false
-                                           << ImageNames::RockRidge;
-    QTest::newRow("Joliet, no table") << QStringList{"-J"} << RawMode::Mode1 << false << ImageNames::Joliet;
+                                           << NameSource::rock_ridge;
+    QTest::newRow("Joliet, no table") << QStringList{"-J"} << RawMode::Mode1 << false << NameSource::joliet;
     QTest::newRow("Rock Ridge, raw mode 1") << QStringList{"-T", "-R"} << RawMode::Mode1 << true
-                                            << ImageNames::RockRidge;
+                                            << NameSource::rock_ridge;
     QTest::newRow("Rock Ridge, raw mode 2") << QStringList{"-T", "-R"} << RawMode::Mode2Form1 << true
-                                            << ImageNames::RockRidge;
+                                            << NameSource::rock_ridge;
 }
 
 // An image whose names are the real ones already lists the tree it was made from.
@@ -179,20 +179,21 @@ void TestDiscImage::names_under_each_extension()
     QFETCH(QStringList, options);
     QFETCH(RawMode, raw);
     QFETCH(bool, wrapped);
-    QFETCH(ImageNames, names);
+    QFETCH(NameSource, names);
     QString image = path("disc.iso");
     korvel::test::write_image(tree(), image, options);
     if (wrapped) {
         korvel::test::write_raw_image(image, path("disc.bin"), raw);
         image = path("disc.bin");
     }
-    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(image);
-    QVERIFY(probe);
-    const korvel::ImageReading reading = ImageIndex::read(image, *probe);
+    QVERIFY(korvel::is_disc_image(image));
+    const korvel::ImageReading reading = ImageIndex::read(image);
     QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
     QVERIFY(reading.index);
     QCOMPARE(reading.index->names(), names);
-    QCOMPARE(without_tables(index_paths(*reading.index)), korvel::test::tree_paths(tree()));
+    // Under Rock Ridge names the tables are hidden, as on a disc.
+    const QStringList paths = index_paths(*reading.index);
+    QCOMPARE(names == NameSource::rock_ridge ? paths : without_tables(paths), korvel::test::tree_paths(tree()));
 }
 
 void TestDiscImage::tables_translate_the_iso_names_data()
@@ -217,10 +218,10 @@ void TestDiscImage::tables_translate_the_iso_names()
         korvel::test::write_raw_image(image, path("disc.bin"), RawMode::Mode1);
         image = path("disc.bin");
     }
-    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    const korvel::ImageReading reading = ImageIndex::read(image);
     QVERIFY2(reading.index && reading.error.isEmpty(), qPrintable(reading.error));
     const ImageIndex& index = *reading.index;
-    QCOMPARE(index.names(), ImageNames::Iso9660);
+    QCOMPARE(index.names(), NameSource::iso9660);
     const QStringList directories{"", "Source Code", "Source Code/Deeper Level", "Documentation", "Empty Directory"};
     for (const QString& relative : directories) {
         QStringList expected = QDir(tree() + u'/' + relative).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -244,7 +245,7 @@ void TestDiscImage::sizes_and_dates_come_from_the_records()
 {
     const QString image = path("disc.iso");
     korvel::test::write_image(tree(), image, {"-T", "-R"});
-    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    const korvel::ImageReading reading = ImageIndex::read(image);
     QVERIFY(reading.index);
     for (const QString& relative : korvel::test::tree_paths(tree())) {
         const QFileInfo info(tree() + u'/' + relative);
@@ -266,7 +267,7 @@ void TestDiscImage::lists_like_a_directory_on_disc()
     QDir().mkpath(tree() + QStringLiteral("/#dir"));
     const QString image = path("disc.iso");
     korvel::test::write_image(tree(), image, {"-R"});
-    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    const korvel::ImageReading reading = ImageIndex::read(image);
     QVERIFY(reading.index);
     const QString extracted = tree();
     for (const korvel::EntryKind kind : {korvel::EntryKind::directory, korvel::EntryKind::file}) {
@@ -285,16 +286,15 @@ void TestDiscImage::a_table_too_large_is_no_table()
     korvel::test::write_file(tree() + QStringLiteral("/TRANS.TBL"), "F MAKEFILE;1 Makefile\n");
     const QString image = path("disc.iso");
     korvel::test::write_image(tree(), image, {});
-    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    const korvel::ImageReading reading = ImageIndex::read(image);
     QVERIFY(reading.index);
     const std::optional<korvel::TransTable> root_table = reading.index->table(ImageIndex::root,
                                                                               korvel::TableEncoding::Automatic);
     QVERIFY(root_table);
     QCOMPARE(root_table->long_names, QStringList{"Makefile"});
     const std::optional<ImageIndex::Node> empty = reading.index->find(QStringLiteral("EMPTY_DI"));
-    QVERIFY(empty && reading.index->find(QStringLiteral("EMPTY_DI/TRANS.TBL")));
+    QVERIFY(empty && reading.index->find(QStringLiteral("EMPTY_DI/TRANS.TBL;1")));
     QVERIFY(!reading.index->table(*empty, korvel::TableEncoding::Automatic));
-    QVERIFY(reading.index->table_bytes() < 1024);
 }
 
 // Qt's UTF-8 decoders take a leading U+FEFF for a byte order mark: such a
@@ -307,7 +307,7 @@ void TestDiscImage::a_name_may_start_with_u_feff()
     korvel::test::write_file(tree() + u'/' + deeper, "marked, deeper");
     const QString image = path("disc.iso");
     korvel::test::write_image(tree(), image, {"-R"});
-    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
+    const korvel::ImageReading reading = ImageIndex::read(image);
     QVERIFY(reading.index);
     const ImageIndex& index = *reading.index;
     for (const QString& inner : {marked, deeper}) {
@@ -329,16 +329,15 @@ void TestDiscImage::bad_images_answer_data()
     QTest::addColumn<bool>("something_read");
     QTest::newRow("cut after the descriptors") << "cut early" << false;
     QTest::newRow("cut in the files' data") << "cut late" << true;
-    // The reader checks a directory's records before it hands over any entry,
-    // so one bad record makes it refuse the image.
-    QTest::newRow("record past the end") << "past end" << false;
-    QTest::newRow("loop of directories") << "loop" << false;
-    QTest::newRow("4 GB file in a small image") << "huge" << false;
-    QTest::newRow("root directory overwritten") << "garbage root" << false;
+    QTest::newRow("record past the end") << "past end" << true;
+    QTest::newRow("loop of directories") << "loop" << true;
+    QTest::newRow("4 GB file in a small image") << "huge" << true;
+    QTest::newRow("root directory overwritten") << "garbage root" << true;
 }
 
-// A broken image gives what could be read, or no index and the reason; it
-// never crashes, and every path it gives stays inside it.
+// A broken image gives what could be read and says what could not, or no
+// index and the reason; it never crashes, and every path it gives stays
+// inside it.
 void TestDiscImage::bad_images_answer()
 {
     QFETCH(QString, damage);
@@ -353,7 +352,7 @@ void TestDiscImage::bad_images_answer()
     if (damage == "cut early")
         bytes.truncate(18 * 2048);
     else if (damage == "cut late")
-        bytes.truncate(bytes.size() - 40 * 1024);
+        bytes.truncate(bytes.indexOf(QByteArray(70000, 'n')) + 1000);
     else if (damage == "past end")
         korvel::test::patch_both_endian(bytes, makefile + 2, 0x00FFFFFF);
     else if (damage == "loop")
@@ -364,25 +363,22 @@ void TestDiscImage::bad_images_answer()
         bytes.replace(root_extent * 2048, 2048, QByteArray(2048, '\x5A'));
     const QString broken = path("broken.iso");
     write_all(broken, bytes);
-    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(broken);
-    QVERIFY(probe);
-    const korvel::ImageReading reading = ImageIndex::read(broken, *probe);
+    QVERIFY(korvel::is_disc_image(broken));
+    const korvel::ImageReading reading = ImageIndex::read(broken);
     QCOMPARE(bool(reading.index), something_read);
-    if (!reading.index)
-        QVERIFY(!reading.error.isEmpty());
-    else
+    QVERIFY(!reading.error.isEmpty());
+    if (reading.index)
         for (const QString& inner : index_paths(*reading.index))
             QVERIFY2(korvel::test::tree_paths(tree()).contains(inner) || inner.endsWith("TRANS.TBL"), qPrintable(inner));
 }
 
-// A reader that hands over the same entries for ever is stopped with what it gave.
+// Directories that lead back into themselves are read once, and said.
 void TestDiscImage::a_reader_going_round_is_stopped()
 {
     const QString image = QStringLiteral(KORVEL_TEST_DATA_DIR "/images/directories_going_round.bin");
-    const std::optional<korvel::ImageProbe> probe = korvel::probe_image(image);
-    QVERIFY(probe);
-    const korvel::ImageReading reading = ImageIndex::read(image, *probe);
-    QCOMPARE(reading.error, QStringLiteral("The image's directories lead back into themselves."));
+    QVERIFY(korvel::is_disc_image(image));
+    const korvel::ImageReading reading = ImageIndex::read(image);
+    QVERIFY(!reading.error.isEmpty());
     QVERIFY(reading.index);
     QVERIFY(reading.index->entry_count() < 10);
 }
@@ -391,31 +387,126 @@ void TestDiscImage::a_rock_ridge_reading_needs_no_table()
 {
     const QString image = path("disc.iso");
     korvel::test::write_image(tree(), image, {"-T", "-R"});
-    const korvel::ImageReading reading = ImageIndex::read(image, *korvel::probe_image(image));
-    QVERIFY(reading.index && reading.index->find(QStringLiteral("TRANS.TBL")));
+    const korvel::ImageReading reading = ImageIndex::read(image);
+    QVERIFY(reading.index && reading.index->disc().table(ImageIndex::root));
+    // Hidden as on a disc, in every directory: no listing shows it, no tree takes it.
+    QVERIFY(!reading.index->find(QStringLiteral("TRANS.TBL")));
+    QVERIFY(!reading.index->find(QStringLiteral("Source Code/TRANS.TBL")));
+    QVERIFY(!reading.index->entry_names(ImageIndex::root).contains(QStringLiteral("TRANS.TBL")));
     QVERIFY(!reading.index->table(ImageIndex::root, korvel::TableEncoding::Automatic));
+    QVERIFY(reading.index->find(QStringLiteral("Source Code/Deeper Level")));
+}
+
+void TestDiscImage::a_cue_sheet_opens_its_data_track_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("by its cue sheet") << "disc.cue";
+    QTest::newRow("by its data file") << "disc.bin";
+}
+
+// A container opens like a directory by its descriptor or its data file:
+// here a raw data track with an audio track after it, as mixed-mode discs are.
+void TestDiscImage::a_cue_sheet_opens_its_data_track()
+{
+    QFETCH(QString, opened);
+    korvel::test::write_image(tree(), path("plain.iso"), {"-R"});
+    korvel::test::write_raw_image(path("plain.iso"), path("data.bin"), RawMode::Mode1);
+    const QByteArray data = read_all(path("data.bin"));
+    write_all(path("disc.bin"), data + QByteArray(300 * 2352, '\x11'));
+    const qsizetype sectors = data.size() / 2352;
+    const QString audio_start = QStringLiteral("%1:%2:%3")
+                                    .arg(sectors / 75 / 60, 2, 10, QLatin1Char('0'))
+                                    .arg(sectors / 75 % 60, 2, 10, QLatin1Char('0'))
+                                    .arg(sectors % 75, 2, 10, QLatin1Char('0'));
+    write_all(path("disc.cue"), "FILE \"disc.bin\" BINARY\n"
+                                "  TRACK 01 MODE1/2352\n"
+                                "    INDEX 01 00:00:00\n"
+                                "  TRACK 02 AUDIO\n"
+                                "    INDEX 01 " + audio_start.toLatin1() + "\n");
+    QVERIFY(korvel::is_disc_image(path(opened)));
+    const korvel::ImageReading reading = ImageIndex::read(path(opened));
+    QVERIFY2(reading.index && reading.error.isEmpty(), qPrintable(reading.error));
+    QCOMPARE(index_paths(*reading.index), korvel::test::tree_paths(tree()));
+    const std::optional<ImageIndex::Node> makefile = reading.index->find(QStringLiteral("Makefile"));
+    QVERIFY(makefile);
+    QByteArray bytes(5000, '\0');
+    const korvel::disc::ReadResult read =
+        reading.index->disc().read(*makefile, 0, std::as_writable_bytes(std::span<char>(bytes.data(), 5000)));
+    QVERIFY(read.error.empty());
+    QCOMPARE(bytes, read_all(tree() + QStringLiteral("/Makefile")));
+}
+
+// Names that are no UTF-8 wait for a mapping: until then they are left out,
+// and the reading says so rather than dropping them without a word.
+void TestDiscImage::names_to_map_are_left_out_and_said()
+{
+    const QByteArray latin1 = QFile::encodeName(tree()) + "/caf\xE9.txt";
+    {
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "odd", 3), ssize_t{3});
+        ::close(fd);
+    }
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-R"});
+    QVERIFY(::unlink(latin1.constData()) == 0);
+    const korvel::ImageReading reading = ImageIndex::read(image);
+    QVERIFY(reading.index);
+    QCOMPARE(index_paths(*reading.index), korvel::test::tree_paths(tree()));
+    QCOMPARE(reading.error, QStringLiteral("Entries left out, whose names are no file names here: 1."));
+    QCOMPARE(reading.index->problems(), reading.error);
+}
+
+// The children of a directory are kept sorted once: a listing comes in code
+// point order whatever the disc's order, and each name is found by a search.
+void TestDiscImage::finds_among_many_in_order()
+{
+    QDir().mkpath(tree() + QStringLiteral("/many"));
+    QStringList names;
+    for (int at = 0; at < 600; ++at) {
+        // Differing in case and in non-ASCII letters, which ISO 9660's order sorts otherwise.
+        const QString name = (at % 3 == 0 ? QStringLiteral("Ä%1") : at % 3 == 1 ? QStringLiteral("a%1")
+                                                                                   : QStringLiteral("B%1"))
+                                 .arg(at);
+        korvel::test::write_file(tree() + QStringLiteral("/many/") + name, name.toUtf8());
+        names.append(name);
+    }
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, {"-R", "-J"});
+    const korvel::ImageReading reading = ImageIndex::read(image);
+    QVERIFY(reading.index);
+    const ImageIndex& index = *reading.index;
+    const ImageIndex::Node many = *index.find(QStringLiteral("many"));
+    QStringList listed;
+    index.list(many, korvel::EntryKind::file, [&listed](QString name) { listed.append(std::move(name)); });
+    QCOMPARE(listed, korvel::list_directory(tree() + QStringLiteral("/many"), korvel::EntryKind::file));
+    for (const QString& name : names) {
+        const std::optional<ImageIndex::Node> node = index.find(QStringLiteral("many/") + name);
+        QVERIFY2(node, qPrintable(name));
+        QCOMPARE(index.name(*node), name);
+    }
+    QVERIFY(!index.find(QStringLiteral("many/a600")));
 }
 
 void TestDiscImage::windows_share_one_index_per_image()
 {
     const QString image = path("disc.iso");
     korvel::test::write_image(tree(), image, {"-R"});
-    const korvel::ImageProbe probe = *korvel::probe_image(image);
     std::weak_ptr<const ImageIndex> first_seen;
     {
-        const korvel::ImageReading first = korvel::shared_image_index(image, probe);
-        const korvel::ImageReading second = korvel::shared_image_index(image, probe);
+        const korvel::ImageReading first = korvel::shared_image_index(image);
+        const korvel::ImageReading second = korvel::shared_image_index(image);
         QVERIFY(first.index);
         QCOMPARE(first.index.get(), second.index.get());
         first_seen = first.index;
     }
     // Once no one holds it, it is gone; a changed image is read anew.
     QVERIFY(first_seen.expired());
-    const korvel::ImageReading held = korvel::shared_image_index(image, probe);
+    const korvel::ImageReading held = korvel::shared_image_index(image);
     korvel::test::write_file(tree() + QStringLiteral("/added later"), "x");
     korvel::test::write_image(tree(), image, {"-R"});
     QFile(image).setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
-    const korvel::ImageReading changed = korvel::shared_image_index(image, *korvel::probe_image(image));
+    const korvel::ImageReading changed = korvel::shared_image_index(image);
     QVERIFY(changed.index && changed.index.get() != held.index.get());
     QVERIFY(changed.index->find(QStringLiteral("added later")));
 }

@@ -116,11 +116,8 @@ void TestImageBrowsing::browses_an_image_under_long_names()
         const QString extracted = tree() + (walk.isEmpty() ? QString() : u'/' + walk.join(u'/'));
         QVERIFY2(window->view().current_dir().startsWith(path), qPrintable(window->view().current_dir()));
         QCOMPARE(sorted(entries(window->directory_list())), tree_listing(extracted, korvel::EntryKind::directory));
-        // Under Rock Ridge names the tables are the files they are.
-        QStringList files = entries(window->files());
-        if (options.contains("-R"))
-            files.removeOne("TRANS.TBL");
-        QCOMPARE(sorted(files), tree_listing(extracted, korvel::EntryKind::file));
+        // Under Rock Ridge names too the tables are hidden, as on a disc.
+        QCOMPARE(sorted(entries(window->files())), tree_listing(extracted, korvel::EntryKind::file));
         QCOMPARE(window->windowTitle(), window->view().current_dir());
         QVERIFY(window->view().long_dir().text().endsWith(walk.isEmpty() ? QFileInfo(path).fileName() : walk.last()));
     }

@@ -3,13 +3,17 @@
 #include "support/image_builder.h"
 #include "transfer/copy_failure.h"
 #include "transfer/copy_job.h"
+#include "transfer/image_extraction.h"
 #include "transfer/tree_walk.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/time.h>
 
 using korvel::CopyItem;
 using korvel::CopyJob;
@@ -57,6 +61,8 @@ private Q_SLOTS:
     void a_tree_in_an_image_walks_and_pastes_as_on_disc_data();
     void a_tree_in_an_image_walks_and_pastes_as_on_disc();
     void a_cancelled_job_writes_nothing();
+    void a_whole_disc_takes_the_root_date();
+    void files_are_read_in_the_order_of_their_sectors();
 
 private:
     QString root() const { return QDir(dir_->path()).canonicalPath(); }
@@ -243,6 +249,57 @@ void TestImageCopy::a_cancelled_job_writes_nothing()
     QVERIFY(!job.failure());
     QVERIFY(job.was_cancelled());
     QVERIFY(QDir(out()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// The image's root is the image file itself: its copy takes the root
+// record's date, not the epoch.
+void TestImageCopy::a_whole_disc_takes_the_root_date()
+{
+    const QDateTime root_date(QDate(1998, 7, 6), QTime(5, 4, 3), Qt::UTC);
+    const timeval times[2] = {{root_date.toSecsSinceEpoch(), 0}, {root_date.toSecsSinceEpoch(), 0}};
+    QCOMPARE(::utimes(QFile::encodeName(tree()).constData(), times), 0);
+    korvel::test::write_image(tree(), image(), {"-T"});
+    const korvel::SourceChoice reading = korvel::source_for(image(), nullptr);
+    QVERIFY2(reading.source, qPrintable(reading.error));
+    korvel::TransferListWriter writer(korvel::PathStyle::Posix);
+    for (const korvel::TreeEntry& entry : walked(*reading.source, image()))
+        writer.add(entry);
+    CopyJob job(korvel::platform::system_copier(), korvel::paste_items(*writer.take(), out(), {false, false}));
+    job.run();
+    QVERIFY2(!job.failure(), job.failure() ? job.failure()->error.message.c_str() : "");
+    QCOMPARE(QFileInfo(out() + "/Disc").lastModified().toUTC(), root_date);
+}
+
+// One paste reads its files in the order of their data on the disc, the list's
+// order aside, and the same entry twice is read once.
+void TestImageCopy::files_are_read_in_the_order_of_their_sectors()
+{
+    korvel::test::write_image(tree(), image(), {"-R"});
+    const QStringList inner{"Source Code/main program.c", "Makefile", "Read Me First.txt",
+                            "Source Code/Deeper Level/notes about the build.txt", "Documentation/User Guide.html"};
+    const korvel::ImageReading reading = korvel::ImageIndex::read(image());
+    QVERIFY(reading.index);
+    const QByteArray bytes = read_all(image());
+    QMap<qsizetype, int> by_place;
+    QList<korvel::Extraction> extractions;
+    for (const QString& path : inner) {
+        by_place.insert(bytes.indexOf(read_all(tree() + u'/' + path)), int(extractions.size()));
+        extractions.append({*reading.index->find(path), out() + u'/' + QFileInfo(path).fileName(),
+                            int(extractions.size())});
+    }
+    extractions.append({*reading.index->find(inner.at(1)), out() + "/again", int(extractions.size())});
+    QList<int> started;
+    korvel::platform::CopyControl control;
+    const korvel::ExtractionFailure failure = korvel::extract_from_image(
+        *reading.index, extractions, korvel::platform::system_copier(), control,
+        {[&started](int item) { started.append(item); }, [](int) {}});
+    QVERIFY(!failure.error.failed());
+    QList<int> expected = by_place.values();
+    expected.insert(expected.indexOf(1) + 1, int(inner.size()));
+    QCOMPARE(started, expected);
+    QCOMPARE(read_all(out() + "/again"), read_all(tree() + "/Makefile"));
+    for (const QString& path : inner)
+        QCOMPARE(read_all(out() + u'/' + QFileInfo(path).fileName()), read_all(tree() + u'/' + path));
 }
 
 QTEST_GUILESS_MAIN(TestImageCopy)
