@@ -14,6 +14,7 @@
 namespace korvel::bench {
 namespace {
 
+constexpr double cold_limit = 0.25;
 constexpr double enter_limit = 1.5;
 constexpr double bytes_per_entry_limit = 64;
 
@@ -83,7 +84,7 @@ void image_browse_figure(Report& report, const QString& work, const Options& opt
     if (listed != static_cast<std::size_t>(image_files))
         give_up("the index lists " + std::to_string(listed) + " files");
     report.limit("enter, index built cold", format_seconds(times.at("cold")), format_seconds(times.at("bsdtar -tf")),
-                 times.at("cold") / times.at("bsdtar -tf"), enter_limit, "x");
+                 times.at("cold") / times.at("bsdtar -tf"), cold_limit, "x");
     report.limit("enter again, index built", format_seconds(times.at("again")), format_seconds(times.at("bare read")),
                  times.at("again") / times.at("bare read"), enter_limit, "x");
     report.limit("index memory per entry", std::to_string(bytes_per_entry) + " B", {},

@@ -239,7 +239,7 @@ void TestDirectoryView::an_image_read_in_part_says_so()
     const QString message = view.show(image);
     QCOMPARE(view.current_dir(), image);
     QVERIFY2(message.contains("could be read only in part"), qPrintable(message));
-    QVERIFY2(message.contains("lead back into themselves"), qPrintable(message));
+    QVERIFY2(message.contains("Directory \"D\" cannot be read"), qPrintable(message));
     // Inside the image, moving on says nothing more.
     QCOMPARE(view.rescan(), QString());
 

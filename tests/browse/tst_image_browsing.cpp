@@ -287,10 +287,8 @@ void TestImageBrowsing::select_all_and_invert_inside_an_image()
 void TestImageBrowsing::an_unreadable_image_leaves_the_window_where_it_was()
 {
     korvel::test::write_image(tree(), image(), {"-R"});
-    QByteArray bytes = read_all(image());
-    const quint32 root_extent = qFromLittleEndian<quint32>(bytes.constData() + 16 * 2048 + 156 + 2);
-    bytes.replace(root_extent * 2048, 2048, QByteArray(2048, '\x5A'));
-    korvel::test::write_file(image(), bytes);
+    // Cut after its descriptors: an image still, with no directory left to read.
+    korvel::test::write_file(image(), read_all(image()).first(18 * 2048));
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
     const QStringList files_before = entries(window->files());
