@@ -2,11 +2,13 @@
 # korvel --restore end to end, with no display: a tree written by genisoimage
 # -T and extracted without long-name extensions comes back under its long
 # names, byte for byte and with its dates; --dry-run prints the golden mapping
+# (from the image, the same with the version suffixes the image's records carry)
 # and writes nothing; a second restore over it overwrites nothing and says why.
 # The image itself, and a directory inside it, restore the same way.
 set -euo pipefail
 korvel=$1
 golden=$2
+image_golden=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/restore_tree.sh"
 work=$(mktemp -d)
@@ -47,7 +49,7 @@ mkdir -p into/nested && printf 'kept\n' > into/nested/kept.txt
 # Straight from the image: the same mapping, the same tree and dates.
 make_restore_image orig disc.iso
 "$korvel" --restore --dry-run disc.iso from-image > image-dry.out || fail "dry run from the image: exit $?"
-diff -u "$golden" image-dry.out || fail "dry run from the image differs from $golden"
+diff -u "$image_golden" image-dry.out || fail "dry run from the image differs from $image_golden"
 "$korvel" --restore disc.iso from-image 2> image.err || fail "restore from the image: exit $? $(cat image.err)"
 diff -r orig from-image || fail "tree restored from the image differs"
 diff <(tree_times orig) <(tree_times from-image) || fail "dates restored from the image differ"
