@@ -57,6 +57,7 @@ private Q_SLOTS:
     void never_overwrites_and_fails_in_the_image_order();
     void a_source_must_be_a_file_of_the_image_data();
     void a_source_must_be_a_file_of_the_image();
+    void a_file_cut_off_leaves_nothing_behind_data();
     void a_file_cut_off_leaves_nothing_behind();
     void a_tree_in_an_image_walks_and_pastes_as_on_disc_data();
     void a_tree_in_an_image_walks_and_pastes_as_on_disc();
@@ -219,8 +220,16 @@ void TestImageCopy::a_source_must_be_a_file_of_the_image()
     QVERIFY(QDir(out()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
+void TestImageCopy::a_file_cut_off_leaves_nothing_behind_data()
+{
+    QTest::addColumn<bool>("go_on");
+    QTest::newRow("a paste stops there") << false;
+    QTest::newRow("a restore goes on past it") << true;
+}
+
 void TestImageCopy::a_file_cut_off_leaves_nothing_behind()
 {
+    QFETCH(bool, go_on);
     korvel::test::write_file(tree() + "/zz large.bin", "start of the large file" + QByteArray(600000, 'z'));
     korvel::test::write_image(tree(), image(), {"-R"});
     QFile file(image());
@@ -230,14 +239,18 @@ void TestImageCopy::a_file_cut_off_leaves_nothing_behind()
     QVERIFY(file.resize(at + 300000));
     file.close();
     CopyJob job(korvel::platform::system_copier(), {item("Makefile", "Makefile"), item("zz large.bin", "large")});
+    if (go_on)
+        job.go_on_past_unreadable_files();
     job.run();
-    QVERIFY(job.failure());
-    QCOMPARE(job.failure()->name, QStringLiteral("large"));
+    QCOMPARE(job.failure().has_value(), !go_on);
+    QCOMPARE(job.unreadable().size(), go_on ? 1 : 0);
+    const korvel::CopyJobFailure failure = go_on ? job.unreadable().constFirst() : *job.failure();
+    QCOMPARE(failure.name, QStringLiteral("large"));
     QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Makefile"});
     // The reader's own words tell why, on every system, not a system error number.
-    QCOMPARE(job.failure()->error.reason, Reason::source_unreadable);
-    QVERIFY(!job.failure()->error.message.empty());
-    QCOMPARE(korvel::CopyFailure::reason(job.failure()->error), QString::fromStdString(job.failure()->error.message));
+    QCOMPARE(failure.error.reason, Reason::source_unreadable);
+    QVERIFY(!failure.error.message.empty());
+    QCOMPARE(korvel::CopyFailure::reason(failure.error), QString::fromStdString(failure.error.message));
 }
 
 void TestImageCopy::a_cancelled_job_writes_nothing()
