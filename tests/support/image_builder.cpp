@@ -11,7 +11,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 namespace korvel::test {
 
@@ -144,6 +146,16 @@ QList<qsizetype> entries_of(const QByteArray& image, const QByteArray& signature
          at = image.indexOf(signature_and_length, at + 1))
         found.append(at);
     return found;
+}
+
+void set_modified(const QString& path, const QDateTime& date)
+{
+    const std::chrono::sys_seconds seconds{std::chrono::seconds(date.toSecsSinceEpoch())};
+    std::error_code error;
+    std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()),
+                                     std::chrono::file_clock::from_sys(seconds), error);
+    if (error)
+        qFatal("cannot date %s: %s", qPrintable(path), error.message().c_str());
 }
 
 QStringList tree_paths(const QString& dir)

@@ -5,6 +5,7 @@
 // image nested deeper than any mastering tool writes.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,9 @@ QByteArray nested_image(int depth);
 
 // Every place a system use entry of that signature and length ("CE\x1c\x01") starts.
 QList<qsizetype> entries_of(const QByteArray& image, const QByteArray& signature_and_length);
+
+// Gives a file or directory that modification time, on every system.
+void set_modified(const QString& path, const QDateTime& date);
 
 // Every file and directory under dir as paths relative to it, "/" between names.
 QStringList tree_paths(const QString& dir);

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/time.h>
 
 using korvel::CopyItem;
 using korvel::CopyJob;
@@ -269,8 +268,7 @@ void TestImageCopy::a_cancelled_job_writes_nothing()
 void TestImageCopy::a_whole_disc_takes_the_root_date()
 {
     const QDateTime root_date(QDate(1998, 7, 6), QTime(5, 4, 3), Qt::UTC);
-    const timeval times[2] = {{root_date.toSecsSinceEpoch(), 0}, {root_date.toSecsSinceEpoch(), 0}};
-    QCOMPARE(::utimes(QFile::encodeName(tree()).constData(), times), 0);
+    korvel::test::set_modified(tree(), root_date);
     korvel::test::write_image(tree(), image(), {"-T"});
     const korvel::SourceChoice reading = korvel::source_for(image(), nullptr);
     QVERIFY2(reading.source, qPrintable(reading.error));

@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimeZone>
 #include <cstdio>
-#include <sys/time.h>
 
 using korvel::CopyJobProgress;
 using korvel::Restore;
@@ -107,19 +106,18 @@ qsizetype path_table_entry(const QByteArray& image, const QByteArray& name)
     return -1;
 }
 
-
 } // namespace
 
 class TestRestore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void progress_line_data();
     void progress_line();
     void links_and_special_files_are_reported();
     void renames_are_reported_and_restored();
     void failure_names_the_entry_and_reason();
-    void init();
     void a_whole_disc_restores_as_mastered_data();
     void a_whole_disc_restores_as_mastered();
     void a_directory_inside_is_named_either_way_data();
@@ -247,8 +245,7 @@ void TestRestore::a_whole_disc_restores_as_mastered()
     QFETCH(QStringList, options);
     korvel::test::build_long_name_tree(tree());
     const QDateTime root_date(QDate(1998, 7, 6), QTime(5, 4, 3), QTimeZone::utc());
-    const timeval times[2] = {{root_date.toSecsSinceEpoch(), 0}, {root_date.toSecsSinceEpoch(), 0}};
-    QCOMPARE(::utimes(QFile::encodeName(tree()).constData(), times), 0);
+    korvel::test::set_modified(tree(), root_date);
     korvel::test::write_image(tree(), image(), options);
 
     const Run dry = restore(image(), out(), true);
