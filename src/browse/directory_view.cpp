@@ -5,6 +5,7 @@
 #include "name_resolution.h"
 #include "name_set.h"
 #include "paths.h"
+#include "typed_path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,7 +138,14 @@ QString DirectoryView::open_path(const QString& path)
 {
     // A disc image is opened like the directory it holds.
     const bool names_a_file = QFileInfo(path).isFile() && !file_system_source()->is_image(path);
-    return show(path_to_open(path, names_a_file));
+    const QString dir = path_to_open(path, names_a_file);
+    // Inside a disc image a directory may be named by its long name too. The
+    // resolved path holds the image's reading while it is shown, so the image
+    // is read once.
+    std::optional<TypedPathResult> resolved;
+    if (const QString wanted = absolute_path(clean_path(dir), QDir::currentPath()); !QFileInfo(wanted).isDir())
+        resolved = resolve_image_path(wanted, source_, table_encoding_, long_work_);
+    return show(resolved && !resolved->dir.isEmpty() ? resolved->dir : dir);
 }
 
 void DirectoryView::release()

@@ -60,7 +60,8 @@ public:
     // Lists the directory shown again, as it is now.
     QString rescan() { return show(current_dir_); }
     // The path a user gives (the command line, File > Open...): a file that is
-    // no disc image stands for the directory that holds it.
+    // no disc image stands for the directory that holds it; inside an image,
+    // directories may be named by their long names as well.
     QString open_path(const QString& path);
     // Lets go of the directory: its source (and so an image's index, once no
     // other view holds it), table and rows. A hidden window keeps nothing.

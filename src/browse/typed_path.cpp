@@ -51,6 +51,36 @@ QString root_of(const QString& path)
     return QStringLiteral("/");
 }
 
+// Follows components down from path, a directory read through source, each
+// by its on-disc or its long name, into a disc image met on the way.
+TypedPathResult follow(QString path, std::shared_ptr<const DirectorySource> source, const QStringList& components,
+                       const std::shared_ptr<const DirectorySource>& current_source, TableEncoding encoding,
+                       const std::function<void(const std::function<void()>&)>& long_work, QString note)
+{
+    for (const QString& component : components) {
+        const QString entry = entry_named(*source, path, component, encoding);
+        if (entry.isEmpty())
+            return {QString(), tr("\"%1\" is not in %2.").arg(component, QDir::toNativeSeparators(path)),
+                    std::move(source), std::move(note)};
+        path = clean_path(sub_directory_path(path, entry));
+        if (source->is_directory(path))
+            continue;
+        if (!source->is_image(path))
+            return {QString(), tr("\"%1\" is a file, not a directory.").arg(component), std::move(source),
+                    std::move(note)};
+        SourceChoice choice;
+        long_work([&] { choice = source_for(path, current_source); });
+        if (!choice.source)
+            return {QString(), choice.error, nullptr, std::move(note)};
+        source = std::move(choice.source);
+        note = std::move(choice.error);
+    }
+    if (!source->is_directory(path))
+        return {QString(), tr("\"%1\" is not a directory.").arg(QDir::toNativeSeparators(path)), std::move(source),
+                std::move(note)};
+    return {path, QString(), std::move(source), std::move(note)};
+}
+
 } // namespace
 
 TypedPathResult resolve_typed_path(const QString& typed, const QString& current_dir,
@@ -63,28 +93,25 @@ TypedPathResult resolve_typed_path(const QString& typed, const QString& current_
         return {QString(), tr("No path was typed.")};
     const QString wanted = absolute_path(text, current_dir);
     // The root, then the components below it, as the clean form spells them.
-    QString path = root_of(wanted);
-    const QStringList components = wanted.mid(path.size()).split(u'/', Qt::SkipEmptyParts);
+    const QString root = root_of(wanted);
+    return follow(root, file_system_source(), wanted.mid(root.size()).split(u'/', Qt::SkipEmptyParts),
+                  current_source, encoding, long_work, QString());
+}
 
-    std::shared_ptr<const DirectorySource> source = file_system_source();
-    for (const QString& component : components) {
-        const QString entry = entry_named(*source, path, component, encoding);
-        if (entry.isEmpty())
-            return {QString(), tr("\"%1\" is not in %2.").arg(component, QDir::toNativeSeparators(path))};
-        path = clean_path(sub_directory_path(path, entry));
-        if (source->is_directory(path))
-            continue;
-        if (!source->is_image(path))
-            return {QString(), tr("\"%1\" is a file, not a directory.").arg(component)};
-        SourceChoice choice;
-        long_work([&] { choice = source_for(path, current_source); });
-        if (!choice.source)
-            return {QString(), choice.error};
-        source = std::move(choice.source);
-    }
-    if (!source->is_directory(path))
-        return {QString(), tr("\"%1\" is not a directory.").arg(QDir::toNativeSeparators(path))};
-    return {path, QString()};
+std::optional<TypedPathResult> resolve_image_path(const QString& path,
+                                                  const std::shared_ptr<const DirectorySource>& current_source,
+                                                  TableEncoding encoding,
+                                                  const std::function<void(const std::function<void()>&)>& long_work)
+{
+    const std::optional<ImageLocation> location = locate_image(path);
+    if (!location)
+        return std::nullopt;
+    SourceChoice choice;
+    long_work([&] { choice = source_for(location->image, current_source); });
+    if (!choice.source)
+        return TypedPathResult{QString(), choice.error};
+    return follow(location->image, choice.source, location->inner.split(u'/', Qt::SkipEmptyParts), choice.source,
+                  encoding, long_work, choice.error);
 }
 
 } // namespace korvel

@@ -4,12 +4,14 @@
 // the long name its directory's table gives it, mixed freely; the path may
 // be relative to the directory shown, start at a drive, and lead into a disc
 // image and on inside it. Reads only the directories on the way, each once.
+// The command line's paths into an image are resolved the same way.
 
 #include "directory_source.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace korvel {
 
@@ -19,6 +21,11 @@ struct TypedPathResult {
     QString dir;
     // The component that was not found, or why an image on the way could not be read.
     QString error;
+    // What reads the last directory reached; held while dir is shown, so that
+    // an image read on the way is not read again.
+    std::shared_ptr<const DirectorySource> source = {};
+    // Why an image on the way could be read only in part; empty when it was read whole.
+    QString note = {};
 };
 
 // long_work runs the reading of a disc image met on the way, which may take long.
@@ -26,5 +33,14 @@ TypedPathResult resolve_typed_path(const QString& typed, const QString& current_
                                    const std::shared_ptr<const DirectorySource>& current_source,
                                    TableEncoding encoding,
                                    const std::function<void(const std::function<void()>&)>& long_work);
+
+// A clean absolute path into a disc image ("/home/u/disc.iso/Projekte/Briefe"),
+// the image named by its file's own name, each component inside it by its
+// on-disc or its long name, as the path bar takes them: for the command line's
+// paths. No value for a path that leads into no image.
+std::optional<TypedPathResult> resolve_image_path(const QString& path,
+                                                  const std::shared_ptr<const DirectorySource>& current_source,
+                                                  TableEncoding encoding,
+                                                  const std::function<void(const std::function<void()>&)>& long_work);
 
 } // namespace korvel

@@ -233,6 +233,13 @@ bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImag
         [this, &done](int item) {
             done[item] = true;
             files_done_.fetch_add(1, std::memory_order_relaxed);
+        },
+        [this, &done](int item, const platform::CopyError& error) {
+            if (!go_on_past_unreadable_)
+                return false;
+            done[item] = true;
+            unreadable_.append({error, items_.at(item).name});
+            return true;
         }};
     const ExtractionFailure failure =
         extract_from_image(*in_image.index, std::move(extractions), copier_, control_, events);

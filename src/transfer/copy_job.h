@@ -82,7 +82,7 @@ struct CopyJobFailure {
 
 struct InImage;
 
-// Threads: made, and read once done (items, failure, renamed, not_copied), by
+// Threads: made, and read once done (items, failure, unreadable, renamed, not_copied), by
 // the thread that owns it; run() on one worker thread at a time; cancel() and
 // progress() from any thread while it runs, through atomics and the
 // CopyControl, never a lock. Nothing else is shared.
@@ -99,6 +99,10 @@ public:
     // take from one disc image are written out of it in one sweep, in the
     // order of their data on the disc, when the first of them is reached.
     void run();
+    // Before run(): a file of a disc image whose data cannot be read is left
+    // out and told in unreadable(), and the job goes on, as a restore does to
+    // restore all that can be read; a paste stops there, as at any failure.
+    void go_on_past_unreadable_files() { go_on_past_unreadable_ = true; }
     // From any thread: the file in progress stops within one block and is not
     // left behind; the files done stay.
     void cancel();
@@ -107,6 +111,9 @@ public:
 
     // Once run() has returned: the failure that stopped the job (a cancel is none).
     const std::optional<CopyJobFailure>& failure() const { return failure_; }
+    // The files of disc images left out since their data could not be read, in
+    // the order they were met; only with go_on_past_unreadable_files().
+    const QList<CopyJobFailure>& unreadable() const { return unreadable_; }
     // The entries whose name changed in the destination, and those that are
     // not copied (links, special files, unreadable directories), in order.
     QList<CopyItem> renamed() const;
@@ -128,6 +135,8 @@ private:
     std::atomic<int> files_done_{0};
     std::atomic<int> current_{-1};
     std::optional<CopyJobFailure> failure_;
+    bool go_on_past_unreadable_ = false;
+    QList<CopyJobFailure> unreadable_;
 };
 
 } // namespace korvel

@@ -68,8 +68,16 @@ ExtractionFailure extract_from_image(const ImageIndex& index, QList<Extraction> 
         EntryBlocks blocks(index.disc(), first.node, buffer);
         if (const platform::CopyError error =
                 platform::write_new_file(first.destination.toStdString(), blocks, index.modified(first.node), control);
-            error.failed())
-            return {error, first.item};
+            error.failed()) {
+            const bool go_on = error.reason == platform::CopyError::Reason::source_unreadable && events.unreadable &&
+                               events.unreadable(first.item, error);
+            if (!go_on)
+                return {error, first.item};
+            // Others of the same entry cannot be read either.
+            for (++next; next < extractions.size() && extractions.at(next).node == first.node; ++next)
+                events.unreadable(extractions.at(next).item, error);
+            continue;
+        }
         events.done(first.item);
         // Others of the same entry: copies of the file just written.
         for (++next; next < extractions.size() && extractions.at(next).node == first.node; ++next) {

@@ -22,16 +22,19 @@ struct Extraction {
     int item; // the paste's item, for the progress and the failure
 };
 
-// What the pass tells as it goes: the item it starts on, the item it has done.
+// What the pass tells as it goes: the item it starts on, the item it has
+// done, and an item whose data the reader could not give (none of it is left
+// behind), which the pass goes on past when unreadable answers true.
 struct ExtractionEvents {
     std::function<void(int item)> starting;
     std::function<void(int item)> done;
+    std::function<bool(int item, const platform::CopyError& error)> unreadable = {};
 };
 
 // Writes each file in the order of its first sector (the order of
 // extractions is not kept), stopping at the first failure, which it returns
 // with the item it happened to: a read that fails is that file's failure, in
-// the reader's words. A file whose data another extraction has written
+// the reader's words, unless events.unreadable lets the pass go on. A file whose data another extraction has written
 // already (the same entry twice) is copied from that one's new file with copier.
 struct ExtractionFailure {
     platform::CopyError error;

@@ -1,6 +1,7 @@
 #include "restore.h"
 
 #include "browse/paths.h"
+#include "browse/typed_path.h"
 #include "copy_failure.h"
 #include "destination_names.h"
 #include "tree_report.h"
@@ -112,9 +113,17 @@ QString Restore::progress_line(const CopyJobProgress& progress, qint64 elapsed_m
 int Restore::run(const RestoreRequest& request, platform::Copier& copier, const RestoreStreams& streams,
                  TableEncoding encoding)
 {
-    const QString source = absolute_path(request.source, QDir::currentPath());
+    QString source = absolute_path(request.source, QDir::currentPath());
     const QString destination = absolute_path(request.destination, QDir::currentPath());
-    const SourceChoice reading = source_for(source, nullptr);
+    // Inside a disc image a directory may be named by its long name too.
+    std::optional<TypedPathResult> resolved;
+    if (!QFileInfo(source).isDir())
+        resolved = resolve_image_path(source, nullptr, encoding, [](const std::function<void()>& work) { work(); });
+    if (resolved && !resolved->dir.isEmpty())
+        source = resolved->dir;
+    const SourceChoice reading = !resolved         ? source_for(source, nullptr)
+                                 : resolved->source ? SourceChoice{resolved->source, resolved->note}
+                                                    : SourceChoice{nullptr, resolved->error};
     if (!reading.source) {
         print(streams.err, QStringLiteral("korvel: %1\n").arg(reading.error));
         return 1;
@@ -135,6 +144,7 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
     CopyItemList items(destination, names_at(destination), true);
     walk_tree(reader, encoding, source, QFileInfo(source).fileName(), [&items](const TreeEntry& entry) { items.add(entry); });
     CopyJob job(copier, items.take());
+    job.go_on_past_unreadable_files();
     if (request.dry_run)
         print_plan(job.items(), source, destination, streams.out);
     else
@@ -142,11 +152,16 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
 
     if (const QString report = TreeReport::text(job); !report.isEmpty())
         print(streams.err, report + u'\n');
+    const auto not_restored = [&streams](const CopyJobFailure& failure) {
+        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(failure.name, CopyFailure::reason(failure.error)));
+    };
+    for (const CopyJobFailure& unreadable : job.unreadable())
+        not_restored(unreadable);
     if (const std::optional<CopyJobFailure>& failure = job.failure()) {
-        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(failure->name, CopyFailure::reason(failure->error)));
+        not_restored(*failure);
         return 1;
     }
-    return job.not_copied().isEmpty() && reading.error.isEmpty() ? 0 : 1;
+    return job.not_copied().isEmpty() && job.unreadable().isEmpty() && reading.error.isEmpty() ? 0 : 1;
 }
 
 } // namespace korvel

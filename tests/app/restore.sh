@@ -4,7 +4,8 @@
 # names, byte for byte and with its dates; --dry-run prints the golden mapping
 # (from the image, the same with the version suffixes the image's records carry)
 # and writes nothing; a second restore over it overwrites nothing and says why.
-# The image itself, and a directory inside it, restore the same way.
+# The image itself, and a directory inside it by its on-disc or its long
+# names, restore the same way; an image cut short restores in part, exit 1.
 set -euo pipefail
 korvel=$1
 golden=$2
@@ -55,6 +56,18 @@ diff -r orig from-image || fail "tree restored from the image differs"
 diff <(tree_times orig) <(tree_times from-image) || fail "dates restored from the image differ"
 "$korvel" --restore disc.iso/NESTED/DEEPER nested-only || fail "restore of a directory in the image: exit $?"
 diff -r orig/nested/deeper nested-only || fail "directory restored from the image differs"
+"$korvel" --restore "disc.iso/With Spaces/Ünïcödé dir" long-named || fail "restore by long names: exit $?"
+diff -r "orig/With Spaces/Ünïcödé dir" long-named || fail "directory restored by its long names differs"
+
+# Cut short: what lies before the cut is restored, the rest is said, exit 1.
+head -c "$(( $(stat -c %s disc.iso) / 2 ))" disc.iso > cut.iso
+for dry in --dry-run ""; do
+  status=0
+  # shellcheck disable=SC2086
+  "$korvel" --restore $dry cut.iso "from-cut$dry" > /dev/null 2> cut.err || status=$?
+  [ "$status" -eq 1 ] && grep -q "could be read only in part" cut.err || fail "cut image $dry: exit $status"
+done
+
 status=0
 "$korvel" --restore disc.iso/NESTED/MISSING nowhere 2> inside.err || status=$?
 [ "$status" -eq 2 ] && grep -q "MISSING: not a directory" inside.err && [ ! -e nowhere ] \

@@ -52,6 +52,9 @@ private Q_SLOTS:
     void enters_an_image_chosen_in_the_file_list();
     void opens_an_image_and_a_path_inside_it_data();
     void opens_an_image_and_a_path_inside_it();
+    void the_argument_names_directories_inside_by_long_names_data();
+    void the_argument_names_directories_inside_by_long_names();
+    void an_image_read_in_part_is_said_once_on_opening();
     void dot_dot_at_the_root_leaves_the_image();
     void a_new_window_opens_inside_the_same_image();
     void details_come_from_the_image();
@@ -166,6 +169,57 @@ void TestImageBrowsing::opens_an_image_and_a_path_inside_it()
     }
     // A path that leads nowhere falls back to the working directory, as on disc.
     QCOMPARE(window->view().current_dir(), expected_inner.isNull() ? QDir::currentPath() : image() + expected_inner);
+}
+
+void TestImageBrowsing::the_argument_names_directories_inside_by_long_names_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("expected_inner");
+    QTest::newRow("long names through the tables") << QStringList{"-T"} << "/Source Code/Deeper Level"
+                                                   << "/SOURCE_C/DEEPER_L";
+    QTest::newRow("long and on-disc names mixed") << QStringList{"-T"} << "/SOURCE_C/Deeper Level/"
+                                                  << "/SOURCE_C/DEEPER_L";
+    QTest::newRow("long names, case ignored") << QStringList{"-T"} << "/source code" << "/SOURCE_C";
+    QTest::newRow("Joliet names") << QStringList{"-J"} << "/Source Code/Deeper Level" << "/Source Code/Deeper Level";
+    QTest::newRow("a name that is neither") << QStringList{"-T"} << "/Source Code/Nothing Here" << QString();
+}
+
+// The window's argument leads into an image under the long names it shows,
+// as the path bar does; the view holds the on-disc path.
+void TestImageBrowsing::the_argument_names_directories_inside_by_long_names()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, inner);
+    QFETCH(QString, expected_inner);
+    korvel::test::write_image(tree(), image(), options);
+    WindowFixture fixture;
+    Korvel* window = fixture.open(tree());
+    window->open_path(image() + inner);
+    QCOMPARE(window->view().current_dir(), expected_inner.isNull() ? QDir::currentPath() : image() + expected_inner);
+    QCOMPARE(fixture.fakes.boxes.shown(), 0);
+    if (!expected_inner.isNull())
+        QCOMPARE(sorted(entries(window->files())),
+                 tree_listing(tree() + "/Source Code" + (inner.contains("Deeper") ? "/Deeper Level" : ""),
+                              korvel::EntryKind::file));
+}
+
+// An image whose last file is cut off, opened at a directory by its long
+// name: the directory shows, and the window says once what could not be read.
+void TestImageBrowsing::an_image_read_in_part_is_said_once_on_opening()
+{
+    korvel::test::write_image(tree(), image(), {"-T"});
+    const QByteArray bytes = read_all(image());
+    korvel::test::write_file(image(), bytes.first(bytes.indexOf(QByteArray(70000, 'n')) + 1000));
+    WindowFixture fixture;
+    Korvel* window = fixture.open(tree());
+    window->open_path(image() + "/Source Code");
+    QCOMPARE(window->view().current_dir(), image() + "/SOURCE_C");
+    QCOMPARE(sorted(entries(window->files())), tree_listing(tree() + "/Source Code", korvel::EntryKind::file));
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    const QString said = fixture.fakes.boxes.seen.at(0).text;
+    QVERIFY2(said.startsWith(image() + " could be read only in part: "), qPrintable(said));
+    QVERIFY2(said.contains("past the end"), qPrintable(said));
 }
 
 void TestImageBrowsing::dot_dot_at_the_root_leaves_the_image()

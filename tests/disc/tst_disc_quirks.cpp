@@ -13,19 +13,16 @@
 
 using namespace korvel::disc;
 using namespace korvel::disc::test;
+using korvel::test::descriptor;
 using korvel::test::directory_record;
+using korvel::test::entries_of;
+using korvel::test::le32_at;
+using korvel::test::nested_image;
 using korvel::test::patch_both_endian;
+using korvel::test::root_record;
+using korvel::test::sector_bytes;
 
 namespace {
-
-constexpr qsizetype sector_bytes = 2048;
-constexpr qsizetype descriptor = 16 * sector_bytes;
-constexpr qsizetype root_record = descriptor + 156;
-
-quint32 le32_at(const QByteArray& image, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(image.constData() + at);
-}
 
 bool mentions(const DiscIndex& index, const char* words)
 {
@@ -119,58 +116,6 @@ QByteArray to_high_sierra(QByteArray image)
     terminator[14] = 1;
     image.replace(descriptor + sector_bytes, sector_bytes, terminator);
     return image;
-}
-
-// An image written here whole: depth directories nested as D/D/D..., the
-// last holding F.TXT;1 with "hello"; no path table.
-QByteArray nested_image(int depth)
-{
-    const qsizetype first = 20;
-    const qsizetype data = first + depth + 1;
-    QByteArray image((data + 1) * sector_bytes, '\0');
-    const auto record = [&image](qsizetype at, quint32 extent, quint32 size, char flags, const QByteArray& name) {
-        const int length = 33 + int(name.size()) + (name.size() % 2 == 0 ? 1 : 0);
-        image[at] = char(length);
-        patch_both_endian(image, at + 2, extent);
-        patch_both_endian(image, at + 10, size);
-        image[at + 18] = 100; // 2000-01-01
-        image[at + 19] = 1;
-        image[at + 20] = 1;
-        image[at + 25] = flags;
-        image[at + 28] = 1;
-        image[at + 32] = char(name.size());
-        image.replace(at + 33, name.size(), name);
-        return length;
-    };
-    char* pvd = image.data() + descriptor;
-    pvd[0] = 1;
-    std::memcpy(pvd + 1, "CD001", 5);
-    pvd[6] = 1;
-    patch_both_endian(image, descriptor + 80, quint32(data + 1));
-    record(root_record, quint32(first), sector_bytes, 2, QByteArray(1, '\0'));
-    image[descriptor + sector_bytes] = char(255);
-    image.replace(descriptor + sector_bytes + 1, 5, "CD001");
-    for (int level = 0; level <= depth; ++level) {
-        const qsizetype at = (first + level) * sector_bytes;
-        qsizetype used = record(at, quint32(first + level), sector_bytes, 2, QByteArray(1, '\0'));
-        used += record(at + used, quint32(first + std::max(level - 1, 0)), sector_bytes, 2, QByteArray(1, '\1'));
-        if (level < depth)
-            record(at + used, quint32(first + level + 1), sector_bytes, 2, "D");
-        else
-            record(at + used, quint32(data), 5, 0, "F.TXT;1");
-    }
-    image.replace(data * sector_bytes, 5, "hello");
-    return image;
-}
-
-// Every place a system use entry of that signature and length starts.
-QList<qsizetype> entries_of(const QByteArray& image, const QByteArray& signature_and_length)
-{
-    QList<qsizetype> found;
-    for (qsizetype at = image.indexOf(signature_and_length); at >= 0;
-         at = image.indexOf(signature_and_length, at + 1))
-        found.append(at);
-    return found;
 }
 
 // A raw mode 2 image written here whole: one file of two form 2 sectors,

@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTimeZone>
+#include <QtEndian>
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 
 namespace korvel::test {
 
@@ -87,6 +92,70 @@ void patch_both_endian(QByteArray& image, qsizetype offset, quint32 value)
         image[offset + byte] = static_cast<char>(value >> (8 * byte));
         image[offset + 7 - byte] = static_cast<char>(value >> (8 * byte));
     }
+}
+
+quint32 le32_at(const QByteArray& image, qsizetype offset)
+{
+    return qFromLittleEndian<quint32>(image.constData() + offset);
+}
+
+QByteArray nested_image(int depth)
+{
+    const qsizetype first = 20;
+    const qsizetype data = first + depth + 1;
+    QByteArray image((data + 1) * sector_bytes, '\0');
+    const auto record = [&image](qsizetype at, quint32 extent, quint32 size, char flags, const QByteArray& name) {
+        const int length = 33 + int(name.size()) + (name.size() % 2 == 0 ? 1 : 0);
+        image[at] = char(length);
+        patch_both_endian(image, at + 2, extent);
+        patch_both_endian(image, at + 10, size);
+        image[at + 18] = 100; // 2000-01-01
+        image[at + 19] = 1;
+        image[at + 20] = 1;
+        image[at + 25] = flags;
+        image[at + 28] = 1;
+        image[at + 32] = char(name.size());
+        image.replace(at + 33, name.size(), name);
+        return length;
+    };
+    char* pvd = image.data() + descriptor;
+    pvd[0] = 1;
+    std::memcpy(pvd + 1, "CD001", 5);
+    pvd[6] = 1;
+    patch_both_endian(image, descriptor + 80, quint32(data + 1));
+    record(root_record, quint32(first), sector_bytes, 2, QByteArray(1, '\0'));
+    image[descriptor + sector_bytes] = char(255);
+    image.replace(descriptor + sector_bytes + 1, 5, "CD001");
+    for (int level = 0; level <= depth; ++level) {
+        const qsizetype at = (first + level) * sector_bytes;
+        qsizetype used = record(at, quint32(first + level), sector_bytes, 2, QByteArray(1, '\0'));
+        used += record(at + used, quint32(first + std::max(level - 1, 0)), sector_bytes, 2, QByteArray(1, '\1'));
+        if (level < depth)
+            record(at + used, quint32(first + level + 1), sector_bytes, 2, "D");
+        else
+            record(at + used, quint32(data), 5, 0, "F.TXT;1");
+    }
+    image.replace(data * sector_bytes, 5, "hello");
+    return image;
+}
+
+QList<qsizetype> entries_of(const QByteArray& image, const QByteArray& signature_and_length)
+{
+    QList<qsizetype> found;
+    for (qsizetype at = image.indexOf(signature_and_length); at >= 0;
+         at = image.indexOf(signature_and_length, at + 1))
+        found.append(at);
+    return found;
+}
+
+void set_modified(const QString& path, const QDateTime& date)
+{
+    const std::chrono::sys_seconds seconds{std::chrono::seconds(date.toSecsSinceEpoch())};
+    std::error_code error;
+    std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()),
+                                     std::chrono::file_clock::from_sys(seconds), error);
+    if (error)
+        qFatal("cannot date %s: %s", qPrintable(path), error.message().c_str());
 }
 
 QStringList tree_paths(const QString& dir)

@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <chrono>
-#include <filesystem>
 
 using korvel::CopyItem;
 using korvel::CopyJob;
@@ -58,6 +56,7 @@ private Q_SLOTS:
     void never_overwrites_and_fails_in_the_image_order();
     void a_source_must_be_a_file_of_the_image_data();
     void a_source_must_be_a_file_of_the_image();
+    void a_file_cut_off_leaves_nothing_behind_data();
     void a_file_cut_off_leaves_nothing_behind();
     void a_tree_in_an_image_walks_and_pastes_as_on_disc_data();
     void a_tree_in_an_image_walks_and_pastes_as_on_disc();
@@ -220,8 +219,16 @@ void TestImageCopy::a_source_must_be_a_file_of_the_image()
     QVERIFY(QDir(out()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
+void TestImageCopy::a_file_cut_off_leaves_nothing_behind_data()
+{
+    QTest::addColumn<bool>("go_on");
+    QTest::newRow("a paste stops there") << false;
+    QTest::newRow("a restore goes on past it") << true;
+}
+
 void TestImageCopy::a_file_cut_off_leaves_nothing_behind()
 {
+    QFETCH(bool, go_on);
     korvel::test::write_file(tree() + "/zz large.bin", "start of the large file" + QByteArray(600000, 'z'));
     korvel::test::write_image(tree(), image(), {"-R"});
     QFile file(image());
@@ -231,14 +238,18 @@ void TestImageCopy::a_file_cut_off_leaves_nothing_behind()
     QVERIFY(file.resize(at + 300000));
     file.close();
     CopyJob job(korvel::platform::system_copier(), {item("Makefile", "Makefile"), item("zz large.bin", "large")});
+    if (go_on)
+        job.go_on_past_unreadable_files();
     job.run();
-    QVERIFY(job.failure());
-    QCOMPARE(job.failure()->name, QStringLiteral("large"));
+    QCOMPARE(job.failure().has_value(), !go_on);
+    QCOMPARE(job.unreadable().size(), go_on ? 1 : 0);
+    const korvel::CopyJobFailure failure = go_on ? job.unreadable().constFirst() : *job.failure();
+    QCOMPARE(failure.name, QStringLiteral("large"));
     QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Makefile"});
     // The reader's own words tell why, on every system, not a system error number.
-    QCOMPARE(job.failure()->error.reason, Reason::source_unreadable);
-    QVERIFY(!job.failure()->error.message.empty());
-    QCOMPARE(korvel::CopyFailure::reason(job.failure()->error), QString::fromStdString(job.failure()->error.message));
+    QCOMPARE(failure.error.reason, Reason::source_unreadable);
+    QVERIFY(!failure.error.message.empty());
+    QCOMPARE(korvel::CopyFailure::reason(failure.error), QString::fromStdString(failure.error.message));
 }
 
 void TestImageCopy::a_cancelled_job_writes_nothing()
@@ -257,9 +268,7 @@ void TestImageCopy::a_cancelled_job_writes_nothing()
 void TestImageCopy::a_whole_disc_takes_the_root_date()
 {
     const QDateTime root_date(QDate(1998, 7, 6), QTime(5, 4, 3), Qt::UTC);
-    std::filesystem::last_write_time(
-        std::filesystem::path(tree().toStdU16String()),
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(root_date.toSecsSinceEpoch()))));
+    korvel::test::set_modified(tree(), root_date);
     korvel::test::write_image(tree(), image(), {"-T"});
     const korvel::SourceChoice reading = korvel::source_for(image(), nullptr);
     QVERIFY2(reading.source, qPrintable(reading.error));
