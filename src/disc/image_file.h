@@ -22,6 +22,9 @@ public:
     ImageFile& operator=(const ImageFile&) = delete;
 
     std::uint64_t size() const { return size_; }
+    // The descriptor (POSIX) or HANDLE (Windows), for a copier that copies a
+    // range of the file in the kernel; reads go through read_at.
+    std::intptr_t native_handle() const { return handle_; }
     // Up to size bytes from offset into into; the count read (short only at
     // the file's end), or -1 on an error of the device.
     std::int64_t read_at(std::uint64_t offset, void* into, std::size_t size) const;
