@@ -159,7 +159,7 @@ void last_file_figure(Report& report, const QString& image, const QString& desti
     trials.add("job", {copy_out, clean, 5, Clock::process_and_children_cpu});
     trials.add("dd", {[&] { run_program(dd); }, clean, 5, Clock::process_and_children_cpu});
     const Timings times = trials.measure();
-    report.limit("the last file, " + std::to_string(ranges[0].size >> 20) + " MiB, index held",
+    report.limit("the last file, " + std::to_string(ranges[0].size >> 10) + " KiB, index held",
                  format_seconds(times.at("job")), format_seconds(times.at("dd")), times.at("job") / times.at("dd"),
                  last_file_limit, "x");
     clean();
