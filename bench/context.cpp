@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,17 @@ qint64 peak_resident_of(std::vector<std::string> arguments)
         give_up("lost " + arguments.front());
     check_exit(status, arguments.front());
     return peak;
+}
+
+std::int64_t disk_reads_of(std::vector<std::string> arguments)
+{
+    const pid_t child = start_program(arguments);
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child)
+        give_up("lost " + arguments.front());
+    check_exit(status, arguments.front());
+    return std::int64_t{usage.ru_inblock} * 512;
 }
 
 std::string count_text(int n)

@@ -5,6 +5,7 @@
 #include "harness.h"
 
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,10 @@ void run_program(std::vector<std::string> arguments);
 // last read before it ended. Not from its rusage: a child started from this
 // large process counts this process's pages there until its exec.
 qint64 peak_resident_of(std::vector<std::string> arguments);
+
+// The same, returning the bytes the program read from block devices (its
+// rusage's input blocks): what it took from the disk rather than the page cache.
+std::int64_t disk_reads_of(std::vector<std::string> arguments);
 
 // Lets the window lay out and paint: it does so from posted events and zero timers.
 void settle();

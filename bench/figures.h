@@ -23,7 +23,7 @@ void restore_figure(Report& report, const QString& work);
 void image_browse_figure(Report& report, const QString& work, const Options& options);
 // Indexing an image of 100,000 entries with the disc reader, and its memory per entry.
 void disc_index_figure(Report& report, const QString& work);
-// Copying files out of an image, against bsdtar -x.
+// Copying out of images and listing them, against bsdtar, cp -a, dd and find, side by side.
 void image_copy_figure(Report& report, const QString& work);
 // The resident set of a window showing the disc of judged_listing entries, against an empty one.
 void memory_figure(Report& report, const QString& work, const QString& judged_disc);

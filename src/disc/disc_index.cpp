@@ -765,6 +765,35 @@ std::vector<Extent> DiscIndex::extents(EntryId id) const
     return list;
 }
 
+std::vector<StoredRange> DiscIndex::stored_ranges(EntryId id) const
+{
+    const Node& node = nodes_[id];
+    if (node.kind != EntryKind::file || (node.flags & node_flag::form2) != 0)
+        return {};
+    std::vector<StoredRange> ranges;
+    std::uint64_t total = 0;
+    for (const Extent& extent : extents(id)) {
+        if (extent.size == 0)
+            continue;
+        if (extent.file_unit != 0)
+            return {};
+        const std::optional<StoredRange> range = reader_->stored_range(extent.sector, extent.size);
+        if (!range)
+            return {};
+        // Extents that follow each other in the file are one range.
+        if (!ranges.empty() && ranges.back().file == range->file &&
+            ranges.back().offset + ranges.back().size == range->offset)
+            ranges.back().size += range->size;
+        else
+            ranges.push_back(*range);
+        total += extent.size;
+    }
+    // A size the extents do not hold is read(), which says where the data ends.
+    if (total != node.size())
+        return {};
+    return ranges;
+}
+
 ReadResult DiscIndex::read_extent(const StoredExtent& extent, bool form2, std::uint64_t offset,
                                   std::span<std::byte> out) const
 {

@@ -99,6 +99,11 @@ public:
     // A file's data runs in file order, so that a caller may sort many
     // files' first sectors and read them in one sweep.
     std::vector<Extent> extents(EntryId id) const;
+    // A file's data as ranges of image files that hold it as it is, in file
+    // order, so that a copier may copy them without reading them through
+    // read(); empty when any of it is stored otherwise (raw sectors, form 2,
+    // interleaved, past the image's end) or the file is empty.
+    std::vector<StoredRange> stored_ranges(EntryId id) const;
     // Up to out.size() bytes of a file from offset; short only at its end.
     ReadResult read(EntryId id, std::uint64_t offset, std::span<std::byte> out) const;
 

@@ -121,6 +121,18 @@ std::size_t SectorReader::data_size(std::uint32_t sector, bool form2) const
     return form2 && stores_form2(sector) ? form2_sector_size : user_sector_size;
 }
 
+std::optional<StoredRange> SectorReader::stored_range(std::uint32_t first, std::uint64_t size) const
+{
+    const SectorRegion* region = find(first);
+    if (region == nullptr || region->sector_size != plain_sector)
+        return std::nullopt;
+    const std::uint64_t sectors_left = std::uint64_t{region->first_sector} + region->sector_count - first;
+    if (size > sectors_left * plain_sector)
+        return std::nullopt;
+    return StoredRange{region->file.get(),
+                       region->offset + std::uint64_t{first - region->first_sector} * plain_sector, size};
+}
+
 std::string SectorReader::read(std::uint32_t first, std::uint32_t count, bool form2, std::span<std::byte> out) const
 {
     std::size_t written = 0;

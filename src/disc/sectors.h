@@ -40,6 +40,14 @@ struct SectorRegion {
     std::uint32_t sector_count = 0; // how many the file holds from offset
 };
 
+// Bytes of user data that lie in an image file as they are: a run of
+// 2048-byte sectors, which a copier may copy straight from the file.
+struct StoredRange {
+    const ImageFile* file = nullptr;
+    std::uint64_t offset = 0; // in the file
+    std::uint64_t size = 0;
+};
+
 // The stored sector size of the file's sectors from offset, told by a volume
 // descriptor ("CD001", or High Sierra's "CDROM") in the user data of sector
 // 16 from there; no value when no layout shows one.
@@ -63,6 +71,10 @@ public:
     // form2_sector_size when form2 and the layout stores it. An empty string,
     // or why the read failed (a sector past the image's end, a device error).
     std::string read(std::uint32_t first, std::uint32_t count, bool form2, std::span<std::byte> out) const;
+    // Where size bytes of user data from sector first lie in one file as they
+    // are; no value when they are stored raw, span two regions or pass the
+    // end of the sectors the file held when opened.
+    std::optional<StoredRange> stored_range(std::uint32_t first, std::uint64_t size) const;
     // The data size of a sector read as form2 asks.
     std::size_t data_size(std::uint32_t sector, bool form2) const;
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace korvel::platform {
 
@@ -84,6 +85,14 @@ public:
 // on Windows, a built-in copier elsewhere.
 Copier& system_copier();
 
+// Bytes that lie as they are in a file open for reading: size bytes from
+// offset of the descriptor (POSIX) or HANDLE (Windows) handle.
+struct FileRange {
+    std::intptr_t handle = -1;
+    std::int64_t offset = 0;
+    std::int64_t size = 0;
+};
+
 // The contents of a file that does not lie in the file system as one (an
 // entry of a disc image), handed over block by block.
 class BlockSource {
@@ -92,13 +101,20 @@ public:
     // The next block in data and size; false at the end. A failure sets error
     // and ends the blocks.
     virtual bool next(const char*& data, std::size_t& size, CopyError& error) = 0;
+    // The whole contents as ranges of open files, in order, when they lie so:
+    // a copier may then copy them in the kernel (copy_file_range) rather than
+    // through next(). Empty when they do not, and for an empty file.
+    virtual std::vector<FileRange> ranges() const { return {}; }
 };
 
 // Writes a new file at destination, which must not exist, from the blocks
 // the source hands over, under the same rules as a copy: never over an
 // existing file, the file whole or not at all, each block added to the
 // control's bytes, a cancel taking effect before the next block. The file
-// gets modified (seconds since the epoch) as its modification time.
+// gets modified (seconds since the epoch) as its modification time. Where the
+// source gives ranges the POSIX copier copies them as it copies a file: in
+// the kernel, through a buffer where the kernel refuses, failing at once with
+// ENOSPC when they cannot fit; Windows reads the blocks.
 CopyError write_new_file(const std::string& destination, BlockSource& blocks, std::int64_t modified,
                          CopyControl& control);
 

@@ -110,28 +110,34 @@ private:
     off_t size_ = off_t{1} << 20;
 };
 
-// Copies byte ranges from one file to the same offsets of another: in the
-// kernel where it can, through a buffer otherwise, reporting each block to
-// the control and stopping with ECANCELED between blocks once it is cancelled.
+// Copies byte ranges from one file to another: in the kernel where it can,
+// through a buffer otherwise, reporting each block to the control and
+// stopping with ECANCELED between blocks once it is cancelled.
 class RangeCopier {
 public:
-    RangeCopier(int in, int out, CopyControl* control) : in_(in), out_(out), control_(control) {}
+    RangeCopier(int out, CopyControl* control) : out_(out), control_(control) {}
 
-    // Up to length bytes from offset; fewer when the source ends sooner.
-    int copy(off_t offset, off_t length)
+    // Up to length bytes from offset of in to the same offset of out; fewer
+    // when the source ends sooner.
+    int copy(int in, off_t offset, off_t length) { return copy(in, offset, offset, length); }
+
+    // Up to length bytes from from of in to to of out; fewer when the source
+    // ends sooner, which copied() tells.
+    int copy(int in, off_t from, off_t to, off_t length)
     {
-        const off_t end = offset + length;
+        const off_t end = from + length;
 #ifdef __linux__
-        while (in_kernel_ && offset < end) {
+        while (in_kernel_ && from < end) {
             if (cancelled())
                 return ECANCELED;
-            off_t in_offset = offset;
-            off_t out_offset = offset;
-            const std::size_t chunk = static_cast<std::size_t>(std::min(end - offset, block_.get()));
+            off_t in_offset = from;
+            off_t out_offset = to;
+            const std::size_t chunk = static_cast<std::size_t>(std::min(end - from, block_.get()));
             const auto started = std::chrono::steady_clock::now();
-            const ssize_t copied = ::copy_file_range(in_, &in_offset, out_, &out_offset, chunk, 0);
+            const ssize_t copied = ::copy_file_range(in, &in_offset, out_, &out_offset, chunk, 0);
             if (copied > 0) {
-                offset += copied;
+                from += copied;
+                to += copied;
                 report(copied, started);
                 continue;
             }
@@ -144,15 +150,15 @@ public:
             in_kernel_ = false;
         }
 #endif
-        if (offset < end && buffer_.empty())
+        if (from < end && buffer_.empty())
             buffer_.resize(std::size_t{1} << 20);
-        while (offset < end) {
+        while (from < end) {
             if (cancelled())
                 return ECANCELED;
             const std::size_t chunk = static_cast<std::size_t>(
-                std::min({end - offset, off_t(buffer_.size()), block_.get()}));
+                std::min({end - from, off_t(buffer_.size()), block_.get()}));
             const auto started = std::chrono::steady_clock::now();
-            const ssize_t got = ::pread(in_, buffer_.data(), chunk, offset);
+            const ssize_t got = ::pread(in, buffer_.data(), chunk, from);
             if (got == 0)
                 return 0;
             if (got < 0) {
@@ -162,7 +168,7 @@ public:
             }
             for (ssize_t done = 0; done < got;) {
                 const ssize_t put = ::pwrite(out_, buffer_.data() + done, static_cast<std::size_t>(got - done),
-                                             offset + done);
+                                             to + done);
                 if (put < 0) {
                     if (errno == EINTR)
                         continue;
@@ -170,26 +176,31 @@ public:
                 }
                 done += put;
             }
-            offset += got;
+            from += got;
+            to += got;
             report(got, started);
         }
         return 0;
     }
+
+    // Bytes copied so far, by every call.
+    std::int64_t copied() const { return copied_; }
 
 private:
     bool cancelled() const { return control_ != nullptr && control_->cancelled(); }
     void report(std::int64_t bytes, std::chrono::steady_clock::time_point started)
     {
         block_.took(std::chrono::steady_clock::now() - started);
+        copied_ += bytes;
         if (control_ != nullptr)
             control_->add_bytes(bytes);
     }
 
-    int in_;
     int out_;
     CopyControl* control_;
     BlockSize block_;
     bool in_kernel_ = true;
+    std::int64_t copied_ = 0;
     std::vector<char> buffer_;
 };
 
@@ -232,9 +243,9 @@ int check_room(int out, off_t needed)
 // the length at the end makes the last hole.
 int copy_contents(int in, const struct stat& info, int out, CopyControl* control)
 {
-    RangeCopier copier(in, out, control);
+    RangeCopier copier(out, control);
     if (!is_sparse(info))
-        return copier.copy(0, info.st_size);
+        return copier.copy(in, 0, info.st_size);
     for (off_t offset = 0; offset < info.st_size;) {
         const off_t data = ::lseek(in, offset, SEEK_DATA);
         if (data < 0 && errno == ENXIO)
@@ -247,7 +258,7 @@ int copy_contents(int in, const struct stat& info, int out, CopyControl* control
         if (hole < 0)
             return last_error();
         const off_t end = std::min(hole, info.st_size);
-        if (const int error = copier.copy(data, end - data))
+        if (const int error = copier.copy(in, data, end - data))
             return error;
         offset = end;
     }
@@ -413,11 +424,51 @@ int create_no_replace(const std::string& destination, NewFile new_file, bool loo
     return create_through_temporary_name(dir, destination, fill);
 }
 
+// The ranges one after another into out, as a copy copies a file. A range
+// that ends sooner than it said (an image cut since it was opened) is the
+// source's failure, left in source_error.
+int write_ranges(int out, const std::vector<FileRange>& ranges, CopyControl& control, CopyError& source_error)
+{
+    off_t total = 0;
+    for (const FileRange& range : ranges)
+        total += range.size;
+    if (total > one_call) {
+        if (const int error = check_room(out, total))
+            return error;
+    }
+    RangeCopier copier(out, &control);
+    off_t to = 0;
+    for (const FileRange& range : ranges) {
+        if (const int error = copier.copy(static_cast<int>(range.handle), range.offset, to, range.size))
+            return error;
+        to += range.size;
+        if (copier.copied() != to) {
+            source_error = {CopyError::Reason::source_unreadable, 0, "The file's data ends before its size."};
+            return EIO;
+        }
+    }
+    return 0;
+}
+
+// A written file's permissions (its owner's to write, everyone's to read) and date.
+int finish_written_file(int out, std::int64_t modified)
+{
+    if (::fchmod(out, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) != 0)
+        return last_error();
+    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(modified), 0}};
+    return ::futimens(out, times) == 0 ? 0 : last_error();
+}
+
 // The blocks into out, stopping with ECANCELED between blocks once the
 // control is cancelled, then the file's permissions and date. A failure of
 // the source is left in source_error.
 int write_blocks(int out, BlockSource& blocks, std::int64_t modified, CopyControl& control, CopyError& source_error)
 {
+    if (const std::vector<FileRange> ranges = blocks.ranges(); !ranges.empty()) {
+        if (const int error = write_ranges(out, ranges, control, source_error))
+            return error;
+        return finish_written_file(out, modified);
+    }
     const char* data = nullptr;
     std::size_t size = 0;
     for (;;) {
@@ -437,10 +488,7 @@ int write_blocks(int out, BlockSource& blocks, std::int64_t modified, CopyContro
     }
     if (source_error.failed())
         return EIO;
-    if (::fchmod(out, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) != 0)
-        return last_error();
-    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(modified), 0}};
-    return ::futimens(out, times) == 0 ? 0 : last_error();
+    return finish_written_file(out, modified);
 }
 
 CopyError copy_error(int error)

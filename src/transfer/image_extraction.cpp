@@ -38,6 +38,18 @@ public:
         return true;
     }
 
+    // A file of a plain image, one range of the image file per extent, is
+    // copied by the copier as it copies a file, without passing through a
+    // buffer of ours.
+    std::vector<platform::FileRange> ranges() const override
+    {
+        std::vector<platform::FileRange> ranges;
+        for (const disc::StoredRange& range : disc_.stored_ranges(id_))
+            ranges.push_back({range.file->native_handle(), static_cast<std::int64_t>(range.offset),
+                              static_cast<std::int64_t>(range.size)});
+        return ranges;
+    }
+
 private:
     const disc::DiscIndex& disc_;
     disc::EntryId id_;

@@ -1,7 +1,8 @@
 #pragma once
 // Copying out of a disc image: the files a paste takes from one image, each
 // read through the disc reader's random access block by block into a new
-// file, the files in the order of their first sectors, so that a paste of
+// file (or, where the image holds its bytes as they are, copied by the
+// copier straight from the image file's range), the files in the order of their first sectors, so that a paste of
 // many files passes over the disc once, as a drive likes it.
 //
 // Threads: runs on the copy job's worker; the index is shared read only.

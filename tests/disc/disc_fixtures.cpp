@@ -98,6 +98,20 @@ SeenTree index_tree(const DiscIndex& index, std::size_t piece)
     return tree;
 }
 
+StoredBytes stored_bytes(const DiscIndex& index, EntryId id)
+{
+    StoredBytes stored;
+    const std::vector<StoredRange> ranges = index.stored_ranges(id);
+    stored.ranges = ranges.size();
+    for (const StoredRange& range : ranges) {
+        QByteArray part(qsizetype(range.size), '\0');
+        if (range.file->read_at(range.offset, part.data(), part.size()) != part.size())
+            qFatal("a stored range is not all in its file");
+        stored.data += part;
+    }
+    return stored;
+}
+
 SeenTree disk_tree(const QString& dir)
 {
     SeenTree tree;

@@ -28,6 +28,13 @@ using SeenTree = QMap<QByteArray, Seen>;
 // Every entry the index shows, by its path of names, with its data read
 // through DiscIndex::read in pieces of piece bytes.
 SeenTree index_tree(const DiscIndex& index, std::size_t piece = 1 << 20);
+// A file's bytes read from the image files at its stored ranges, and how
+// many ranges there were (0: the index gives none).
+struct StoredBytes {
+    QByteArray data;
+    std::size_t ranges = 0;
+};
+StoredBytes stored_bytes(const DiscIndex& index, EntryId id);
 // Every entry of an extracted tree on disk.
 SeenTree disk_tree(const QString& dir);
 

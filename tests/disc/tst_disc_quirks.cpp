@@ -298,6 +298,45 @@ private Q_SLOTS:
                                                            QByteArray(2048, 'C'));
     }
 
+    void a_file_in_extents_is_stored_as_its_ranges_data()
+    {
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<std::size_t>("ranges");
+        QTest::newRow("extents one after another: one range") << false << std::size_t{1};
+        QTest::newRow("the later sectors first: two ranges") << true << std::size_t{2};
+    }
+
+    // The ranges of a multi-extent file, copied one after another, are the
+    // file's data as read() gives it.
+    void a_file_in_extents_is_stored_as_its_ranges()
+    {
+        QFETCH(bool, reversed);
+        QFETCH(std::size_t, ranges);
+        QByteArray image = pair_image();
+        const qsizetype record = directory_record(image, "BIG.DAT;1");
+        QVERIFY(record > 0);
+        const int length = static_cast<unsigned char>(image[record]);
+        const quint32 extent = le32_at(image, record + 2);
+        QByteArray first = image.mid(record, length);
+        QByteArray second = first;
+        first[25] = char(first[25] | 0x80);
+        patch_both_endian(first, 2, reversed ? extent + 2 : extent);
+        patch_both_endian(first, 10, reversed ? 2048 : 4096);
+        patch_both_endian(second, 2, reversed ? extent : extent + 2);
+        patch_both_endian(second, 10, reversed ? 4096 : 2048);
+        const qsizetype sector_end = (record / sector_bytes + 1) * sector_bytes;
+        QByteArray rest = image.mid(record + length, sector_end - record - length - length);
+        image.replace(record, sector_end - record, first + second + rest);
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        const EntryId id = *index->find("BIG.DAT;1");
+        const StoredBytes stored = stored_bytes(*index, id);
+        QCOMPARE(stored.ranges, ranges);
+        const QByteArray a_b = QByteArray(2048, 'A') + QByteArray(2048, 'B');
+        QCOMPARE(stored.data, reversed ? QByteArray(2048, 'C') + a_b : a_b + QByteArray(2048, 'C'));
+        QCOMPARE(stored.data, index_tree(*index)["BIG.DAT;1"].data);
+    }
+
     // An interleaved file: one sector of its data, then one of a gap, in turn.
     void reads_interleaved_files_with_their_gaps()
     {
@@ -310,6 +349,8 @@ private Q_SLOTS:
         QVERIFY(index);
         QCOMPARE(index_tree(*index)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
         QCOMPARE(index_tree(*index, 1000)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
+        // Its gaps are no part of it: it is read, never copied as a range.
+        QCOMPARE(index->stored_ranges(*index->find("BIG.DAT;1")).size(), std::size_t{0});
     }
 
     // A High Sierra disc, made by moving the fields of an ISO 9660 image to

@@ -200,6 +200,44 @@ private Q_SLOTS:
         QCOMPARE(index_tree(*index, 1000), tree);
     }
 
+    void stored_ranges_only_where_sectors_are_plain_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("2048") << false;
+        QTest::newRow("2352, mode 1") << true;
+    }
+
+    // A plain image holds every file's bytes as they are: its ranges are the
+    // file's bytes. Raw sectors hold headers between them: no ranges.
+    void stored_ranges_only_where_sectors_are_plain()
+    {
+        QFETCH(bool, raw);
+        QTemporaryDir work;
+        QString image = master(work, {"-R"});
+        if (raw) {
+            const QString bin = work.filePath(QStringLiteral("disc.bin"));
+            write_file(bin, relayout(read_file(image), Layout::raw_mode1));
+            image = bin;
+        }
+        std::unique_ptr<const DiscIndex> index = open_index(image);
+        QVERIFY(index);
+        const SeenTree tree = index_tree(*index);
+        int files = 0;
+        for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
+            const EntryId id = *index->find(std::string_view(it.key().constData(), std::size_t(it.key().size())));
+            if (it->kind != 'f' || it->data.isEmpty()) {
+                QCOMPARE(index->stored_ranges(id).size(), std::size_t{0});
+                continue;
+            }
+            ++files;
+            const StoredBytes stored = stored_bytes(*index, id);
+            QCOMPARE(stored.ranges, raw ? std::size_t{0} : std::size_t{1});
+            if (!raw)
+                QVERIFY2(stored.data == it->data, it.key().constData());
+        }
+        QVERIFY(files > 5);
+    }
+
     // The tests' raw writer is what bchunk reads back into the plain image.
     void raw_writer_matches_bchunk()
     {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
@@ -106,6 +107,34 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A source whose contents lie in open files: next() is never its way.
+class RangesOnly final : public korvel::platform::BlockSource {
+public:
+    explicit RangesOnly(std::vector<korvel::platform::FileRange> ranges) : ranges_(std::move(ranges)) {}
+    bool next(const char*&, std::size_t&, korvel::platform::CopyError& error) override
+    {
+        error = {korvel::platform::CopyError::Reason::source_unreadable, 0, "read through blocks"};
+        return false;
+    }
+    std::vector<korvel::platform::FileRange> ranges() const override { return ranges_; }
+
+private:
+    std::vector<korvel::platform::FileRange> ranges_;
+};
+
+// A descriptor closed at the end of its scope.
+struct OpenFile {
+    explicit OpenFile(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
+
 QStringList every_entry(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -141,6 +170,9 @@ private Q_SLOTS:
     void every_byte_written_is_reported();
     void a_cancel_stops_between_blocks_and_leaves_nothing_data();
     void a_cancel_stops_between_blocks_and_leaves_nothing();
+    void writes_ranges_of_an_open_file_byte_for_byte_data();
+    void writes_ranges_of_an_open_file_byte_for_byte();
+    void ranges_that_end_sooner_leave_nothing_behind();
 };
 
 void TestCopier::copies_contents_under_a_long_name_data()
@@ -499,6 +531,79 @@ void TestCopier::a_cancel_stops_between_blocks_and_leaves_nothing()
     QCOMPARE(control.bytes(), at_cancel);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"BIG.BIN;1"});
+}
+
+void TestCopier::writes_ranges_of_an_open_file_byte_for_byte_data()
+{
+    QTest::addColumn<QString>("source_dir");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same file system: in the kernel") << QString() << false;
+    // Kernels since 5.19 refuse copy_file_range between file systems of
+    // different types (EXDEV): the copier then goes through its buffer.
+    QTest::newRow("from a tmpfs: refused, through a buffer") << QStringLiteral("/dev/shm") << true;
+}
+
+// Ranges out of order and of odd sizes, as a file's extents lie in an image,
+// make a file of their bytes one after another, whichever way they are copied.
+void TestCopier::writes_ranges_of_an_open_file_byte_for_byte()
+{
+    QFETCH(QString, source_dir);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    std::optional<QTemporaryDir> elsewhere;
+    if (!source_dir.isEmpty()) {
+        if (!QFileInfo(source_dir).isWritable())
+            QSKIP("no tmpfs at /dev/shm");
+        elsewhere.emplace(source_dir + "/korvel-test-XXXXXX");
+        QVERIFY(elsewhere->isValid());
+    }
+    const QString image = (elsewhere ? elsewhere->path() : dir.path()) + "/image";
+    QByteArray bytes(12 << 20, '\0');
+    for (qsizetype at = 0; at < bytes.size(); ++at)
+        bytes[at] = char(at * 7 / 2048);
+    korvel::test::write_file(image, bytes);
+    const OpenFile in(image);
+    QVERIFY(in.fd >= 0);
+    if (refused) {
+        const QString probe = dir.filePath("probe");
+        korvel::test::write_file(probe, "");
+        const int out = ::open(QFile::encodeName(probe).constData(), O_WRONLY | O_CLOEXEC);
+        off_t from = 0;
+        const bool copied = ::copy_file_range(in.fd, &from, out, nullptr, 4096, 0) >= 0;
+        ::close(out);
+        QFile::remove(probe);
+        if (copied)
+            QSKIP("this kernel copies between these file systems");
+    }
+    const std::vector<korvel::platform::FileRange> ranges = {
+        {in.fd, 10 << 20, 2 << 20}, {in.fd, 2048, (9 << 20) + 100}, {in.fd, 0, 5}};
+    RangesOnly source(ranges);
+    korvel::platform::CopyControl control;
+    const korvel::platform::CopyError error =
+        korvel::platform::write_new_file(QFile::encodeName(dir.filePath("copy")).toStdString(), source,
+                                         867715200, control);
+    QVERIFY2(!error.failed(), error.message.c_str());
+    const QByteArray expected = bytes.mid(10 << 20, 2 << 20) + bytes.mid(2048, (9 << 20) + 100) + bytes.left(5);
+    QVERIFY(contents(dir.filePath("copy")) == expected);
+    QCOMPARE(control.bytes(), std::int64_t{expected.size()});
+    QCOMPARE(QFileInfo(dir.filePath("copy")).lastModified().toSecsSinceEpoch(), 867715200);
+    QCOMPARE(status_of(dir.filePath("copy")).st_mode & 0777, mode_t{0644});
+}
+
+// An image cut since it was opened: the range ends before its size, the
+// source is unreadable, and no part of the file is left.
+void TestCopier::ranges_that_end_sooner_leave_nothing_behind()
+{
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath("image"), QByteArray(3 << 20, 'i'));
+    const OpenFile in(dir.filePath("image"));
+    QVERIFY(in.fd >= 0);
+    RangesOnly source({{in.fd, 0, 1 << 20}, {in.fd, 2 << 20, 2 << 20}});
+    korvel::platform::CopyControl control;
+    const korvel::platform::CopyError error =
+        korvel::platform::write_new_file(QFile::encodeName(dir.filePath("copy")).toStdString(), source, 0, control);
+    QCOMPARE(error.reason, korvel::platform::CopyError::Reason::source_unreadable);
+    QCOMPARE(every_entry(dir.path()), QStringList{"image"});
 }
 
 QTEST_APPLESS_MAIN(TestCopier)

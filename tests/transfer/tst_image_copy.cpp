@@ -63,6 +63,8 @@ private Q_SLOTS:
     void a_cancelled_job_writes_nothing();
     void a_whole_disc_takes_the_root_date();
     void files_are_read_in_the_order_of_their_sectors();
+    void a_large_file_comes_out_whole_data();
+    void a_large_file_comes_out_whole();
 
 private:
     QString root() const { return QDir(dir_->path()).canonicalPath(); }
@@ -311,6 +313,38 @@ void TestImageCopy::files_are_read_in_the_order_of_their_sectors()
     QCOMPARE(read_all(out() + "/again"), read_all(tree() + "/Makefile"));
     for (const QString& path : inner)
         QCOMPARE(read_all(out() + u'/' + QFileInfo(path).fileName()), read_all(tree() + u'/' + path));
+}
+
+void TestImageCopy::a_large_file_comes_out_whole_data()
+{
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("2048-byte sectors: the image file's range") << false;
+    QTest::newRow("raw sectors: through the reader") << true;
+}
+
+// A file of many blocks and an odd size, copied from a plain image in the
+// kernel and from a raw one through the reader: the same bytes and date.
+void TestImageCopy::a_large_file_comes_out_whole()
+{
+    QFETCH(bool, wrapped);
+    QByteArray data((5 << 20) + 1, '\0');
+    for (qsizetype at = 0; at < data.size(); ++at)
+        data[at] = char(at / 2048 + at % 251);
+    korvel::test::write_file(tree() + "/large.bin", data);
+    korvel::test::write_image(tree(), image(), {"-R"});
+    if (wrapped) {
+        korvel::test::write_raw_image(image(), root() + "/disc.bin", RawMode::Mode1);
+        QVERIFY(QFile::remove(image()));
+        QVERIFY(QFile::rename(root() + "/disc.bin", image()));
+    }
+    CopyJob job(korvel::platform::system_copier(), {item("large.bin", "large.bin")});
+    job.run();
+    QVERIFY2(!job.failure(), job.failure() ? job.failure()->error.message.c_str() : "");
+    QVERIFY(read_all(out() + "/large.bin") == data);
+    QCOMPARE(QFileInfo(out() + "/large.bin").lastModified().toSecsSinceEpoch(),
+             QFileInfo(tree() + "/large.bin").lastModified().toSecsSinceEpoch());
+    QCOMPARE(job.progress().bytes_done, data.size());
+    QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"large.bin"});
 }
 
 QTEST_GUILESS_MAIN(TestImageCopy)
