@@ -14,10 +14,7 @@ fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=$(cd "$1" && pwd)
 qt=$(cd "$2" && pwd)
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-# A fresh prefix's first start can take a minute on a loaded machine.
-wine_timeout=300
+source "$here/wine_prefix.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -33,8 +30,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvel-windows.XXXXXX")
 xvfb_pid=
 cleanup() {
   local status=$?
-  timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
-  timeout 60 "$wineserver" -w >/dev/null 2>&1 || true
+  stop_wine
   [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }
   rm -rf "$scratch"
   exit "$status"
@@ -58,16 +54,8 @@ done
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 unset XAUTHORITY WAYLAND_DISPLAY
 
-export WINEPREFIX=$scratch/prefix
-export WINEDEBUG=-all
-# No Mono or Gecko: a fresh prefix would otherwise offer to install them.
-export WINEDLLOVERRIDES='mscoree,mshtml='
-# Wine turns Windows file names into the locale's encoding; only UTF-8 holds them all.
-export LC_ALL=C.UTF-8
 started=$(date +%s)
-timeout "$wine_timeout" "$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 ||
-  { cat "$scratch/wineboot.log" >&2; fail "creating the Wine prefix failed or took over $wine_timeout s"; }
-timeout "$wine_timeout" "$wineserver" -w || fail "the Wine prefix did not settle"
+make_wine_prefix "$scratch/prefix" "$scratch/wineboot.log"
 echo "Wine prefix made in $(($(date +%s) - started)) s"
 # Debian's Wine looks for its own fonts where it cannot read them; without
 # them Qt falls back to a serif host font.
@@ -77,8 +65,7 @@ fi
 
 # The test programs find Qt and the mingw runtime through Wine's PATH, and
 # Qt's plugins through QT_PLUGIN_PATH, without copies beside each program.
-to_windows() { local path=$1; echo "Z:${path//\//\\}"; }
-export WINEPATH="$(to_windows "$qt/bin");$(to_windows /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(to_windows /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH="$(windows_path "$qt/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export QT_PLUGIN_PATH=$qt/plugins
 
 # Not run here: test programs whose fixtures are Linux's own. They build
