@@ -128,7 +128,9 @@ void TestDiscImage::tells_images_by_their_content_data()
     QTest::newRow("empty file") << "empty" << false;
     QTest::newRow("image cut before its descriptor") << "cut" << false;
     QTest::newRow("directory named .iso") << "directory" << false;
+#ifndef _WIN32
     QTest::newRow("FIFO named .iso") << "fifo" << false;
+#endif
 }
 
 void TestDiscImage::tells_images_by_their_content()
@@ -150,8 +152,10 @@ void TestDiscImage::tells_images_by_their_content()
         write_all(probed, "");
     else if (kind == "cut")
         write_all(probed, read_all(iso).first(16 * 2048 + 5));
+#ifndef _WIN32
     else if (kind == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(probed).constData(), 0600), 0);
+#endif
     else
         QVERIFY(QDir().mkdir(probed));
     QCOMPARE(korvel::is_disc_image(probed), image);
