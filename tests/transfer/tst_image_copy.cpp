@@ -13,7 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/time.h>
+#include <chrono>
+#include <filesystem>
 
 using korvel::CopyItem;
 using korvel::CopyJob;
@@ -256,8 +257,12 @@ void TestImageCopy::a_cancelled_job_writes_nothing()
 void TestImageCopy::a_whole_disc_takes_the_root_date()
 {
     const QDateTime root_date(QDate(1998, 7, 6), QTime(5, 4, 3), Qt::UTC);
-    const timeval times[2] = {{root_date.toSecsSinceEpoch(), 0}, {root_date.toSecsSinceEpoch(), 0}};
-    QCOMPARE(::utimes(QFile::encodeName(tree()).constData(), times), 0);
+    std::error_code dated;
+    std::filesystem::last_write_time(std::filesystem::path(tree().toStdU16String()),
+                                     std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
+                                         std::chrono::seconds(root_date.toSecsSinceEpoch()))),
+                                     dated);
+    QVERIFY2(!dated, dated.message().c_str());
     korvel::test::write_image(tree(), image(), {"-T"});
     const korvel::SourceChoice reading = korvel::source_for(image(), nullptr);
     QVERIFY2(reading.source, qPrintable(reading.error));

@@ -67,22 +67,21 @@ fi
 # Qt's plugins through QT_PLUGIN_PATH, without copies beside each program.
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export QT_PLUGIN_PATH=$qt/plugins
+# The test programs write their disc images with the host's genisoimage.
+export KORVEL_WINE_GENISOIMAGE
+KORVEL_WINE_GENISOIMAGE=$(windows_path "$here/host_genisoimage.sh")
 
-# Not run here: test programs whose fixtures are Linux's own. They build
-# images with genisoimage through QProcess, which a Windows program cannot
-# start; they compare errno texts, POSIX paths such as /dest, dot files as
-# hidden, or links and special files. Each is run on Linux.
-linux_fixtures='^(tst_translation|tst_disc_image|tst_image_browsing|tst_listing|tst_copy_job|tst_copy_paste'
-linux_fixtures+='|tst_image_copy|tst_paste_question|tst_restore|tst_copy_directory|tst_using_the_window'
-# Not yet run either: tst_directory_view ends without its closing line under
-# Wine in an_image_read_in_part_says_so, a cause still to be found; the tests
-# of the window's columns, filter, path bar and find, and tst_window, which
-# gained their cases at the same time, have not yet been tried under Wine.
-linux_fixtures+='|tst_directory_view|tst_window|tst_list_rows|tst_typed_path|tst_finding_and_going|tst_name_search)$'
+# Not run here yet, each run on Linux: test programs whose fixtures are still
+# Linux's own (POSIX paths such as /dest and /cd, dot files as hidden, links
+# and FIFOs, names Windows forbids, a directory date the test sets), and
+# tst_translation, whose German key names come from Qt's own translations,
+# which the Windows Qt here does not ship.
+linux_fixtures='^(tst_translation|tst_disc_image|tst_listing|tst_copy_job|tst_copy_paste|tst_image_copy'
+linux_fixtures+='|tst_paste_question|tst_copy_directory|tst_using_the_window)$'
 status=0
 (cd "$build_dir" && ctest --output-on-failure --timeout 900 -E "$linux_fixtures") || status=1
 
-unset QT_PLUGIN_PATH WINEPATH
+unset QT_PLUGIN_PATH WINEPATH KORVEL_WINE_GENISOIMAGE
 export KORVEL_FAILURE_PICTURES=$build_dir/failure-pictures
 rm -rf "$KORVEL_FAILURE_PICTURES"
 passed=0
