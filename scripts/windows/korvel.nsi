@@ -58,6 +58,10 @@ VIAddVersionKey "LegalCopyright" "GNU General Public License"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "German"
 
+; The verb's text in the context menu, in the installer's language.
+LangString VERB_TEXT ${LANG_ENGLISH} "Open with Korvel"
+LangString VERB_TEXT ${LANG_GERMAN} "Mit Korvel öffnen"
+
 ; The disc image types Korvel opens, each given the extra verb.
 !macro FOR_EACH_IMAGE_TYPE MACRO
   !insertmacro ${MACRO} ".iso"
