@@ -78,8 +78,15 @@ QString clean_path(const QString& path, PathStyle style)
 
 QString absolute_path(const QString& path, const QString& working_dir, PathStyle style)
 {
-    if (!is_relative_path(path, style))
-        return clean_path(path, style);
+    if (!is_relative_path(path, style)) {
+        const QString clean = clean_path(path, style);
+        // On Windows "/CD" is on the working directory's drive; left without
+        // it, an entry of the root would be "//NAME", a server on the network.
+        if (style == PathStyle::Windows && !has_drive(clean, style) && !clean.startsWith(u"//")
+            && has_drive(working_dir, style))
+            return working_dir.first(2) + clean;
+        return clean;
+    }
     const QString separator = working_dir.endsWith(u'/') ? QString() : QStringLiteral("/");
     return clean_path(working_dir + separator + path, style);
 }

@@ -72,6 +72,13 @@ void TestTranslation::texts_data()
                                                       << "Error occurred during copy\nRead Me.txt: No space left on device";
 }
 
+// The system's own number for a full disk: errno on POSIX, ERROR_DISK_FULL on Windows.
+#ifdef _WIN32
+constexpr int no_space_code = 112;
+#else
+constexpr int no_space_code = ENOSPC;
+#endif
+
 void TestTranslation::texts()
 {
     QFETCH(QLocale, locale);
@@ -87,7 +94,7 @@ void TestTranslation::texts()
     QCOMPARE(menu_titles(window), menus);
     QCOMPARE(label_text(window, "Label_2"), files_label);
     QCOMPARE(korvel::details_message("Read Me.txt", 5, a_wednesday), details);
-    const korvel::platform::CopyError full{korvel::platform::CopyError::Reason::system_error, ENOSPC, "ENOSPC"};
+    const korvel::platform::CopyError full{korvel::platform::CopyError::Reason::system_error, no_space_code, "ENOSPC"};
     QCOMPARE(korvel::CopyFailure::message({full, QStringLiteral("Read Me.txt")}), no_space);
     // The toolkit's own texts follow: the key names of the shortcuts shown beside the items.
     const QString control = locale.language() == QLocale::German ? "Strg" : "Ctrl";

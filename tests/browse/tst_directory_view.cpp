@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -237,7 +238,8 @@ void TestDirectoryView::an_image_read_in_part_says_so()
     const QString image = QStringLiteral(KORVEL_TEST_DATA_DIR "/images/directories_going_round.bin");
     DirectoryView view;
     const QString message = view.show(image);
-    QCOMPARE(view.current_dir(), image);
+    // On Windows the path gains the working directory's drive.
+    QCOMPARE(view.current_dir(), QFileInfo(image).absoluteFilePath());
     QVERIFY2(message.contains("could be read only in part"), qPrintable(message));
     QVERIFY2(message.contains("Directory \"D\" cannot be read"), qPrintable(message));
     // Inside the image, moving on says nothing more.

@@ -75,6 +75,9 @@ void TestPaths::absolute_form_data()
     QTest::newRow("windows relative") << win << "..\\DOCS" << "C:/CD/SRC" << "C:/CD/DOCS";
     QTest::newRow("windows dot at a root") << win << "." << "C:/" << "C:/";
     QTest::newRow("windows absolute only cleaned") << win << "D:\\A\\.\\B" << "C:/CD" << "D:/A/B";
+    QTest::newRow("windows root of the working drive") << win << "/" << "D:/work" << "D:/";
+    QTest::newRow("windows rooted path on the working drive") << win << "\\CD\\DOCS" << "C:/x" << "C:/CD/DOCS";
+    QTest::newRow("windows network path kept") << win << "//server/share/" << "C:/x" << "//server/share";
     QTest::newRow("posix relative") << posix << "b/../c" << "/home/u" << "/home/u/c";
     QTest::newRow("posix from root") << posix << "x" << "/" << "/x";
     QTest::newRow("posix dotdot at root") << posix << ".." << "/" << "/";

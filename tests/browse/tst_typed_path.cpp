@@ -62,7 +62,8 @@ void TestTypedPath::resolves_data()
     QTest::newRow("long names, case ignored") << "@/CD/documents/user manuals/" << "/" << "@/CD/DOCS/MANUALS";
     QTest::newRow("relative to the directory shown") << "Documents/User Manuals" << "@/CD" << "@/CD/DOCS/MANUALS";
     QTest::newRow("up and down") << "../CD/Documents" << "@/CD" << "@/CD/DOCS";
-    QTest::newRow("the root") << "/" << "@/CD" << "/";
+    // "^": the root of root()'s drive on Windows, "/" elsewhere.
+    QTest::newRow("the root") << "/" << "@/CD" << "^";
     QTest::newRow("an image") << "@/disc.iso" << "/" << "@/disc.iso";
     QTest::newRow("inside an image, long names") << "@/disc.iso/Source Code" << "/" << "@/disc.iso/SRC";
     QTest::newRow("inside an image, on-disc names") << "@/disc.iso/SRC" << "/" << "@/disc.iso/SRC";
@@ -76,6 +77,7 @@ void TestTypedPath::resolves()
     typed.replace("@", root());
     from.replace("@", root());
     dir.replace("@", root());
+    dir.replace("^", root().first(root().indexOf(u'/') + 1));
     const korvel::TypedPathResult result = resolve_typed_path(typed, from, korvel::file_system_source(),
                                                               korvel::TableEncoding::Automatic, run_here);
     QCOMPARE(result.error, QString());
@@ -98,7 +100,7 @@ void TestTypedPath::leads_nowhere()
     QFETCH(QString, typed);
     QFETCH(QString, error);
     typed.replace("@", root());
-    error.replace("@", QDir::toNativeSeparators(root()));
+    error = QDir::toNativeSeparators(error.replace("@", root()));
     const korvel::TypedPathResult result = resolve_typed_path(typed, root(), korvel::file_system_source(),
                                                               korvel::TableEncoding::Automatic, run_here);
     QCOMPARE(result.dir, QString());

@@ -4,23 +4,12 @@
 # the image records, and nothing else arrives.
 #   image_paste.sh KORVEL_BINARY
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_image.sh"
 use_korvel "${1:-}"
 require_tools xclip genisoimage
 
 start_x
-tree="$work_dir/tree"
-image="$work_dir/Disc Images/sample disc.iso"
-target_dir="$work_dir/Ziel Ordner é"
-mkdir -p "$tree" "$(dirname "$image")" "$target_dir"
-printf 'read me first\n' >"$tree/Read Me First.txt"
-head -c 300000 /dev/urandom >"$tree/a rather long archive name.tar"
-printf 'all: ;\n' >"$tree/Makefile"
-day=0
-for path in "$tree"/*; do
-    touch -d "@$((600000000 + day * 86400 * 400))" "$path"
-    day=$((day + 1))
-done
-genisoimage -quiet -T -o "$image" "$tree" || fail "genisoimage could not write the image"
+make_sample_image
 
 start_source_and_target "$image" "$target_dir"
 expect_title "$source_window" "$image"

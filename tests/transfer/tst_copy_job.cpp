@@ -27,13 +27,14 @@ void TestCopyJob::paste_items_follow_the_list_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QStringList>("destinations");
     QTest::addColumn<QList<bool>>("allowed");
-    QTest::newRow("two files") << "Korvel\n/cd/A.TXT;1\tRead Me.txt\n/cd/B\tb\n"
-                               << QStringList{"/dest/Read Me.txt", "/dest/b"} << QList<bool>{true, true};
-    QTest::newRow("a refused entry keeps its place") << "Korvel\n/cd/A\t..\n/cd/B\tb\n"
-                                                     << QStringList{"", "/dest/b"} << QList<bool>{false, true};
-    QTest::newRow("an entry cut short ends the list") << "Korvel\n/cd/A\ta\n/cd/B\tb"
-                                                      << QStringList{"/dest/a"} << QList<bool>{true};
-    QTest::newRow("no marker, no items") << "/cd/A\ta\n" << QStringList{} << QList<bool>{};
+    // "@": a drive on Windows, whose transfer lists and destinations carry one.
+    QTest::newRow("two files") << "Korvel\n@/cd/A.TXT;1\tRead Me.txt\n@/cd/B\tb\n"
+                               << QStringList{"@/dest/Read Me.txt", "@/dest/b"} << QList<bool>{true, true};
+    QTest::newRow("a refused entry keeps its place") << "Korvel\n@/cd/A\t..\n@/cd/B\tb\n"
+                                                     << QStringList{"", "@/dest/b"} << QList<bool>{false, true};
+    QTest::newRow("an entry cut short ends the list") << "Korvel\n@/cd/A\ta\n@/cd/B\tb"
+                                                      << QStringList{"@/dest/a"} << QList<bool>{true};
+    QTest::newRow("no marker, no items") << "@/cd/A\ta\n" << QStringList{} << QList<bool>{};
 }
 
 void TestCopyJob::paste_items_follow_the_list()
@@ -41,7 +42,15 @@ void TestCopyJob::paste_items_follow_the_list()
     QFETCH(QString, list);
     QFETCH(QStringList, destinations);
     QFETCH(QList<bool>, allowed);
-    const QList<CopyItem> items = korvel::paste_items(list, QStringLiteral("/dest"));
+#ifdef _WIN32
+    const QString top = QStringLiteral("C:");
+#else
+    const QString top;
+#endif
+    list.replace(u'@', top);
+    for (QString& destination : destinations)
+        destination.replace(u'@', top);
+    const QList<CopyItem> items = korvel::paste_items(list, top + QStringLiteral("/dest"));
     QStringList seen;
     QList<bool> seen_allowed;
     for (const CopyItem& item : items) {

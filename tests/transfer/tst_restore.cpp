@@ -166,6 +166,9 @@ void TestRestore::progress_line()
 
 void TestRestore::links_and_special_files_are_reported()
 {
+#ifdef _WIN32
+    QSKIP("On Windows QFile::link makes a shortcut, an ordinary file, and there are no FIFOs or sockets");
+#endif
     QTemporaryDir scratch;
     korvel::test::write_file(scratch.filePath("disc/A.TXT"), "a");
     QVERIFY(QFile::link("/etc/passwd", scratch.filePath("disc/PASSWD")));

@@ -183,7 +183,8 @@ void TestFindingAndGoing::typed_paths_go_there_data()
     QTest::newRow("on-disc names") << "@/CD/DOCS/MANUALS" << "@/CD/DOCS/MANUALS";
     QTest::newRow("mixed") << "@/CD/Documents/MANUALS" << "@/CD/DOCS/MANUALS";
     QTest::newRow("relative") << "Documents" << "@/CD/DOCS";
-    QTest::newRow("the root") << "/" << "/";
+    // "^": the root of root()'s drive on Windows, "/" elsewhere.
+    QTest::newRow("the root") << "/" << "^";
 }
 
 void TestFindingAndGoing::typed_paths_go_there()
@@ -197,7 +198,8 @@ void TestFindingAndGoing::typed_paths_go_there()
     window->focus_path_bar();
     QTest::keyClicks(bar, typed.replace("@", root()));
     QTest::keyClick(bar, Qt::Key_Return);
-    QCOMPARE(window->view().current_dir(), dir.replace("@", root()));
+    dir.replace("@", root()).replace("^", root().first(root().indexOf(u'/') + 1));
+    QCOMPARE(window->view().current_dir(), dir);
     QVERIFY(!path_message(window)->isVisible());
     QCOMPARE(bar->text(), window->view().long_dir().text());
 }

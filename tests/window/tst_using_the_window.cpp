@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -429,8 +430,10 @@ void TestUsingTheWindow::going_up_at_a_root_stays()
     Korvel* window = fixture.open_active("/");
     window->files()->setFocus();
     QTest::keyClick(window->files(), Qt::Key_Backspace);
-    QCOMPARE(window->view().current_dir(), QStringLiteral("/"));
-    QCOMPARE(window->windowTitle(), QStringLiteral("/"));
+    // On Windows "/" is the root of the working directory's drive.
+    const QString root = QFileInfo(QStringLiteral("/")).absoluteFilePath();
+    QCOMPARE(window->view().current_dir(), root);
+    QCOMPARE(window->windowTitle(), root);
 }
 
 void TestUsingTheWindow::the_question_answers_to_its_letters_data()

@@ -4,18 +4,11 @@
 # byte for byte with the dates the image records.
 #   e2e_image_paste.sh KORVEL_EXE
 source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/sample_image.sh"
 use_korvel_exe "${1:-}"
 require_tools genisoimage
 
-tree="$work_dir/tree"
-image="$work_dir/Disc Images/sample disc.iso"
-target_dir="$work_dir/Ziel Ordner é"
-mkdir -p "$tree" "$(dirname "$image")" "$target_dir"
-printf 'read me first\n' >"$tree/Read Me First.txt"
-head -c 300000 /dev/urandom >"$tree/a rather long archive name.tar"
-touch -d @600000000 "$tree/Read Me First.txt"
-touch -d @634560000 "$tree/a rather long archive name.tar"
-genisoimage -quiet -T -o "$image" "$tree" || fail "genisoimage could not write the image"
+make_sample_image
 
 copy_all_from "$image"
 start_target_after_copy "$(windows_path "$target_dir")"

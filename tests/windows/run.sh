@@ -14,10 +14,7 @@ fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=$(cd "$1" && pwd)
 qt=$(cd "$2" && pwd)
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-# A fresh prefix's first start can take a minute on a loaded machine.
-wine_timeout=300
+source "$here/wine_prefix.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -33,8 +30,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvel-windows.XXXXXX")
 xvfb_pid=
 cleanup() {
   local status=$?
-  timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
-  timeout 60 "$wineserver" -w >/dev/null 2>&1 || true
+  stop_wine
   [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }
   rm -rf "$scratch"
   exit "$status"
@@ -58,16 +54,8 @@ done
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 unset XAUTHORITY WAYLAND_DISPLAY
 
-export WINEPREFIX=$scratch/prefix
-export WINEDEBUG=-all
-# No Mono or Gecko: a fresh prefix would otherwise offer to install them.
-export WINEDLLOVERRIDES='mscoree,mshtml='
-# Wine turns Windows file names into the locale's encoding; only UTF-8 holds them all.
-export LC_ALL=C.UTF-8
 started=$(date +%s)
-timeout "$wine_timeout" "$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 ||
-  { cat "$scratch/wineboot.log" >&2; fail "creating the Wine prefix failed or took over $wine_timeout s"; }
-timeout "$wine_timeout" "$wineserver" -w || fail "the Wine prefix did not settle"
+make_wine_prefix "$scratch/prefix" "$scratch/wineboot.log"
 echo "Wine prefix made in $(($(date +%s) - started)) s"
 # Debian's Wine looks for its own fonts where it cannot read them; without
 # them Qt falls back to a serif host font.
@@ -77,25 +65,23 @@ fi
 
 # The test programs find Qt and the mingw runtime through Wine's PATH, and
 # Qt's plugins through QT_PLUGIN_PATH, without copies beside each program.
-to_windows() { local path=$1; echo "Z:${path//\//\\}"; }
-export WINEPATH="$(to_windows "$qt/bin");$(to_windows /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(to_windows /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH="$(windows_path "$qt/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export QT_PLUGIN_PATH=$qt/plugins
+# The test programs write their disc images with the host's genisoimage.
+export KORVEL_WINE_GENISOIMAGE
+KORVEL_WINE_GENISOIMAGE=$(windows_path "$here/host_genisoimage.sh")
 
-# Not run here: test programs whose fixtures are Linux's own. They build
-# images with genisoimage through QProcess, which a Windows program cannot
-# start; they compare errno texts, POSIX paths such as /dest, dot files as
-# hidden, or links and special files. Each is run on Linux.
-linux_fixtures='^(tst_translation|tst_disc_image|tst_image_browsing|tst_listing|tst_copy_job|tst_copy_paste'
-linux_fixtures+='|tst_image_copy|tst_paste_question|tst_restore|tst_copy_directory|tst_using_the_window'
-# Not yet run either: tst_directory_view ends without its closing line under
-# Wine in an_image_read_in_part_says_so, a cause still to be found; the tests
-# of the window's columns, filter, path bar and find, and tst_window, which
-# gained their cases at the same time, have not yet been tried under Wine.
-linux_fixtures+='|tst_directory_view|tst_window|tst_list_rows|tst_typed_path|tst_finding_and_going|tst_name_search)$'
+# Not run here yet, each run on Linux: test programs whose fixtures are still
+# Linux's own (POSIX paths such as /t and /cd, dot files as hidden, links
+# and FIFOs, names Windows forbids, a directory date the test sets), and
+# tst_translation, whose German key names come from Qt's own translations,
+# which the Windows Qt here does not ship.
+linux_fixtures='^(tst_translation|tst_disc_image|tst_listing|tst_copy_paste|tst_image_copy'
+linux_fixtures+='|tst_paste_question|tst_copy_directory|tst_using_the_window)$'
 status=0
 (cd "$build_dir" && ctest --output-on-failure --timeout 900 -E "$linux_fixtures") || status=1
 
-unset QT_PLUGIN_PATH WINEPATH
+unset QT_PLUGIN_PATH WINEPATH KORVEL_WINE_GENISOIMAGE
 export KORVEL_FAILURE_PICTURES=$build_dir/failure-pictures
 rm -rf "$KORVEL_FAILURE_PICTURES"
 passed=0

@@ -14,18 +14,10 @@ fail()
     exit 1
 }
 
-readonly wine=/usr/lib/wine/wine64
+source "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX && -n ${DISPLAY:-} ]] ||
     fail "no Wine prefix or display; run the Windows tests through tests/windows/run.sh"
 require_tools xdotool xclip "$wine"
-
-# windows_path PATH: the Windows spelling of a Linux path, through Z:, which
-# leads to / in every Wine prefix.
-windows_path()
-{
-    local path=$1
-    echo "Z:${path//\//\\}"
-}
 
 # The caption spelling: the drive letter and "/" separators.
 shown_path()

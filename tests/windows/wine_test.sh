@@ -9,7 +9,7 @@ set -euo pipefail
 
 program=$1
 shift
-wine=/usr/lib/wine/wine64
+source "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] ||
   { echo "FAIL: no Wine prefix; run the Windows tests through tests/windows/run.sh" >&2; exit 1; }
 
@@ -21,7 +21,7 @@ done
 log=$(mktemp "${TMPDIR:-/tmp}/korvel-wine-test.XXXXXX")
 trap 'rm -f "$log"' EXIT
 status=0
-timeout 900 "$wine" "$program" "$@" -o "Z:${log//\//\\},txt" || status=$?
+timeout 900 "$wine" "$program" "$@" -o "$(windows_path "$log"),txt" || status=$?
 tr -d '\r' <"$log"
 if ! grep -Eq $'^Totals: [0-9]+ passed, 0 failed, [0-9]+ skipped, [0-9]+ blacklisted, [0-9.]+ms\r?$' "$log"; then
   echo "FAIL: $(basename "$program") gave no closing line with 0 failed (status $status)" >&2

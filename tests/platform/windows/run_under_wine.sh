@@ -13,10 +13,7 @@ include_dir=$2
 shift 2
 
 cxx=x86_64-w64-mingw32-g++
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-# A fresh prefix's first start can take a minute on a loaded machine.
-wine_timeout=300
+source "$(dirname "${BASH_SOURCE[0]}")/../../windows/wine_prefix.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -24,8 +21,6 @@ fail() {
 }
 
 command -v "$cxx" >/dev/null 2>&1 || fail "$cxx is missing (Debian package g++-mingw-w64-x86-64)"
-[ -x "$wine" ] || fail "$wine is missing (Debian package wine64)"
-[ -x "$wineserver" ] || fail "$wineserver is missing (Debian package wine64)"
 
 mkdir -p "$output_dir"
 program=$output_dir/tst_windows_platform.exe
@@ -34,18 +29,11 @@ program=$output_dir/tst_windows_platform.exe
   -I"$include_dir" "$@" -o "$program" || fail "the cross-compilation failed"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvel-wine.XXXXXX")
-export WINEPREFIX=$scratch/prefix
-export WINEDEBUG=-all
-# No Mono or Gecko: a fresh prefix would otherwise offer to install them.
-export WINEDLLOVERRIDES='mscoree,mshtml='
-# Wine turns Windows file names into the locale's encoding; only UTF-8 holds them all.
-export LC_ALL=C.UTF-8
 # Nothing here needs a screen, and no window may wait on one.
 unset DISPLAY WAYLAND_DISPLAY
 
 cleanup() {
-  timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
-  timeout 60 "$wineserver" -w >/dev/null 2>&1 || true
+  stop_wine
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -59,8 +47,7 @@ wine_step() {
   fi
 }
 
-wine_step "creating the Wine prefix" "$wine" wineboot --init
-wine_step "waiting for wineserver" "$wineserver" -w
+make_wine_prefix "$scratch/prefix" "$scratch/wineboot.log"
 
 # The drives the prefix really has: every dosdevices entry X: that leads to a directory.
 drives=""
