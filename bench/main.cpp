@@ -71,6 +71,7 @@ int run_benchmark(const Options& options)
     rescan_figure(report, growth, options, discs);
     translation_figure(report, growth, options, discs);
     selection_figure(report, growth, options, discs);
+    filter_figure(report, options, discs);
     growth_figure(report, growth);
     paste_figure(report, work.path());
     abort_figure(report, work.path());

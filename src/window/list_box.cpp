@@ -194,6 +194,13 @@ void ListBox::make_current(int index)
 void ListBox::set_multi_selection()
 {
     setSelectionMode(QAbstractItemView::MultiSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+void ListBox::startDrag(Qt::DropActions)
+{
+    Q_EMIT drag_wanted();
 }
 
 bool ListBox::is_selected(int index) const
@@ -308,6 +315,7 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     button_down_ = false;
     QTreeView::mouseReleaseEvent(event);
+    double_clicked_ = false;
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -315,9 +323,11 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
     // Some systems deliver the second click as a press and then the double
     // click, others as the double click alone: the selection to give back is
     // the one from before the first click either way.
-    if (indexAt(event->position().toPoint()).isValid())
+    if (indexAt(event->position().toPoint()).isValid()) {
         selectionModel()->select(button_down_ ? before_press_ahead_of_it_ : before_last_press_,
                                  QItemSelectionModel::ClearAndSelect);
+        double_clicked_ = true;
+    }
     QTreeView::mouseDoubleClickEvent(event);
 }
 
@@ -356,6 +366,10 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     // as type-to-find makes, leaves a multi-selection as it is: only clicks,
     // Space and the selection commands change it.
     if (!event && selectionMode() == MultiSelection)
+        return QItemSelectionModel::NoUpdate;
+    // A press on a selected entry deselects it on its release, unless a drag
+    // follows; after a double-click the selection was given back already.
+    if (double_clicked_ && event && event->type() == QEvent::MouseButtonRelease)
         return QItemSelectionModel::NoUpdate;
     return QTreeView::selectionCommand(index, event);
 }

@@ -44,7 +44,9 @@ public:
     // is selected as well, as moving to it with the arrow keys selects it.
     void make_current(int index);
 
-    // A click toggles one entry and leaves the others alone.
+    // A click toggles one entry and leaves the others alone; the selected
+    // entries can be dragged, a press on one of them deselecting it only when
+    // no drag follows.
     void set_multi_selection();
     bool is_selected(int index) const;
     void set_selected(int index, bool selected);
@@ -61,6 +63,8 @@ Q_SIGNALS:
     // An entry was chosen: double-clicked, or Return or Enter on the current
     // entry. A single click never chooses.
     void selected(int index);
+    // The selected entries are being dragged: the window gives the drag its data.
+    void drag_wanted();
 
 protected:
     bool event(QEvent* event) override;
@@ -71,6 +75,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void startDrag(Qt::DropActions supported_actions) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
@@ -87,6 +92,8 @@ private:
     QItemSelection before_last_press_;
     QItemSelection before_press_ahead_of_it_;
     bool button_down_ = false;
+    // From a double-click to the release of its button.
+    bool double_clicked_ = false;
 };
 
 } // namespace korvel

@@ -450,7 +450,8 @@ void TestUsingTheWindow::the_question_answers_to_its_letters()
     QFETCH(int, modifiers);
     QFETCH(bool, consent);
     korvel::test::KeptWindows windows;
-    const korvel::SystemServices system(windows);
+    korvel::TemporaryCopies copies;
+    const korvel::SystemServices system(windows, copies);
     ModalAnswer answer{QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))};
     const bool agreed = system.services().message_boxes.ask_yes_no(nullptr, "Korvel", "Copy files to /x");
     QCOMPARE(answer.answered(), 1);
@@ -469,7 +470,8 @@ void TestUsingTheWindow::boxes_open_over_the_window_that_asked()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     korvel::test::KeptWindows windows;
-    const korvel::SystemServices system(windows);
+    korvel::TemporaryCopies copies;
+    const korvel::SystemServices system(windows, copies);
     ModalAnswer answer(QStringLiteral("Dismiss"));
     system.services().message_boxes.show_message(window, "Korvel", "Error occurred during copy");
     QCOMPARE(answer.answered(), 1);
