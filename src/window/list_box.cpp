@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
@@ -81,15 +82,22 @@ private:
 } // namespace
 
 ListBox::ListBox(QWidget* parent)
-    : QTreeView(parent)
+    : QTableView(parent)
 {
     setItemDelegate(new MiddleElidingDelegate(this));
     setTextElideMode(Qt::ElideMiddle);
-    // A flat list: no branches to draw, every row as high as the others.
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    // A list of entries, not a grid of cells: no lines, no row numbers, one
+    // line an entry, every row as high as the others, and Tab leaves the list.
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2 * style()->pixelMetric(QStyle::PM_FocusFrameVMargin));
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -104,7 +112,7 @@ void ListBox::show_rows(ListRows* rows)
     QHeaderView* columns = header();
     columns->setSectionsMovable(false);
     if (rows->kind() == EntryKind::directory) {
-        setHeaderHidden(true);
+        columns->hide();
         for (int column = DirectoryView::size_column; column < DirectoryView::column_count; ++column)
             setColumnHidden(column, true);
         // Every name fits the width, so there is nothing to scroll to sideways.
@@ -198,6 +206,22 @@ void ListBox::set_multi_selection()
     setDragDropMode(QAbstractItemView::DragOnly);
 }
 
+QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    switch (action) {
+    case MoveHome:
+    case MoveEnd:
+        return QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+    case MoveLeft:
+    case MoveRight:
+        horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                : QAbstractSlider::SliderSingleStepAdd);
+        return currentIndex();
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
 void ListBox::startDrag(Qt::DropActions)
 {
     Q_EMIT drag_wanted();
@@ -269,7 +293,7 @@ QItemSelection ListBox::row_range(int first, int last) const
 
 bool ListBox::event(QEvent* event)
 {
-    const bool handled = QTreeView::event(event);
+    const bool handled = QTableView::event(event);
     // Styles mark focus only on the current entry, some only after keys were
     // used: the frame shows which list has it, with a current entry or without.
     if (event->type() == QEvent::Paint && hasFocus()) {
@@ -288,7 +312,7 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event)
@@ -308,13 +332,13 @@ void ListBox::mousePressEvent(QMouseEvent* event)
     }
     before_press_ahead_of_it_ = std::exchange(before_last_press_, selectionModel()->selection());
     button_down_ = true;
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     button_down_ = false;
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     double_clicked_ = false;
 }
 
@@ -328,12 +352,12 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
                                  QItemSelectionModel::ClearAndSelect);
         double_clicked_ = true;
     }
-    QTreeView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void ListBox::resizeEvent(QResizeEvent* event)
 {
-    QTreeView::resizeEvent(event);
+    QTableView::resizeEvent(event);
     fit_name_column();
 }
 
@@ -350,13 +374,13 @@ void ListBox::fit_name_column()
 
 void ListBox::focusInEvent(QFocusEvent* event)
 {
-    QTreeView::focusInEvent(event);
+    QTableView::focusInEvent(event);
     update();
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event)
 {
-    QTreeView::focusOutEvent(event);
+    QTableView::focusOutEvent(event);
     update();
 }
 
@@ -371,7 +395,7 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     // follows; after a double-click the selection was given back already.
     if (double_clicked_ && event && event->type() == QEvent::MouseButtonRelease)
         return QItemSelectionModel::NoUpdate;
-    return QTreeView::selectionCommand(index, event);
+    return QTableView::selectionCommand(index, event);
 }
 
 QModelIndex ListBox::model_index(int row) const

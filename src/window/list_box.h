@@ -5,19 +5,22 @@
 #include "browse/list_rows.h"
 
 #include <QItemSelection>
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace korvel {
 
 // One list of a browser window: the directories, as a single column of
 // names, or the files, in columns of long name, size, date and on-disc name
 // with a header that sorts them. A view over the window's ListRows of that
-// kind, so that a hundred thousand entries stay cheap. A name wider than its
+// kind, so that a hundred thousand entries stay cheap: a table view, whose
+// rows cost their header's 8 bytes each where a tree view keeps an item of
+// 40 (4 MB at 100,000 files, a tenth of the window's memory). A name wider than its
 // column is cut in the middle, its two ends kept, and shows whole as a tooltip.
 //
 // Its entries are counted as they are shown, in the order shown: entry_row()
 // gives the DirectoryView row that an entry stands for.
-class ListBox : public QTreeView {
+class ListBox : public QTableView {
     Q_OBJECT
 
 public:
@@ -26,6 +29,8 @@ public:
     // The rows to show; the directory list shows only their names, without a header.
     void show_rows(ListRows* rows);
     ListRows* rows() const { return rows_; }
+    // The column header, hidden in the directory list.
+    QHeaderView* header() const { return horizontalHeader(); }
     int count() const;
     QString text(int index) const;
     // The entry's text as the list shows it: whole, or cut in the middle to
@@ -76,6 +81,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void startDrag(Qt::DropActions supported_actions) override;
+    // A list, not a grid: Home and End go to the first and last entries, and
+    // Left and Right scroll instead of moving between the columns of an entry.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 

@@ -73,11 +73,21 @@ void TestTemporaryCopies::init()
     QVERIFY(QDir().mkpath(temp()));
 }
 
-void TestTemporaryCopies::copies_under_long_names_data()
+namespace {
+
+// The rows of a test run from a directory and from inside a disc image.
+void from_a_directory_and_an_image()
 {
     QTest::addColumn<bool>("in_image");
     QTest::newRow("directory") << false;
     QTest::newRow("disc image") << true;
+}
+
+} // namespace
+
+void TestTemporaryCopies::copies_under_long_names_data()
+{
+    from_a_directory_and_an_image();
 }
 
 void TestTemporaryCopies::copies_under_long_names()
@@ -142,9 +152,7 @@ void TestTemporaryCopies::the_folder_goes_with_its_owner()
 
 void TestTemporaryCopies::drag_data_copies_nothing_until_asked_data()
 {
-    QTest::addColumn<bool>("in_image");
-    QTest::newRow("directory") << false;
-    QTest::newRow("disc image") << true;
+    from_a_directory_and_an_image();
 }
 
 void TestTemporaryCopies::drag_data_copies_nothing_until_asked()

@@ -344,7 +344,7 @@ void TestUsingTheWindow::header_sorts_by_each_column()
     Korvel* window = fixture.open_active(root());
     ListBox* files = window->files();
     QCOMPARE(entries(files), (QStringList{"Chapter 13.txt", "Chapter 2.txt", "record.0006"}));
-    QVERIFY(!files->isHeaderHidden());
+    QVERIFY(!files->header()->isHidden());
     QCOMPARE(files->model()->headerData(column, Qt::Horizontal).toString(),
              (QStringList{"Name", "Size", "Modified", "Name on Disc"}).at(column));
     files->set_selected(files->index_of("record.0006"), true);
