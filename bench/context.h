@@ -38,6 +38,8 @@ struct Options {
     }
     // The disc image figures alone: entering, indexing and copying out.
     bool images_only = false;
+    // The window's own figures alone: the filter and the memory.
+    bool window_only = false;
     // The plain nested loops are quadratic: in --check they stop at the
     // smallest size, otherwise beyond 10,000 entries, where they take minutes.
     int reference_up_to() const { return check ? 1000 : 10000; }

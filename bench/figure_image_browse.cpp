@@ -4,8 +4,10 @@
 #include "browse/image_index.h"
 #include "window/korvel.h"
 #include "window/list_box.h"
+#include "window/name_search.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@ namespace {
 constexpr double cold_limit = 0.25;
 constexpr double enter_limit = 1.5;
 constexpr double bytes_per_entry_limit = 64;
+constexpr double find_limit = 1.5;
 
 // readdir + stat of every entry, what listing the extracted directory costs.
 std::size_t bare_read(const std::string& dir)
@@ -78,6 +81,23 @@ void image_browse_figure(Report& report, const QString& work, const Options& opt
                              settle();
                          },
                          {}, options.timed_runs()});
+    // Edit > Find... in the window inside the image: the whole image walked on
+    // the search's thread for the last file's name, the index the window's.
+    int found = 0;
+    const QString sought = QStringLiteral("f%1").arg(image_files - 1, 7, 10, QLatin1Char('0'));
+    trials.add("find", {[&] {
+                            NameSearch search(window->view().shared_source(), window->view().table_encoding(),
+                                              image, sought);
+                            QEventLoop loop;
+                            found = 0;
+                            QObject::connect(&search, &NameSearch::found, &loop,
+                                             [&found](const QList<NameSearch::Match>& matches) {
+                                                 found += static_cast<int>(matches.size());
+                                             });
+                            QObject::connect(&search, &NameSearch::finished, &loop, &QEventLoop::quit);
+                            loop.exec();
+                        },
+                        {}, 5, Clock::process_and_children_cpu});
     trials.add("bare read",
                {[path = QFile::encodeName(files_dir).toStdString()] { bare_read(path); }, {}, options.timed_runs()});
     const Timings times = trials.measure();
@@ -85,6 +105,10 @@ void image_browse_figure(Report& report, const QString& work, const Options& opt
         give_up("the index lists " + std::to_string(listed) + " files");
     report.limit("enter, index built cold", format_seconds(times.at("cold")), format_seconds(times.at("bsdtar -tf")),
                  times.at("cold") / times.at("bsdtar -tf"), cold_limit, "x");
+    if (found != 1)
+        give_up("the find in the image found " + std::to_string(found) + " entries");
+    report.limit("find a name in the image, against indexing it", format_seconds(times.at("find")),
+                 format_seconds(times.at("cold")), times.at("find") / times.at("cold"), find_limit, "x");
     report.limit("enter again, index built", format_seconds(times.at("again")), format_seconds(times.at("bare read")),
                  times.at("again") / times.at("bare read"), enter_limit, "x");
     report.limit("index memory per entry", std::to_string(bytes_per_entry) + " B", {},

@@ -11,6 +11,8 @@ void rescan_figure(Report& report, GrowthRecord& growth, const Options& options,
 void translation_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs);
 // Select All, Invert Selection and Copy with every file selected.
 void selection_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs);
+// The filter typed key by key over judged_listing entries: the worst key's time.
+void filter_figure(Report& report, const Options& options, const DiscTrees& discs);
 // Each operation's time at 10 N over its time at N, from growth_from up.
 void growth_figure(Report& report, const GrowthRecord& growth);
 // Paste through a window, against cp -p of the same files.

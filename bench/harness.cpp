@@ -77,6 +77,17 @@ double best_seconds(const Trial& trial)
     return one.measure().at("trial");
 }
 
+double worst_seconds(const Trial& trial)
+{
+    double worst = 0;
+    for (int run = 0; run < trial.runs; ++run) {
+        if (trial.prepare)
+            trial.prepare();
+        worst = std::max(worst, timed(trial));
+    }
+    return worst;
+}
+
 std::string format_seconds(double seconds)
 {
     if (seconds >= 1)

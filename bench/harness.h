@@ -41,6 +41,9 @@ private:
 
 // The best time of one trial alone.
 double best_seconds(const Trial& trial);
+// The worst of its runs: for a latency a person feels at every step, where
+// one slow step is what counts.
+double worst_seconds(const Trial& trial);
 
 // "12.3 ms", "1.84 s", "850 us".
 std::string format_seconds(double seconds);

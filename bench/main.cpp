@@ -6,6 +6,7 @@
 //                          smaller image to enter, the quadratic yardstick at 1,000 only);
 //                          exit status 1 when a target is missed
 //   korvel_bench --images  the disc image figures alone
+//   korvel_bench --window  the window's own figures alone: the filter as it is typed, and memory
 #include "disc_tree.h"
 #include "figures.h"
 
@@ -61,6 +62,13 @@ int run_benchmark(const Options& options)
         image_figures(report, work.path(), options);
         return report.all_met() ? 0 : 1;
     }
+    if (options.window_only) {
+        const DiscTrees judged{{judged_listing, make_dir(work.path() + QStringLiteral("/disc judged"))}};
+        build_disc_tree(judged.at(judged_listing), judged_listing);
+        filter_figure(report, options, judged);
+        memory_figure(report, work.path(), judged.at(judged_listing));
+        return report.all_met() ? 0 : 1;
+    }
     DiscTrees discs;
     for (const int n : options.listing_sizes()) {
         discs[n] = make_dir(work.path() + QStringLiteral("/disc ") + QString::number(n));
@@ -71,6 +79,7 @@ int run_benchmark(const Options& options)
     rescan_figure(report, growth, options, discs);
     translation_figure(report, growth, options, discs);
     selection_figure(report, growth, options, discs);
+    filter_figure(report, options, discs);
     growth_figure(report, growth);
     paste_figure(report, work.path());
     abort_figure(report, work.path());
@@ -109,8 +118,10 @@ int main(int argc, char** argv)
         options.check = true;
     } else if (arguments.size() == 2 && arguments.at(1) == u"--images") {
         options.images_only = true;
+    } else if (arguments.size() == 2 && arguments.at(1) == u"--window") {
+        options.window_only = true;
     } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: korvel_bench [--check | --images]\n");
+        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window]\n");
         return 2;
     }
     return bench::run_benchmark(options);

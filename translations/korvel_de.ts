@@ -412,6 +412,18 @@ Mehr dazu mit 'korvel --help'.
       <translation>Neuer &amp;Ordner</translation>
     </message>
     <message>
+      <source>Open F&amp;ile</source>
+      <translation>&amp;Datei öffnen</translation>
+    </message>
+    <message>
+      <source>De&amp;tails</source>
+      <translation>De&amp;tails</translation>
+    </message>
+    <message>
+      <source>No application could be started for %1.</source>
+      <translation>Für %1 konnte kein Programm gestartet werden.</translation>
+    </message>
+    <message>
       <source>A folder cannot be made in a disc image: it is read only.</source>
       <translation>In einem CD-Abbild kann kein Ordner angelegt werden: es ist schreibgeschützt.</translation>
     </message>
@@ -504,6 +516,13 @@ Mehr dazu mit 'korvel --help'.
       <translation>„%1“ ist kein Verzeichnis.</translation>
     </message>
 </context>
+  <context>
+    <name>TemporaryCopies</name>
+    <message>
+      <source>No temporary folder could be made: %1</source>
+      <translation>Es konnte kein temporärer Ordner angelegt werden: %1</translation>
+    </message>
+  </context>
   <context>
     <name>NewFolder</name>
     <message>

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "translation.h"
+#include "transfer/temporary_copies.h"
 #include "window/korvel.h"
 #include "window_registry.h"
 
@@ -29,8 +30,11 @@ int run_windows(int argc, char** argv)
     window_count = 0;
     // The windows hold the services' references, but use none of them as they
     // go at the end: the registry that owns them may go last.
+    // The copies made for other programs go, with their folder, as the program
+    // ends, after every window and its copy under way.
+    TemporaryCopies temporary_copies;
     WindowRegistry registry;
-    const SystemServices services(registry);
+    const SystemServices services(registry, temporary_copies);
 
     Korvel* first =
         WindowRegistry::adopt(std::make_unique<Korvel>(services.services(), nullptr, QString()));

@@ -120,4 +120,10 @@ bool ListRows::lessThan(const QModelIndex& left, const QModelIndex& right) const
     return left.row() < right.row();
 }
 
+Qt::ItemFlags ListRows::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
+    return kind_ == EntryKind::file && index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+}
+
 } // namespace korvel

@@ -33,6 +33,8 @@ public:
     int row_of_entry(int entry_row) const;
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Files can be dragged out; directories cannot.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;

@@ -43,6 +43,7 @@ ListingTranslation::ListingTranslation(EntryKind kind, const QList<EntryKind>& k
     : kind_(kind)
     , long_names_(long_names)
     , iso_index_(iso_index)
+    , table_file_size_(table_file.toUtf8().size())
     , table_file_entry_(kind, kinds, long_names.size(), std::move(table_file))
 {
 }
@@ -62,6 +63,10 @@ void ListingTranslation::reserve_for_table(const QStringList& iso_names, const Q
             ++count;
             bytes += iso_names.at(i).size();
         }
+    }
+    if (kind_ == EntryKind::file) {
+        ++count;
+        bytes += table_file_size_;
     }
     listing_.shown.reserve(count);
     listing_.on_disc.reserve(count, bytes);

@@ -66,9 +66,10 @@ public:
     // Room for that many names, when their number is known before they come.
     void reserve(qsizetype count);
     // Room for as many names as the table lists of this listing's kind, each
-    // about as long as its short name: a directory with a table holds about
+    // about as long as its short name, and among the files for the table file
+    // itself, until take() drops it: a directory with a table holds about
     // those, and a large listing grown step by step leaves every smaller
-    // step's copy behind in the heap.
+    // step's copy behind in the heap (one entry more than reserved doubles it).
     void reserve_for_table(const QStringList& iso_names, const QList<EntryKind>& kinds);
     // Looked up a few names later, once the name's slot is on its way.
     void append(QString name);
@@ -86,6 +87,7 @@ private:
     EntryKind kind_;
     const QStringList& long_names_;
     const NameIndex& iso_index_;
+    const qsizetype table_file_size_;
     TableFileEntry table_file_entry_;
     FetchAhead<Pending, 2> pending_;
     TranslatedListing listing_;

@@ -39,6 +39,7 @@ void Korvel::init(QString dir)
     QMenu* file_menu = menu_bar->addMenu(tr("&File"));
     file_menu->addAction(tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, &Korvel::new_window);
     file_menu->addAction(tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Korvel::open);
+    file_menu->addAction(tr("Open F&ile"), QKeySequence(Qt::CTRL | Qt::Key_Return), this, &Korvel::open_file);
     file_menu->addAction(tr("&Go to Folder..."), QKeySequence(Qt::CTRL | Qt::Key_G), this, &Korvel::go_to_folder);
     file_menu->addAction(tr("New &Folder"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this,
                          &Korvel::new_folder);
@@ -129,6 +130,8 @@ void Korvel::init(QString dir)
     clip_changed();
 
     file_list->set_multi_selection();
+    connect(file_list, &ListBox::drag_wanted, this, &Korvel::drag_files);
+    setAcceptDrops(true);
     connect(this, &Korvel::quit, qApp, &QCoreApplication::quit);
     // Last, so the window's first listing never holds drive roots.
     scan_drives();

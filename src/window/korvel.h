@@ -10,13 +10,15 @@
 // korvel_browse.cpp (listing, navigation, details, selection),
 // korvel_transfer.cpp (Copy, Copy Directory, Paste) and korvel_windows.cpp
 // (File > New, Close, Quit, the about box). Everything runs on the GUI thread
-// but a paste's copy job (PasteRun) and a disc image's first reading.
+// but the copy jobs of a paste and of Open File (PasteRun) and a disc image's
+// first reading.
 
 #include "browse/directory_view.h"
 #include "browse/history.h"
 #include "korvel_data.h"
 #include "name_search.h"
 #include "services.h"
+#include "transfer/temporary_copies.h"
 
 #include <QStringList>
 #include <optional>
@@ -69,6 +71,12 @@ public Q_SLOTS:
     void copy_selected_files();
     void copy_directory();
     void paste();
+    // File > Open File: the current file copied under its long name into the
+    // temporary copies, off the GUI thread, and handed to the desktop to open.
+    void open_file();
+    // The file list's selected files dragged out: the drag's data copies them
+    // for the program that takes them, once it asks.
+    void drag_files();
     void select_all();
     void invert_select();
     void dir_selected(int index) override;
@@ -106,12 +114,18 @@ Q_SIGNALS:
     void quit();
     // A paste has ended, done, failed or aborted, and the window is rescanned.
     void paste_finished();
+    // Open File's copy has ended, and its file is handed to the desktop if it was made.
+    void open_finished();
 
 protected:
     // A hidden window lets go of what it showed.
     void hideEvent(QHideEvent* event) override;
     // The mouse's back and forward buttons over either list.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dragged from another Korvel window are pasted here, with the paste's question.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void init(QString dir);
@@ -124,6 +138,14 @@ private:
     void show_list_menu(ListBox* list, const QPoint& at);
     // A transfer list as Copy's commands leave it; a beep when nothing was listed.
     void put_on_clipboard(const std::optional<QString>& list);
+    // The transfer list of the file list's entries at these indexes; none when none can be listed.
+    std::optional<QString> list_of_files(const QList<int>& indexes) const;
+    // Paste's path, for the clipboard's text or a drop's.
+    void paste_list(const QString& text);
+    // Whether a drag carries files of another window that a drop here pastes.
+    bool takes_drop(const QDropEvent& event) const;
+    // The end of Open File's copy: the file handed to the desktop, or why not told.
+    void open_ended(const TemporaryCopies::Batch& batch);
     // The end of this window's paste: its failure told, the window rescanned.
     void paste_ended();
 
@@ -138,6 +160,8 @@ private:
     QAction* long_name_sort = nullptr;
     // The paste under way, a child of the window; null when none is.
     PasteRun* paste_run = nullptr;
+    // Open File's copy under way, likewise.
+    PasteRun* open_run = nullptr;
     History history;
     // Made on the first Edit > Find..., a child of the window.
     FindDialog* find_dialog = nullptr;

@@ -165,7 +165,15 @@ void Korvel::show_list_menu(ListBox* list, const QPoint& at)
     QMenu menu(this);
     QAction* open_entry = menu.addAction(tr("&Open"));
     open_entry->setEnabled(list->current_item() >= 0);
-    connect(open_entry, &QAction::triggered, list, [list] { Q_EMIT list->selected(list->current_item()); });
+    // A file opens in its application; its details stay Return's, as a directory's Open is.
+    if (list == file_list) {
+        connect(open_entry, &QAction::triggered, this, &Korvel::open_file);
+        QAction* details = menu.addAction(tr("De&tails"));
+        details->setEnabled(list->current_item() >= 0);
+        connect(details, &QAction::triggered, list, [list] { Q_EMIT list->selected(list->current_item()); });
+    } else {
+        connect(open_entry, &QAction::triggered, list, [list] { Q_EMIT list->selected(list->current_item()); });
+    }
     menu.addSeparator();
     menu.addActions(edit_menu->actions());
     menu.exec(list->viewport()->mapToGlobal(at));

@@ -13,23 +13,113 @@
 #include "transfer/tree_walk.h"
 #include "wait_cursor.h"
 
-#include <QMenuBar>
+#include "transfer/drag_out_data.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QUrl>
 
 namespace korvel {
 
-void Korvel::copy_selected_files()
+std::optional<QString> Korvel::list_of_files(const QList<int>& indexes) const
 {
     TransferListWriter writer;
-    const QList<int> selected = file_list->selected_indexes();
     QList<int> rows;
-    rows.reserve(selected.size());
-    for (const int index : selected)
+    rows.reserve(indexes.size());
+    for (const int index : indexes)
         rows.append(file_list->entry_row(index));
     for (const DirectoryView::File& file : view_->files_to_copy(rows))
         writer.add({file.path, file.shown});
-    put_on_clipboard(writer.take());
+    return writer.take();
+}
+
+void Korvel::copy_selected_files()
+{
+    put_on_clipboard(list_of_files(file_list->selected_indexes()));
+}
+
+void Korvel::open_file()
+{
+    const int current = file_list->current_item();
+    const std::optional<QString> list = current >= 0 ? list_of_files({current}) : std::nullopt;
+    if (paste_run != nullptr || open_run != nullptr || !list) {
+        services.beeper.beep();
+        return;
+    }
+    const TemporaryCopies::Batch batch = services.temporary_copies.prepare(*list);
+    if (!batch.error.isEmpty()) {
+        tell(batch.error);
+        return;
+    }
+    // The copy of a paste, with its progress and Abort: a large file of a slow disc keeps the windows answering.
+    open_run = new PasteRun(services.copier, batch.items, this, {menu_bar, dir_list, file_list});
+    connect(open_run, &PasteRun::finished, this, [this, batch] { open_ended(batch); });
+}
+
+void Korvel::open_ended(const TemporaryCopies::Batch& batch)
+{
+    PasteRun* run = std::exchange(open_run, nullptr);
+    const TemporaryCopies::Copied copied = TemporaryCopies::finish(batch, run->job());
+    // It sent the signal that brought us here.
+    run->deleteLater();
+    if (!copied.error.isEmpty())
+        tell(copied.error);
+    else if (!copied.files.isEmpty() && !services.desktop.open_url(QUrl::fromLocalFile(copied.files.constFirst())))
+        tell(tr("No application could be started for %1.").arg(QDir::toNativeSeparators(copied.files.constFirst())));
+    Q_EMIT open_finished();
+}
+
+void Korvel::drag_files()
+{
+    const std::optional<QString> list = list_of_files(file_list->selected_indexes());
+    if (!list)
+        return;
+    auto* data = new DragOutData(*list, services.temporary_copies, services.copier);
+    // Told once the drag is over, not while the receiver waits for the data.
+    connect(data, &DragOutData::copy_failed, this, [this](const QString& message) { tell(message); },
+            Qt::QueuedConnection);
+    // Qt deletes the drag, and its data with it, once the receiver is done with
+    // them, which may be after exec() returns.
+    auto* drag = new QDrag(file_list);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+}
+
+bool Korvel::takes_drop(const QDropEvent& event) const
+{
+    // A drop on the window it came from would paste the files onto themselves.
+    return event.source() != file_list && event.possibleActions().testFlag(Qt::CopyAction)
+        && !dropped_transfer_list(*event.mimeData()).isNull();
+}
+
+void Korvel::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!takes_drop(*event))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void Korvel::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!takes_drop(*event))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void Korvel::dropEvent(QDropEvent* event)
+{
+    if (!takes_drop(*event))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The question waits for the drag to end: its source may be waiting on this drop.
+    QMetaObject::invokeMethod(
+        this, [this, list = dropped_transfer_list(*event->mimeData())] { paste_list(list); }, Qt::QueuedConnection);
 }
 
 void Korvel::copy_directory()
@@ -69,8 +159,12 @@ bool Korvel::paste_running() const
 
 void Korvel::paste()
 {
-    const QString text = clipboard->text();
-    if (paste_run != nullptr || !holds_transfer_marker(text)) {
+    paste_list(clipboard->text());
+}
+
+void Korvel::paste_list(const QString& text)
+{
+    if (paste_run != nullptr || open_run != nullptr || !holds_transfer_marker(text)) {
         services.beeper.beep();
         return;
     }

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
@@ -81,15 +82,27 @@ private:
 } // namespace
 
 ListBox::ListBox(QWidget* parent)
-    : QTreeView(parent)
+    : QTableView(parent)
 {
     setItemDelegate(new MiddleElidingDelegate(this));
     setTextElideMode(Qt::ElideMiddle);
-    // A flat list: no branches to draw, every row as high as the others.
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    // A list of entries, not a grid of cells: no lines, no row numbers, one
+    // line an entry, every row as high as the others, and Tab leaves the list.
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    // As high as the style makes a line of text in a list.
+    QStyleOptionViewItem line;
+    initViewItemOption(&line);
+    line.features |= QStyleOptionViewItem::HasDisplay;
+    line.text = QStringLiteral("Xg");
+    verticalHeader()->setDefaultSectionSize(style()->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), this).height());
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -104,7 +117,7 @@ void ListBox::show_rows(ListRows* rows)
     QHeaderView* columns = header();
     columns->setSectionsMovable(false);
     if (rows->kind() == EntryKind::directory) {
-        setHeaderHidden(true);
+        columns->hide();
         for (int column = DirectoryView::size_column; column < DirectoryView::column_count; ++column)
             setColumnHidden(column, true);
         // Every name fits the width, so there is nothing to scroll to sideways.
@@ -194,6 +207,29 @@ void ListBox::make_current(int index)
 void ListBox::set_multi_selection()
 {
     setSelectionMode(QAbstractItemView::MultiSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    switch (action) {
+    case MoveHome:
+    case MoveEnd:
+        return QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+    case MoveLeft:
+    case MoveRight:
+        horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                : QAbstractSlider::SliderSingleStepAdd);
+        return currentIndex();
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+void ListBox::startDrag(Qt::DropActions)
+{
+    Q_EMIT drag_wanted();
 }
 
 bool ListBox::is_selected(int index) const
@@ -262,7 +298,7 @@ QItemSelection ListBox::row_range(int first, int last) const
 
 bool ListBox::event(QEvent* event)
 {
-    const bool handled = QTreeView::event(event);
+    const bool handled = QTableView::event(event);
     // Styles mark focus only on the current entry, some only after keys were
     // used: the frame shows which list has it, with a current entry or without.
     if (event->type() == QEvent::Paint && hasFocus()) {
@@ -281,7 +317,7 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event)
@@ -301,13 +337,14 @@ void ListBox::mousePressEvent(QMouseEvent* event)
     }
     before_press_ahead_of_it_ = std::exchange(before_last_press_, selectionModel()->selection());
     button_down_ = true;
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     button_down_ = false;
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
+    double_clicked_ = false;
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -315,15 +352,17 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
     // Some systems deliver the second click as a press and then the double
     // click, others as the double click alone: the selection to give back is
     // the one from before the first click either way.
-    if (indexAt(event->position().toPoint()).isValid())
+    if (indexAt(event->position().toPoint()).isValid()) {
         selectionModel()->select(button_down_ ? before_press_ahead_of_it_ : before_last_press_,
                                  QItemSelectionModel::ClearAndSelect);
-    QTreeView::mouseDoubleClickEvent(event);
+        double_clicked_ = true;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void ListBox::resizeEvent(QResizeEvent* event)
 {
-    QTreeView::resizeEvent(event);
+    QTableView::resizeEvent(event);
     fit_name_column();
 }
 
@@ -340,13 +379,13 @@ void ListBox::fit_name_column()
 
 void ListBox::focusInEvent(QFocusEvent* event)
 {
-    QTreeView::focusInEvent(event);
+    QTableView::focusInEvent(event);
     update();
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event)
 {
-    QTreeView::focusOutEvent(event);
+    QTableView::focusOutEvent(event);
     update();
 }
 
@@ -357,7 +396,11 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     // Space and the selection commands change it.
     if (!event && selectionMode() == MultiSelection)
         return QItemSelectionModel::NoUpdate;
-    return QTreeView::selectionCommand(index, event);
+    // A press on a selected entry deselects it on its release, unless a drag
+    // follows; after a double-click the selection was given back already.
+    if (double_clicked_ && event && event->type() == QEvent::MouseButtonRelease)
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
 }
 
 QModelIndex ListBox::model_index(int row) const

@@ -5,19 +5,22 @@
 #include "browse/list_rows.h"
 
 #include <QItemSelection>
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace korvel {
 
 // One list of a browser window: the directories, as a single column of
 // names, or the files, in columns of long name, size, date and on-disc name
 // with a header that sorts them. A view over the window's ListRows of that
-// kind, so that a hundred thousand entries stay cheap. A name wider than its
+// kind, so that a hundred thousand entries stay cheap: a table view, whose
+// rows cost their header's 8 bytes each where a tree view keeps an item of
+// 40 (4 MB at 100,000 files, a tenth of the window's memory). A name wider than its
 // column is cut in the middle, its two ends kept, and shows whole as a tooltip.
 //
 // Its entries are counted as they are shown, in the order shown: entry_row()
 // gives the DirectoryView row that an entry stands for.
-class ListBox : public QTreeView {
+class ListBox : public QTableView {
     Q_OBJECT
 
 public:
@@ -26,6 +29,8 @@ public:
     // The rows to show; the directory list shows only their names, without a header.
     void show_rows(ListRows* rows);
     ListRows* rows() const { return rows_; }
+    // The column header, hidden in the directory list.
+    QHeaderView* header() const { return horizontalHeader(); }
     int count() const;
     QString text(int index) const;
     // The entry's text as the list shows it: whole, or cut in the middle to
@@ -44,7 +49,9 @@ public:
     // is selected as well, as moving to it with the arrow keys selects it.
     void make_current(int index);
 
-    // A click toggles one entry and leaves the others alone.
+    // A click toggles one entry and leaves the others alone; the selected
+    // entries can be dragged, a press on one of them deselecting it only when
+    // no drag follows.
     void set_multi_selection();
     bool is_selected(int index) const;
     void set_selected(int index, bool selected);
@@ -61,6 +68,8 @@ Q_SIGNALS:
     // An entry was chosen: double-clicked, or Return or Enter on the current
     // entry. A single click never chooses.
     void selected(int index);
+    // The selected entries are being dragged: the window gives the drag its data.
+    void drag_wanted();
 
 protected:
     bool event(QEvent* event) override;
@@ -71,6 +80,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void startDrag(Qt::DropActions supported_actions) override;
+    // A list, not a grid: Home and End go to the first and last entries, and
+    // Left and Right scroll instead of moving between the columns of an entry.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
@@ -87,6 +100,8 @@ private:
     QItemSelection before_last_press_;
     QItemSelection before_press_ahead_of_it_;
     bool button_down_ = false;
+    // From a double-click to the release of its button.
+    bool double_clicked_ = false;
 };
 
 } // namespace korvel

@@ -6,13 +6,15 @@
 #include "platform/drive_probe.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 
 namespace korvel {
 
-SystemServices::SystemServices(Windows& windows)
-    : services_{*this, *this, platform::system_drive_probe(), platform::system_copier(), *this, windows}
+SystemServices::SystemServices(Windows& windows, TemporaryCopies& temporary_copies)
+    : services_{*this, *this, platform::system_drive_probe(), platform::system_copier(), *this, windows, *this,
+                temporary_copies}
 {
 }
 
@@ -48,6 +50,11 @@ void SystemServices::show_message(QWidget* over, const QString& caption, const Q
 bool SystemServices::ask_yes_no(QWidget* over, const QString& caption, const QString& text)
 {
     return ask_yes_no_box(over, caption, text);
+}
+
+bool SystemServices::open_url(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace korvel

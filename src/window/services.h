@@ -7,11 +7,13 @@
 #include <QString>
 #include <memory>
 
+class QUrl;
 class QWidget;
 
 namespace korvel {
 
 class Korvel;
+class TemporaryCopies;
 namespace platform {
 class Copier;
 class DriveProbe;
@@ -31,6 +33,15 @@ public:
     virtual ~FileChooser() = default;
     virtual QString open_file_name(QWidget* over, const QString& start_dir) = 0;
     virtual QString existing_directory(QWidget* over, const QString& start_dir) = 0;
+};
+
+// The desktop's own handling of files: a file opened with the application
+// the user has chosen for its kind.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // False when the desktop has no application for it or could not start one.
+    virtual bool open_url(const QUrl& url) = 0;
 };
 
 // The program's modal information boxes, shown without a parent window but
@@ -66,12 +77,15 @@ struct Services {
     platform::Copier& copier;
     MessageBoxes& message_boxes;
     Windows& windows;
+    Desktop& desktop;
+    // Where File > Open File and a drag out copy files for other programs.
+    TemporaryCopies& temporary_copies;
 };
 
 // The services of the running program; main keeps one for the program's life.
-class SystemServices final : private Beeper, private FileChooser, private MessageBoxes {
+class SystemServices final : private Beeper, private FileChooser, private MessageBoxes, private Desktop {
 public:
-    explicit SystemServices(Windows& windows);
+    SystemServices(Windows& windows, TemporaryCopies& temporary_copies);
     SystemServices(const SystemServices&) = delete;
     SystemServices& operator=(const SystemServices&) = delete;
 
@@ -84,6 +98,7 @@ private:
     void show_message(QWidget* over, const QString& caption, const QString& text) override;
     bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) override;
     QString ask_text(QWidget* over, const QString& caption, const QString& label, const QString& offered) override;
+    bool open_url(const QUrl& url) override;
 
     Services services_;
 };

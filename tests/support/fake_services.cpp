@@ -60,7 +60,7 @@ Services FakeServices::services()
 
 Services FakeServices::services_with(platform::Copier& other)
 {
-    return {beeper, chooser, drives, other, boxes, *windows};
+    return {beeper, chooser, drives, other, boxes, *windows, desktop, temporary_copies};
 }
 
 KeptWindows::KeptWindows() = default;

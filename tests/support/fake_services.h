@@ -9,11 +9,13 @@
 
 #include "platform/copier.h"
 #include "platform/drive_probe.h"
+#include "transfer/temporary_copies.h"
 #include "window/services.h"
 
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 namespace korvel::test {
@@ -83,6 +85,18 @@ public:
     QStringList offered;
 };
 
+// Keeps every URL handed to the desktop and answers with `answer`.
+class RecordingDesktop final : public Desktop {
+public:
+    bool open_url(const QUrl& url) override
+    {
+        urls.append(url);
+        return answer;
+    }
+    QList<QUrl> urls;
+    bool answer = true;
+};
+
 // One set of fakes, and the services that reach them.
 // Keeps the windows that File > New opens, each counted as open for good.
 class KeptWindows final : public Windows {
@@ -112,6 +126,9 @@ public:
     RecordingCopier copier;
     ScriptedMessageBoxes boxes;
     KeptWindows kept;
+    RecordingDesktop desktop;
+    // Real copies, in a temporary folder of the test's.
+    TemporaryCopies temporary_copies;
     // Where new windows go: kept here, unless a test's registry takes them.
     Windows* windows = &kept;
 };

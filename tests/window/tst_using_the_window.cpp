@@ -345,7 +345,7 @@ void TestUsingTheWindow::header_sorts_by_each_column()
     Korvel* window = fixture.open_active(root());
     ListBox* files = window->files();
     QCOMPARE(entries(files), (QStringList{"Chapter 13.txt", "Chapter 2.txt", "record.0006"}));
-    QVERIFY(!files->isHeaderHidden());
+    QVERIFY(!files->header()->isHidden());
     QCOMPARE(files->model()->headerData(column, Qt::Horizontal).toString(),
              (QStringList{"Name", "Size", "Modified", "Name on Disc"}).at(column));
     files->set_selected(files->index_of("record.0006"), true);
@@ -453,7 +453,8 @@ void TestUsingTheWindow::the_question_answers_to_its_letters()
     QFETCH(int, modifiers);
     QFETCH(bool, consent);
     korvel::test::KeptWindows windows;
-    const korvel::SystemServices system(windows);
+    korvel::TemporaryCopies copies;
+    const korvel::SystemServices system(windows, copies);
     ModalAnswer answer{QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))};
     const bool agreed = system.services().message_boxes.ask_yes_no(nullptr, "Korvel", "Copy files to /x");
     QCOMPARE(answer.answered(), 1);
@@ -472,7 +473,8 @@ void TestUsingTheWindow::boxes_open_over_the_window_that_asked()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     korvel::test::KeptWindows windows;
-    const korvel::SystemServices system(windows);
+    korvel::TemporaryCopies copies;
+    const korvel::SystemServices system(windows, copies);
     ModalAnswer answer(QStringLiteral("Dismiss"));
     system.services().message_boxes.show_message(window, "Korvel", "Error occurred during copy");
     QCOMPARE(answer.answered(), 1);

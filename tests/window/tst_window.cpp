@@ -160,10 +160,10 @@ void TestWindow::menus_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("shortcuts");
     QTest::newRow("File") << "File"
-                          << QStringList{"&New", "&Open...", "&Go to Folder...", "New &Folder", "&Refresh", "", "&Close",
-                                         "", "&Quit"}
-                          << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+G", "Ctrl+Shift+N", "Ctrl+R", "", "Ctrl+W", "",
-                                         "Ctrl+Q"};
+                          << QStringList{"&New", "&Open...", "Open F&ile", "&Go to Folder...", "New &Folder", "&Refresh", "",
+                                         "&Close", "", "&Quit"}
+                          << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+Return", "Ctrl+G", "Ctrl+Shift+N", "Ctrl+R", "",
+                                         "Ctrl+W", "", "Ctrl+Q"};
     QTest::newRow("Edit") << "Edit"
                           << QStringList{"&Copy", "Copy &Directory", "&Paste", "", "Select &All", "&Invert Selection",
                                          "", "&Filter", "F&ind..."}
@@ -332,8 +332,11 @@ void TestWindow::lists_have_a_context_menu()
     QContextMenuEvent event(QContextMenuEvent::Mouse, entry_centre(list, 1),
                             list->viewport()->mapToGlobal(entry_centre(list, 1)));
     QApplication::sendEvent(list->viewport(), &event);
-    QCOMPARE(seen, (QStringList{"Open", "", "Copy", "Copy Directory", "Paste", "", "Select All", "Invert Selection", "",
-                                "Filter", "Find..."}));
+    // A file's Open is File > Open File; its details stay Return's, and the menu's too.
+    const QStringList own = files ? QStringList{"Open", "Details"} : QStringList{"Open"};
+    const QStringList edit{"", "Copy", "Copy Directory", "Paste", "", "Select All", "Invert Selection", "", "Filter",
+                           "Find..."};
+    QCOMPARE(seen, own + edit);
     QVERIFY(open_enabled);
     QCOMPARE(list->current_item(), 1);
     QCOMPARE(list->selected_indexes(), QList<int>{1});
@@ -433,7 +436,8 @@ void TestWindow::the_real_boxes()
     QFETCH(QStringList, buttons);
     QFETCH(bool, consent);
     korvel::test::KeptWindows windows;
-    const korvel::SystemServices system(windows);
+    korvel::TemporaryCopies copies;
+    const korvel::SystemServices system(windows, copies);
     korvel::MessageBoxes& boxes = system.services().message_boxes;
     ModalAnswer answer(press);
     const QString caption = question ? "Korvel" : "About";
