@@ -5,6 +5,7 @@
 #include "harness.h"
 
 #include <QString>
+#include <sys/types.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ struct Options {
     }
     // The disc image figures alone: entering, indexing and copying out.
     bool images_only = false;
+    // The korvel --mount figures alone.
+    bool mount_only = false;
     // The plain nested loops are quadratic: in --check they stop at the
     // smallest size, otherwise beyond 10,000 entries, where they take minutes.
     int reference_up_to() const { return check ? 1000 : 10000; }
@@ -64,6 +67,8 @@ QString make_dir(const QString& path);
 void remove_and_recreate(const QString& dir);
 std::string count_text(int n);
 
+// Starts a program found on PATH (or by its path), its output going nowhere.
+pid_t start_program(std::vector<std::string> arguments);
 // Runs a program found on PATH (or by its path) and waits for it; gives up
 // unless it exits with 0.
 void run_program(std::vector<std::string> arguments);

@@ -6,6 +6,7 @@
 //                          smaller image to enter, the quadratic yardstick at 1,000 only);
 //                          exit status 1 when a target is missed
 //   korvel_bench --images  the disc image figures alone
+//   korvel_bench --mount   the korvel --mount figures alone
 #include "disc_tree.h"
 #include "figures.h"
 
@@ -61,6 +62,10 @@ int run_benchmark(const Options& options)
         image_figures(report, work.path(), options);
         return report.all_met() ? 0 : 1;
     }
+    if (options.mount_only) {
+        mount_figure(report, work.path());
+        return report.all_met() ? 0 : 1;
+    }
     DiscTrees discs;
     for (const int n : options.listing_sizes()) {
         discs[n] = make_dir(work.path() + QStringLiteral("/disc ") + QString::number(n));
@@ -79,6 +84,8 @@ int run_benchmark(const Options& options)
     else
         restore_figure(report, work.path());
     image_figures(report, work.path(), options);
+    if (!options.check)
+        mount_figure(report, work.path());
     memory_figure(report, work.path(), discs.at(judged_listing));
 
     if (report.all_met()) {
@@ -109,8 +116,10 @@ int main(int argc, char** argv)
         options.check = true;
     } else if (arguments.size() == 2 && arguments.at(1) == u"--images") {
         options.images_only = true;
+    } else if (arguments.size() == 2 && arguments.at(1) == u"--mount") {
+        options.mount_only = true;
     } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: korvel_bench [--check | --images]\n");
+        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --mount]\n");
         return 2;
     }
     return bench::run_benchmark(options);

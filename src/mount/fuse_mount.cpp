@@ -58,6 +58,13 @@ fuse_entry_param entry_param(const MountTree::Entry& entry)
     return param;
 }
 
+void initialise(void*, fuse_conn_info* connection)
+{
+    // Every listing with its entries' attributes: a program that lists and
+    // stats (find -ls, a file manager) then asks for no entry one by one.
+    connection->want &= ~FUSE_CAP_READDIRPLUS_AUTO;
+}
+
 void lookup(fuse_req_t request, fuse_ino_t parent, const char* name)
 {
     if (const std::optional<MountTree::Entry> entry = tree_of(request).lookup(parent, name)) {
@@ -213,6 +220,7 @@ void refuse(fuse_req_t request)
 fuse_lowlevel_ops operations()
 {
     fuse_lowlevel_ops ops{};
+    ops.init = initialise;
     ops.lookup = lookup;
     ops.getattr = get_attributes;
     ops.readlink = read_link;
