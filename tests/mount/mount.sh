@@ -2,8 +2,9 @@
 # korvel --mount end to end: images written by genisoimage (-T, -R, -J) and a
 # directory show under exactly the names --restore --dry-run prints, every
 # file the same bytes, sizes and dates as the restore gives; writes fail with
-# EROFS; a damaged sector fails its read with EIO while the rest reads; eight
-# readers at once read right; fusermount3 -u and Ctrl+C in the foreground
+# EROFS; a damaged sector fails its read with EIO while the rest reads; links
+# of Rock Ridge and of a directory show as links, executables keep their x;
+# eight readers at once read right; fusermount3 -u and Ctrl+C in the foreground
 # unmount; a second mount on the same point, a bad source and a mount point
 # that is not empty are refused with exit 2, and nothing is mounted.
 # Skipped (77) where FUSE cannot be used.
@@ -90,6 +91,13 @@ mount_at rr.iso mnt-rr
 [ "$(stat -c %A mnt-rr/bin/run.sh)" = "-r-xr-xr-x" ] && [ "$(stat -c %A mnt-rr/plain.txt)" = "-r--r--r--" ] \
   || fail "modes: $(stat -c %A mnt-rr/bin/run.sh) $(stat -c %A mnt-rr/plain.txt)"
 cmp rr/bin/run.sh mnt-rr/link || fail "link does not lead to its file"
+
+# A directory's links show as links too, named after every entry a restore names.
+mkdir -p linked && printf 'target\n' > linked/file.txt && ln -s file.txt linked/alias && mkfifo linked/fifo
+mount_at linked mnt-linked
+[ "$(readlink mnt-linked/alias)" = file.txt ] && [ ! -e mnt-linked/fifo ] && cmp linked/file.txt mnt-linked/alias \
+  || fail "a directory's link or FIFO shown wrong: $(ls -l mnt-linked)"
+unmount mnt-linked
 
 # Writes of any kind fail with EROFS.
 for write in "touch mnt-rr/new" "mkdir mnt-rr/dir" "rm mnt-rr/plain.txt" "mv mnt-rr/plain.txt mnt-rr/moved" \
