@@ -33,9 +33,7 @@ QString make_dir(const QString& path)
     return path;
 }
 
-namespace {
-
-pid_t start_program(std::vector<std::string>& arguments)
+pid_t start_program(std::vector<std::string> arguments)
 {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -53,6 +51,8 @@ pid_t start_program(std::vector<std::string>& arguments)
         give_up("cannot start " + arguments.front());
     return child;
 }
+
+namespace {
 
 void check_exit(int status, const std::string& program)
 {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <sys/types.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ struct Options {
     bool images_only = false;
     // The window's own figures alone: the filter and the memory.
     bool window_only = false;
+    // The korvel --mount figures alone.
+    bool mount_only = false;
     // The plain nested loops are quadratic: in --check they stop at the
     // smallest size, otherwise beyond 10,000 entries, where they take minutes.
     int reference_up_to() const { return check ? 1000 : 10000; }
@@ -67,6 +70,8 @@ QString make_dir(const QString& path);
 void remove_and_recreate(const QString& dir);
 std::string count_text(int n);
 
+// Starts a program found on PATH (or by its path), its output going nowhere.
+pid_t start_program(std::vector<std::string> arguments);
 // Runs a program found on PATH (or by its path) and waits for it; gives up
 // unless it exits with 0.
 void run_program(std::vector<std::string> arguments);

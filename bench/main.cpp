@@ -7,6 +7,7 @@
 //                          exit status 1 when a target is missed
 //   korvel_bench --images  the disc image figures alone
 //   korvel_bench --window  the window's own figures alone: the filter as it is typed, and memory
+//   korvel_bench --mount   the korvel --mount figures alone
 #include "disc_tree.h"
 #include "figures.h"
 
@@ -69,6 +70,10 @@ int run_benchmark(const Options& options)
         memory_figure(report, work.path(), judged.at(judged_listing));
         return report.all_met() ? 0 : 1;
     }
+    if (options.mount_only) {
+        mount_figure(report, work.path());
+        return report.all_met() ? 0 : 1;
+    }
     DiscTrees discs;
     for (const int n : options.listing_sizes()) {
         discs[n] = make_dir(work.path() + QStringLiteral("/disc ") + QString::number(n));
@@ -88,6 +93,8 @@ int run_benchmark(const Options& options)
     else
         restore_figure(report, work.path());
     image_figures(report, work.path(), options);
+    if (!options.check)
+        mount_figure(report, work.path());
     memory_figure(report, work.path(), discs.at(judged_listing));
 
     if (report.all_met()) {
@@ -120,8 +127,10 @@ int main(int argc, char** argv)
         options.images_only = true;
     } else if (arguments.size() == 2 && arguments.at(1) == u"--window") {
         options.window_only = true;
+    } else if (arguments.size() == 2 && arguments.at(1) == u"--mount") {
+        options.mount_only = true;
     } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window]\n");
+        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window | --mount]\n");
         return 2;
     }
     return bench::run_benchmark(options);

@@ -52,6 +52,36 @@ Mehr dazu mit 'korvel --help'.
       <source>--dry-run goes with --restore.</source>
       <translation>--dry-run gehört zu --restore.</translation>
     </message>
+    <message>
+      <source>Mounts SOURCE read only at the empty directory MOUNTPOINT under the long names --restore gives (Linux, through FUSE); fusermount3 -u MOUNTPOINT unmounts it.</source>
+      <translation>Hängt SOURCE schreibgeschützt am leeren Verzeichnis MOUNTPOINT unter den langen Namen ein, die --restore vergibt (Linux, über FUSE); fusermount3 -u MOUNTPOINT hängt es wieder aus.</translation>
+    </message>
+    <message>
+      <source>With --mount: stays in the foreground until unmounted; Ctrl+C unmounts.</source>
+      <translation>Mit --mount: bleibt bis zum Aushängen im Vordergrund; Strg+C hängt aus.</translation>
+    </message>
+    <message>
+      <source>With --mount: the empty directory to show SOURCE at.</source>
+      <translation>Mit --mount: das leere Verzeichnis, an dem SOURCE erscheint.</translation>
+    </message>
+    <message>
+      <source>--mount takes two paths, SOURCE and MOUNTPOINT.</source>
+      <translation>--mount braucht zwei Pfade, SOURCE und MOUNTPOINT.</translation>
+    </message>
+    <message>
+      <source>--mount goes with neither --restore nor --dry-run.</source>
+      <translation>--mount gehört weder zu --restore noch zu --dry-run.</translation>
+    </message>
+    <message>
+      <source>--foreground goes with --mount.</source>
+      <translation>--foreground gehört zu --mount.</translation>
+    </message>
+    <message>
+      <source>korvel: --mount is not available on Windows.
+</source>
+      <translation>korvel: --mount gibt es unter Windows nicht.
+</translation>
+    </message>
 </context>
   <context>
     <name>CopyFailure</name>
@@ -215,6 +245,60 @@ Mehr dazu mit 'korvel --help'.
 </translation>
     </message>
 </context>
+<context>
+    <name>MountTree</name>
+    <message>
+      <source>%1: not a directory</source>
+      <translation>%1: kein Verzeichnis</translation>
+    </message>
+  </context>
+  <context>
+    <name>FuseMount</name>
+    <message>
+      <source>%1: a mount there has ended; unmount it with fusermount3 -u</source>
+      <translation>%1: eine Einhängung dort ist beendet; mit fusermount3 -u aushängen</translation>
+    </message>
+    <message>
+      <source>%1: no such directory</source>
+      <translation>%1: kein solches Verzeichnis</translation>
+    </message>
+    <message>
+      <source>%1: not a directory</source>
+      <translation>%1: kein Verzeichnis</translation>
+    </message>
+    <message>
+      <source>%1: something is mounted there already</source>
+      <translation>%1: dort ist schon etwas eingehängt</translation>
+    </message>
+    <message>
+      <source>%1: not an empty directory</source>
+      <translation>%1: kein leeres Verzeichnis</translation>
+    </message>
+    <message>
+      <source>FUSE is not available on this system (no /dev/fuse): install fuse3 and load the fuse module</source>
+      <translation>FUSE gibt es auf diesem System nicht (kein /dev/fuse): fuse3 installieren und das Modul fuse laden</translation>
+    </message>
+    <message>
+      <source>FUSE is not available on this system (no fusermount3): install fuse3</source>
+      <translation>FUSE gibt es auf diesem System nicht (kein fusermount3): fuse3 installieren</translation>
+    </message>
+    <message>
+      <source>%1: lies inside the source %2</source>
+      <translation>%1: liegt innerhalb der Quelle %2</translation>
+    </message>
+    <message>
+      <source>FUSE could not be set up</source>
+      <translation>FUSE konnte nicht eingerichtet werden</translation>
+    </message>
+    <message>
+      <source>%1: could not be mounted</source>
+      <translation>%1: konnte nicht eingehängt werden</translation>
+    </message>
+    <message>
+      <source>could not go into the background</source>
+      <translation>konnte nicht in den Hintergrund gehen</translation>
+    </message>
+  </context>
 <context>
     <name>DirectorySource</name>
     <message>

@@ -25,10 +25,19 @@ CommandLine read_command_line(const QStringList& arguments)
     const QCommandLineOption dry_run(
         QStringLiteral("dry-run"),
         QCoreApplication::translate("CommandLine", "With --restore: prints where each entry would go, writing nothing."));
+    const QCommandLineOption mount(
+        QStringLiteral("mount"),
+        QCoreApplication::translate("CommandLine", "Mounts SOURCE read only at the empty directory MOUNTPOINT under the long names "
+                                                   "--restore gives (Linux, through FUSE); fusermount3 -u MOUNTPOINT unmounts it."));
+    const QCommandLineOption foreground(
+        QStringLiteral("foreground"),
+        QCoreApplication::translate("CommandLine", "With --mount: stays in the foreground until unmounted; Ctrl+C unmounts."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(restore);
     parser.addOption(dry_run);
+    parser.addOption(mount);
+    parser.addOption(foreground);
     parser.addPositionalArgument(QStringLiteral("path"),
                                  QCoreApplication::translate("CommandLine", "The directory to show, a disc image (.iso, .bin, .img) or a directory inside one "
                                                              "(disc.iso/DOCS), or a file to show the directory of."),
@@ -36,6 +45,9 @@ CommandLine read_command_line(const QStringList& arguments)
     parser.addPositionalArgument(QStringLiteral("SOURCE DEST"),
                                  QCoreApplication::translate("CommandLine", "With --restore: the tree to restore and where to."),
                                  QStringLiteral("| --restore [--dry-run] SOURCE DEST"));
+    parser.addPositionalArgument(QStringLiteral("MOUNTPOINT"),
+                                 QCoreApplication::translate("CommandLine", "With --mount: the empty directory to show SOURCE at."),
+                                 QStringLiteral("| --mount [--foreground] SOURCE MOUNTPOINT"));
     const bool parsed = parser.parse(arguments);
     const QStringList positional = parser.positionalArguments();
     const auto bad = [](const QString& error) {
@@ -53,6 +65,20 @@ CommandLine read_command_line(const QStringList& arguments)
     } else if (parser.isSet(version)) {
         line.action = CommandLine::Action::print_version;
         line.text = QStringLiteral("Korvel ") + QString::fromUtf16(program_version) + u'\n';
+    } else if (parser.isSet(mount)) {
+        line.without_window = true;
+        if (!parsed || positional.size() != 2 || parser.isSet(restore) || parser.isSet(dry_run)) {
+            line.action = CommandLine::Action::bad_arguments;
+            line.text = bad(!parsed                   ? parser.errorText()
+                            : positional.size() != 2 ? QCoreApplication::translate("CommandLine", "--mount takes two paths, SOURCE and MOUNTPOINT.")
+                                                     : QCoreApplication::translate("CommandLine", "--mount goes with neither --restore nor --dry-run."))
+                            .text;
+            return line;
+        }
+        line.action = CommandLine::Action::mount;
+        line.path = positional.at(0);
+        line.destination = positional.at(1);
+        line.foreground = parser.isSet(foreground);
     } else if (parser.isSet(restore)) {
         // Answered before the toolkit is there, so its options are not taken.
         line.without_window = true;
@@ -70,6 +96,9 @@ CommandLine read_command_line(const QStringList& arguments)
         line = bad(parser.errorText());
     } else if (parser.isSet(dry_run)) {
         line = bad(QCoreApplication::translate("CommandLine", "--dry-run goes with --restore."));
+        line.without_window = true;
+    } else if (parser.isSet(foreground)) {
+        line = bad(QCoreApplication::translate("CommandLine", "--foreground goes with --mount."));
         line.without_window = true;
     } else if (!positional.isEmpty()) {
         line.path = positional.constFirst();

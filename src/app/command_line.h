@@ -8,15 +8,17 @@
 namespace korvel {
 
 struct CommandLine {
-    enum class Action { show_window, print_help, print_version, bad_arguments, restore };
+    enum class Action { show_window, print_help, print_version, bad_arguments, restore, mount };
     Action action = Action::show_window;
     // The first path argument; null when none was given. Later ones are ignored.
     // For restore, the tree to restore.
     QString path;
     // For restore: where to, and whether only to print what would go where.
+    // For mount: the mount point, and whether to stay in the foreground.
     QString destination;
     bool dry_run = false;
-    // Asked for --restore, with good arguments or bad: no window either way.
+    bool foreground = false;
+    // Asked for --restore or --mount, with good arguments or bad: no window either way.
     bool without_window = false;
     // What to print for print_help, print_version and bad_arguments.
     QString text;
@@ -36,7 +38,7 @@ QStringList without_toolkit_options(const QStringList& arguments);
 // Whether the line asks only for --help or --version.
 bool asks_only_to_print(const CommandLine& line);
 
-// Whether the line asks for work without a window (--restore).
+// Whether the line asks for work without a window (--restore, --mount).
 bool runs_without_window(const CommandLine& line);
 
 // Prints the line's text, on stderr for bad arguments; the exit status.

@@ -3,6 +3,9 @@
 #include "transfer/restore.h"
 #include "translation.h"
 #include "window_main.h"
+#ifdef KORVEL_MOUNT
+#include "mount/fuse_mount.h"
+#endif
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -30,7 +33,7 @@ int main(int argc, char** argv)
 {
     // A paste past the file-size limit fails with a message, not with every window gone.
     korvel::platform::ignore_file_size_signal();
-    // --help, --version, bad arguments and --restore are answered before the
+    // --help, --version, bad arguments, --restore and --mount are answered before the
     // toolkit looks for a display.
     {
         const QCoreApplication arguments_only(argc, argv);
@@ -39,6 +42,17 @@ int main(int argc, char** argv)
             korvel::read_command_line(korvel::without_toolkit_options(QCoreApplication::arguments()));
         if (korvel::asks_only_to_print(line) || line.action == korvel::CommandLine::Action::bad_arguments)
             return korvel::print_answer(line);
+        if (line.action == korvel::CommandLine::Action::mount) {
+#ifdef KORVEL_MOUNT
+            return korvel::FuseMount::run({line.path, line.destination, line.foreground}, stderr);
+#else
+            std::fputs(QCoreApplication::translate("CommandLine", "korvel: --mount is not available on Windows.\n")
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            return 2;
+#endif
+        }
         if (korvel::runs_without_window(line))
             return korvel::Restore::run({line.path, line.destination, line.dry_run}, korvel::platform::system_copier(),
                                         {stdout, stderr, error_stream_is_terminal()});

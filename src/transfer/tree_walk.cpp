@@ -72,46 +72,16 @@ private:
     // gives back those, in order.
     QList<SubDirectory> read(const QString& dir)
     {
-        const std::optional<TransTable> table = source_.table(dir, encoding_);
-        const NameIndex iso_index = table ? NameIndex(table->iso_names, table->kinds) : NameIndex();
-        // Which entry is the table's own is known only once the directory is
-        // read: the entries wait until then, its sub-directories and the rest
-        // apart, as a window lists them.
-        std::optional<TableFileEntry> table_directory;
-        std::optional<TableFileEntry> table_file;
-        if (table) {
-            table_directory.emplace(EntryKind::directory, table->kinds, table->long_names.size(), table->file_name);
-            table_file.emplace(EntryKind::file, table->kinds, table->long_names.size(), table->file_name);
-        }
         QList<SubDirectory> sub_directories;
-        struct Other {
-            QString name;
-            QString long_name;
-            EntryKind kind;
-        };
-        QList<Other> others;
-        const bool read = source_.read_entries(dir, [&](QString name, EntryKind kind) {
-            const bool directory = kind == EntryKind::directory;
-            const qsizetype match = table ? iso_index.find(name, directory ? EntryKind::directory : EntryKind::file) : -1;
-            if (table)
-                (directory ? table_directory : table_file)->see(directory ? sub_directories.size() : others.size(), name, match);
-            QString long_name = match >= 0 ? table->long_names.at(match) : name;
-            if (directory)
-                sub_directories.append({sub_directory_path(dir, name), std::move(long_name)});
-            else
-                others.append({std::move(name), std::move(long_name), kind});
-        });
-        if (table_directory && table_directory->row() >= 0)
-            sub_directories.removeAt(table_directory->row());
-        const qsizetype table_row = table_file ? table_file->row() : -1;
-        for (qsizetype row = 0; row < others.size(); ++row) {
-            if (row == table_row)
-                continue;
-            Other& other = others[row];
-            path_.append(std::move(other.long_name));
-            take_({entry_path(dir, other.name), path_, other.kind});
+        const bool read = read_translated_directory(source_, encoding_, dir, [&](DirectoryEntry entry) {
+            if (entry.kind == EntryKind::directory) {
+                sub_directories.append({std::move(entry.source), std::move(entry.long_name)});
+                return;
+            }
+            path_.append(std::move(entry.long_name));
+            take_({std::move(entry.source), path_, entry.kind});
             path_.removeLast();
-        }
+        });
         if (!read)
             take_({dir, path_, EntryKind::unreadable});
         return sub_directories;
@@ -127,6 +97,52 @@ private:
 };
 
 } // namespace
+
+bool read_translated_directory(const DirectorySource& source, TableEncoding encoding, const QString& dir,
+                               const std::function<void(DirectoryEntry)>& take)
+{
+    const std::optional<TransTable> table = source.table(dir, encoding);
+    const NameIndex iso_index = table ? NameIndex(table->iso_names, table->kinds) : NameIndex();
+    // Which entry is the table's own is known only once the directory is
+    // read: the entries wait until then, its sub-directories and the rest
+    // apart, as a window lists them.
+    std::optional<TableFileEntry> table_directory;
+    std::optional<TableFileEntry> table_file;
+    if (table) {
+        table_directory.emplace(EntryKind::directory, table->kinds, table->long_names.size(), table->file_name);
+        table_file.emplace(EntryKind::file, table->kinds, table->long_names.size(), table->file_name);
+    }
+    QList<DirectoryEntry> sub_directories;
+    struct Other {
+        QString name;
+        QString long_name;
+        EntryKind kind;
+    };
+    QList<Other> others;
+    const bool read = source.read_entries(dir, [&](QString name, EntryKind kind) {
+        const bool directory = kind == EntryKind::directory;
+        const qsizetype match = table ? iso_index.find(name, directory ? EntryKind::directory : EntryKind::file) : -1;
+        if (table)
+            (directory ? table_directory : table_file)->see(directory ? sub_directories.size() : others.size(), name, match);
+        QString long_name = match >= 0 ? table->long_names.at(match) : name;
+        if (directory)
+            sub_directories.append({sub_directory_path(dir, name), std::move(long_name), EntryKind::directory});
+        else
+            others.append({std::move(name), std::move(long_name), kind});
+    });
+    if (table_directory && table_directory->row() >= 0)
+        sub_directories.removeAt(table_directory->row());
+    const qsizetype table_row = table_file ? table_file->row() : -1;
+    for (qsizetype row = 0; row < others.size(); ++row) {
+        if (row == table_row)
+            continue;
+        Other& other = others[row];
+        take({entry_path(dir, other.name), std::move(other.long_name), other.kind});
+    }
+    for (DirectoryEntry& sub : sub_directories)
+        take(std::move(sub));
+    return read;
+}
 
 void walk_tree(const DirectorySource& source, TableEncoding encoding, const QString& dir, const QString& root_name,
                const std::function<void(const TreeEntry&)>& take, const std::function<bool()>& stopped)

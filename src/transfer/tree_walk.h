@@ -11,6 +11,21 @@
 
 namespace korvel {
 
+// One entry of a directory under its long name: source is its path there.
+struct DirectoryEntry {
+    QString source;
+    QString long_name;
+    EntryKind kind = EntryKind::file;
+};
+
+// One directory's entries as the walk takes them: each under the long name
+// its table gives it, the table's own file left out, every entry other than a
+// sub-directory first, then the sub-directories, each group in code point
+// order of the on-disc names. False when the directory could not be read
+// (what could be read is handed over all the same).
+bool read_translated_directory(const DirectorySource& source, TableEncoding encoding, const QString& dir,
+                               const std::function<void(DirectoryEntry)>& take);
+
 // Hands over the directory dir under root_name, then, depth first, what lies
 // below it: in each directory its entries other than sub-directories, then
 // each sub-directory with its contents, in code point order of the on-disc

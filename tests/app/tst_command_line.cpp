@@ -15,6 +15,8 @@ private Q_SLOTS:
     void version_names_the_version();
     void restore_data();
     void restore();
+    void mount_data();
+    void mount();
     void toolkit_options_are_left_to_the_toolkit_data();
     void toolkit_options_are_left_to_the_toolkit();
 };
@@ -68,6 +70,8 @@ void TestCommandLine::help_names_the_path_argument()
     QVERIFY(line.text.contains("--version"));
     QVERIFY(line.text.contains("--restore"));
     QVERIFY(line.text.contains("--dry-run"));
+    QVERIFY(line.text.contains("--mount [--foreground] SOURCE MOUNTPOINT"));
+    QVERIFY(line.text.contains("fusermount3 -u MOUNTPOINT"));
     QVERIFY(!line.text.contains("--help-all"));
 }
 
@@ -118,6 +122,36 @@ void TestCommandLine::restore()
     QCOMPARE(line.path, source);
     QCOMPARE(line.destination, destination);
     QCOMPARE(line.dry_run, dry_run);
+}
+
+void TestCommandLine::mount_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<bool>("foreground");
+    QTest::newRow("source and mount point") << QStringList{"korvel", "--mount", "disc.iso", "cd"} << true << false;
+    QTest::newRow("foreground") << QStringList{"korvel", "--mount", "--foreground", "disc.iso", "cd"} << true << true;
+    QTest::newRow("one path") << QStringList{"korvel", "--mount", "disc.iso"} << false << false;
+    QTest::newRow("with --restore") << QStringList{"korvel", "--mount", "--restore", "disc.iso", "cd"} << false << false;
+    QTest::newRow("with --dry-run") << QStringList{"korvel", "--mount", "--dry-run", "disc.iso", "cd"} << false << false;
+    QTest::newRow("foreground alone") << QStringList{"korvel", "--foreground", "disc.iso", "cd"} << false << false;
+}
+
+void TestCommandLine::mount()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, good);
+    QFETCH(bool, foreground);
+    const CommandLine line = korvel::read_command_line(arguments);
+    QVERIFY(korvel::runs_without_window(line));
+    QCOMPARE(line.action, good ? CommandLine::Action::mount : CommandLine::Action::bad_arguments);
+    if (!good) {
+        QVERIFY(line.text.contains("korvel --help"));
+        return;
+    }
+    QCOMPARE(line.path, QStringLiteral("disc.iso"));
+    QCOMPARE(line.destination, QStringLiteral("cd"));
+    QCOMPARE(line.foreground, foreground);
 }
 
 void TestCommandLine::toolkit_options_are_left_to_the_toolkit_data()

@@ -1,0 +1,375 @@
+#include "fuse_mount.h"
+
+#include "browse/paths.h"
+#include "mount_tree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <fuse_lowlevel.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// The low-level API: the kernel names every entry by the number lookup gave
+// it, which is a node of the tree, so no call walks a path, and a directory
+// is named and sorted once, when it is first looked into. The high-level API
+// would hand every call a whole path to resolve again, and readdir with it.
+// Callbacks run on libfuse's worker threads; all they share is the tree,
+// which guards itself, and each open file, which only reads.
+
+namespace korvel {
+namespace {
+
+// The source cannot change while mounted: the kernel may keep what it was told.
+constexpr double cache_seconds = 86400.0;
+
+MountTree& tree_of(fuse_req_t request)
+{
+    return *static_cast<MountTree*>(fuse_req_userdata(request));
+}
+
+struct stat status_of(fuse_ino_t ino, const MountAttributes& attributes)
+{
+    struct stat status {};
+    status.st_ino = ino;
+    status.st_mode = attributes.mode;
+    status.st_nlink = S_ISDIR(attributes.mode) ? 2 : 1;
+    status.st_uid = ::getuid();
+    status.st_gid = ::getgid();
+    status.st_size = static_cast<off_t>(attributes.size);
+    status.st_blksize = 2048;
+    status.st_blocks = static_cast<blkcnt_t>((attributes.size + 511) / 512);
+    status.st_mtim.tv_sec = attributes.modified;
+    status.st_atim = status.st_mtim;
+    status.st_ctim = status.st_mtim;
+    return status;
+}
+
+fuse_entry_param entry_param(const MountTree::Entry& entry)
+{
+    fuse_entry_param param{};
+    param.ino = entry.ino;
+    param.attr = status_of(entry.ino, entry.attributes);
+    param.attr_timeout = cache_seconds;
+    param.entry_timeout = cache_seconds;
+    return param;
+}
+
+void initialise(void*, fuse_conn_info* connection)
+{
+    // Every listing with its entries' attributes: a program that lists and
+    // stats (find -ls, a file manager) then asks for no entry one by one.
+    connection->want &= ~FUSE_CAP_READDIRPLUS_AUTO;
+}
+
+void lookup(fuse_req_t request, fuse_ino_t parent, const char* name)
+{
+    if (const std::optional<MountTree::Entry> entry = tree_of(request).lookup(parent, name)) {
+        const fuse_entry_param param = entry_param(*entry);
+        fuse_reply_entry(request, &param);
+        return;
+    }
+    // A name that is not there is cached as such too.
+    fuse_entry_param missing{};
+    missing.entry_timeout = cache_seconds;
+    fuse_reply_entry(request, &missing);
+}
+
+void get_attributes(fuse_req_t request, fuse_ino_t ino, fuse_file_info*)
+{
+    if (const std::optional<MountAttributes> attributes = tree_of(request).attributes(ino)) {
+        const struct stat status = status_of(ino, *attributes);
+        fuse_reply_attr(request, &status, cache_seconds);
+        return;
+    }
+    fuse_reply_err(request, ENOENT);
+}
+
+void read_link(fuse_req_t request, fuse_ino_t ino)
+{
+    if (const std::optional<std::string> target = tree_of(request).link_target(ino)) {
+        fuse_reply_readlink(request, target->c_str());
+        return;
+    }
+    fuse_reply_err(request, EINVAL);
+}
+
+// Entries 0 and 1 are "." and "..", the directory's own from 2 on; each
+// entry's offset is the next one's number.
+void read_directory(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, bool plus)
+{
+    MountTree& tree = tree_of(request);
+    std::vector<char> buffer(size);
+    std::size_t used = 0;
+    const auto add = [&](const char* name, const MountTree::Entry& entry, off_t next) {
+        char* at = buffer.data() + used;
+        const std::size_t room = buffer.size() - used;
+        std::size_t needed = 0;
+        if (plus) {
+            const fuse_entry_param param = entry_param(entry);
+            needed = fuse_add_direntry_plus(request, at, room, name, &param, next);
+        } else {
+            const struct stat status = status_of(entry.ino, entry.attributes);
+            needed = fuse_add_direntry(request, at, room, name, &status, next);
+        }
+        if (needed > room)
+            return false;
+        used += needed;
+        return true;
+    };
+    const std::optional<MountAttributes> own = tree.attributes(ino);
+    if (!own) {
+        fuse_reply_err(request, ENOENT);
+        return;
+    }
+    if (offset < 1 && !add(".", {ino, *own}, 1)) {
+        fuse_reply_buf(request, buffer.data(), used);
+        return;
+    }
+    // ".." leads out of the mount at its root; the kernel resolves it itself.
+    if (offset < 2 && !add("..", {ino, *own}, 2)) {
+        fuse_reply_buf(request, buffer.data(), used);
+        return;
+    }
+    off_t next = std::max<off_t>(offset, 2);
+    const bool directory = tree.list(ino, static_cast<std::size_t>(next - 2),
+                                     [&](std::string_view name, const MountTree::Entry& entry) {
+                                         const std::string terminated(name);
+                                         if (!add(terminated.c_str(), entry, next + 1))
+                                             return false;
+                                         ++next;
+                                         return true;
+                                     });
+    if (!directory) {
+        fuse_reply_err(request, ENOTDIR);
+        return;
+    }
+    fuse_reply_buf(request, buffer.data(), used);
+}
+
+void read_directory_names(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fuse_file_info*)
+{
+    read_directory(request, ino, size, offset, false);
+}
+
+void read_directory_plus(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fuse_file_info*)
+{
+    read_directory(request, ino, size, offset, true);
+}
+
+void open_file(fuse_req_t request, fuse_ino_t ino, fuse_file_info* info)
+{
+    if ((info->flags & O_ACCMODE) != O_RDONLY || (info->flags & O_TRUNC) != 0) {
+        fuse_reply_err(request, EROFS);
+        return;
+    }
+    int error = 0;
+    std::unique_ptr<OpenFile> file = tree_of(request).open_file(ino, error);
+    if (!file) {
+        fuse_reply_err(request, error);
+        return;
+    }
+    info->keep_cache = 1;
+    info->fh = reinterpret_cast<std::uint64_t>(file.get());
+    if (fuse_reply_open(request, info) == 0)
+        static_cast<void>(file.release()); // release_file() takes it back
+}
+
+void read_file(fuse_req_t request, fuse_ino_t, size_t size, off_t offset, fuse_file_info* info)
+{
+    const auto* file = reinterpret_cast<const OpenFile*>(info->fh);
+    // One buffer a worker thread, as large as the largest read it was asked for.
+    thread_local std::vector<std::byte> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    const OpenFile::Read read = file->read(static_cast<std::uint64_t>(std::max<off_t>(offset, 0)),
+                                           std::span(buffer.data(), size));
+    if (read.error != 0) {
+        fuse_reply_err(request, read.error);
+        return;
+    }
+    fuse_reply_buf(request, reinterpret_cast<const char*>(buffer.data()), read.size);
+}
+
+void release_file(fuse_req_t request, fuse_ino_t, fuse_file_info* info)
+{
+    std::unique_ptr<OpenFile> file(reinterpret_cast<OpenFile*>(info->fh));
+    fuse_reply_err(request, 0);
+}
+
+void file_system_status(fuse_req_t request, fuse_ino_t)
+{
+    struct statvfs status {};
+    status.f_bsize = 2048;
+    status.f_frsize = 2048;
+    status.f_namemax = 1024;
+    status.f_flag = ST_RDONLY;
+    fuse_reply_statfs(request, &status);
+}
+
+// The mount is read only, so the kernel refuses writes itself; these answer
+// the same should a request come through all the same.
+void refuse(fuse_req_t request)
+{
+    fuse_reply_err(request, EROFS);
+}
+
+fuse_lowlevel_ops operations()
+{
+    fuse_lowlevel_ops ops{};
+    ops.init = initialise;
+    ops.lookup = lookup;
+    ops.getattr = get_attributes;
+    ops.readlink = read_link;
+    ops.readdir = read_directory_names;
+    ops.readdirplus = read_directory_plus;
+    ops.open = open_file;
+    ops.read = read_file;
+    ops.release = release_file;
+    ops.statfs = file_system_status;
+    ops.setattr = [](fuse_req_t request, fuse_ino_t, struct stat*, int, fuse_file_info*) { refuse(request); };
+    ops.mknod = [](fuse_req_t request, fuse_ino_t, const char*, mode_t, dev_t) { refuse(request); };
+    ops.mkdir = [](fuse_req_t request, fuse_ino_t, const char*, mode_t) { refuse(request); };
+    ops.unlink = [](fuse_req_t request, fuse_ino_t, const char*) { refuse(request); };
+    ops.rmdir = [](fuse_req_t request, fuse_ino_t, const char*) { refuse(request); };
+    ops.symlink = [](fuse_req_t request, const char*, fuse_ino_t, const char*) { refuse(request); };
+    ops.rename = [](fuse_req_t request, fuse_ino_t, const char*, fuse_ino_t, const char*, unsigned) { refuse(request); };
+    ops.link = [](fuse_req_t request, fuse_ino_t, fuse_ino_t, const char*) { refuse(request); };
+    ops.write = [](fuse_req_t request, fuse_ino_t, const char*, size_t, off_t, fuse_file_info*) { refuse(request); };
+    ops.create = [](fuse_req_t request, fuse_ino_t, const char*, mode_t, fuse_file_info*) { refuse(request); };
+    return ops;
+}
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Why nothing may be mounted at mount_point; empty when something may.
+QString mount_point_problem(const QString& mount_point, const QString& given)
+{
+    struct stat own {};
+    if (::stat(QFile::encodeName(mount_point).constData(), &own) != 0) {
+        if (errno == ENOTCONN)
+            return FuseMount::tr("%1: a mount there has ended; unmount it with fusermount3 -u").arg(given);
+        return FuseMount::tr("%1: no such directory").arg(given);
+    }
+    if (!S_ISDIR(own.st_mode))
+        return FuseMount::tr("%1: not a directory").arg(given);
+    struct stat parent {};
+    if (!is_root_path(mount_point)
+        && ::stat(QFile::encodeName(clean_path(mount_point + QStringLiteral("/.."))).constData(), &parent) == 0
+        && parent.st_dev != own.st_dev)
+        return FuseMount::tr("%1: something is mounted there already").arg(given);
+    if (!QDir(mount_point).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return FuseMount::tr("%1: not an empty directory").arg(given);
+    return QString();
+}
+
+// Why FUSE cannot be used here; empty when it can.
+QString fuse_problem()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+        return FuseMount::tr("FUSE is not available on this system (no /dev/fuse): install fuse3 and load the fuse module");
+    if (::geteuid() != 0 && QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty())
+        return FuseMount::tr("FUSE is not available on this system (no fusermount3): install fuse3");
+    return QString();
+}
+
+struct SessionEnd {
+    void operator()(fuse_session* session) const { fuse_session_destroy(session); }
+};
+using Session = std::unique_ptr<fuse_session, SessionEnd>;
+
+// Signals that end the session (Ctrl+C, SIGTERM, SIGHUP) while it is set up.
+class SignalHandlers {
+public:
+    explicit SignalHandlers(fuse_session* session)
+        : session_(session)
+        , set_(fuse_set_signal_handlers(session) == 0)
+    {
+    }
+    ~SignalHandlers()
+    {
+        if (set_)
+            fuse_remove_signal_handlers(session_);
+    }
+    SignalHandlers(const SignalHandlers&) = delete;
+    SignalHandlers& operator=(const SignalHandlers&) = delete;
+    bool set() const { return set_; }
+
+private:
+    fuse_session* session_;
+    bool set_;
+};
+
+class Mounted {
+public:
+    explicit Mounted(fuse_session* session)
+        : session_(session)
+    {
+    }
+    ~Mounted() { fuse_session_unmount(session_); }
+    Mounted(const Mounted&) = delete;
+    Mounted& operator=(const Mounted&) = delete;
+
+private:
+    fuse_session* session_;
+};
+
+} // namespace
+
+int FuseMount::run(const MountRequest& request, std::FILE* err)
+{
+    const QString source = absolute_path(request.source, QDir::currentPath());
+    const QString mount_point = absolute_path(request.mount_point, QDir::currentPath());
+    const auto fail = [err](const QString& message) {
+        print(err, QStringLiteral("korvel: %1\n").arg(message));
+        return 2;
+    };
+    if (const QString problem = mount_point_problem(mount_point, request.mount_point); !problem.isEmpty())
+        return fail(problem);
+    // Looking into the mount point from within the source would ask this very
+    // process while it answers: refused instead of hanging.
+    const QString real_source = QFileInfo(source).canonicalFilePath();
+    const QString real_mount_point = QFileInfo(mount_point).canonicalFilePath();
+    if (!real_source.isEmpty()
+        && (real_mount_point == real_source || real_mount_point.startsWith(real_source + u'/') || real_source == u"/"))
+        return fail(tr("%1: lies inside the source %2").arg(request.mount_point, request.source));
+    if (const QString problem = fuse_problem(); !problem.isEmpty())
+        return fail(problem);
+
+    MountTree::Opening opening = MountTree::open(source);
+    if (!opening.tree)
+        return fail(opening.error);
+    if (!opening.warning.isEmpty())
+        print(err, QStringLiteral("korvel: %1\n").arg(opening.warning));
+
+    // Read only, checked by the kernel against the modes the tree gives.
+    const char* arguments[] = {"korvel", "-o", "ro,default_permissions,fsname=korvel,subtype=korvel"};
+    fuse_args args = FUSE_ARGS_INIT(3, const_cast<char**>(arguments));
+    const fuse_lowlevel_ops ops = operations();
+    const Session session(fuse_session_new(&args, &ops, sizeof ops, opening.tree.get()));
+    if (!session)
+        return fail(tr("FUSE could not be set up"));
+    const SignalHandlers signals(session.get());
+    if (!signals.set())
+        return fail(tr("FUSE could not be set up"));
+    if (fuse_session_mount(session.get(), QFile::encodeName(mount_point).constData()) != 0)
+        return fail(tr("%1: could not be mounted").arg(request.mount_point));
+    const Mounted mounted(session.get());
+    std::fflush(err);
+    // In the background the caller returns here, the mount in place.
+    if (fuse_daemonize(request.foreground ? 1 : 0) != 0)
+        return fail(tr("could not go into the background"));
+    fuse_loop_config config{};
+    config.clone_fd = 0;
+    config.max_idle_threads = 10;
+    // Ended by a signal, the loop answers its number; by an unmount, 0.
+    return fuse_session_loop_mt(session.get(), &config) < 0 ? 1 : 0;
+}
+
+} // namespace korvel

@@ -1,0 +1,287 @@
+#include "mount_tree.h"
+
+#include "browse/paths.h"
+#include "transfer/tree_walk.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace korvel {
+namespace {
+
+constexpr std::uint32_t directory_mode = S_IFDIR | 0555;
+constexpr std::uint32_t link_mode = S_IFLNK | 0777;
+
+std::uint32_t file_mode(std::uint32_t source_mode)
+{
+    return S_IFREG | 0444 | (source_mode & 0111);
+}
+
+std::string native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+OpenFile::OpenFile(std::shared_ptr<const ImageIndex> index, ImageIndex::Node node)
+    : index_(std::move(index))
+    , node_(node)
+{
+}
+
+OpenFile::OpenFile(int fd)
+    : fd_(fd)
+{
+}
+
+OpenFile::~OpenFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+OpenFile::Read OpenFile::read(std::uint64_t offset, std::span<std::byte> out) const
+{
+    if (index_) {
+        const disc::ReadResult result = index_->disc().read(node_, offset, out);
+        // Part of a read is no answer: the kernel would take a short read as
+        // the end of the file and show zeros where the damage is.
+        if (!result.error.empty())
+            return {0, EIO};
+        return {result.size, 0};
+    }
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {0, errno};
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return {done, 0};
+}
+
+MountTree::Opening MountTree::open(const QString& source, TableEncoding encoding)
+{
+    const SourceChoice reading = source_for(source, nullptr);
+    if (!reading.source)
+        return {nullptr, reading.error, QString()};
+    if (!reading.source->is_directory(source))
+        return {nullptr, tr("%1: not a directory").arg(source), QString()};
+    auto tree = std::make_unique<MountTree>(Key{}, reading.source, encoding);
+    std::optional<Node> root_node = tree->described(source, EntryKind::directory);
+    if (!root_node)
+        return {nullptr, tr("%1: not a directory").arg(source), QString()};
+    // The restore's first name is its destination itself, named as the source.
+    root_node->long_path = {QFileInfo(source).fileName()};
+    tree->names_.place({source, root_node->long_path, EntryKind::directory});
+    tree->nodes_.push_back(std::move(*root_node));
+    return {std::move(tree), QString(), reading.error};
+}
+
+// Named as a restore on this system names them: a mount holds any name a
+// Linux file system holds.
+MountTree::MountTree(Key, std::shared_ptr<const DirectorySource> source, TableEncoding encoding)
+    : source_(std::move(source))
+    , encoding_(encoding)
+    , names_(QStringLiteral("/"), FileSystemNames{}, true)
+{
+}
+
+bool MountTree::described_from_disc(const ImageIndex& index, ImageIndex::Node id, Node& node)
+{
+    const disc::EntryInfo info = index.disc().entry(id);
+    node.disc_node = id;
+    node.attributes.modified = index.modified(id);
+    switch (info.kind) {
+    case disc::EntryKind::directory:
+        node.attributes.mode = directory_mode;
+        return true;
+    case disc::EntryKind::file:
+        node.attributes.mode = file_mode(info.mode.value_or(0));
+        node.attributes.size = info.size;
+        return true;
+    case disc::EntryKind::symlink:
+        node.attributes.mode = link_mode;
+        node.link_target = std::string(info.symlink_target);
+        node.attributes.size = node.link_target.size();
+        return true;
+    case disc::EntryKind::other: // devices, sockets and FIFOs are not shown
+        break;
+    }
+    return false;
+}
+
+std::optional<MountTree::Node> MountTree::described(const QString& path, EntryKind kind) const
+{
+    Node node;
+    node.source = path;
+    if (const std::optional<DirectorySource::ImageEntry> in_image = source_->image_entry(path)) {
+        if (!in_image->node || !described_from_disc(*in_image->index, *in_image->node, node))
+            return std::nullopt;
+        return node;
+    }
+    struct stat status {};
+    const std::string name = native(path);
+    if (::lstat(name.c_str(), &status) != 0)
+        return std::nullopt;
+    node.attributes.modified = status.st_mtim.tv_sec;
+    if (S_ISDIR(status.st_mode) && kind == EntryKind::directory) {
+        node.attributes.mode = directory_mode;
+    } else if (S_ISREG(status.st_mode) && kind == EntryKind::file) {
+        node.attributes.mode = file_mode(status.st_mode);
+        node.attributes.size = static_cast<std::uint64_t>(status.st_size);
+    } else if (S_ISLNK(status.st_mode) && kind == EntryKind::link) {
+        std::string target(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1, '\0');
+        const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+            return std::nullopt;
+        target.resize(static_cast<std::size_t>(length));
+        node.attributes.mode = link_mode;
+        node.attributes.size = target.size();
+        node.link_target = std::move(target);
+    } else {
+        return std::nullopt;
+    }
+    return node;
+}
+
+MountTree::Node& MountTree::listed(MountIno dir)
+{
+    Node& parent = node(dir);
+    if (parent.listed)
+        return parent;
+    parent.listed = true;
+    // Every entry takes its name as a restore names it, shown or not, so that
+    // the rest are named as there.
+    const auto add = [&](const QString& source, const QString& long_name, EntryKind named_as, std::optional<Node> child) {
+        QStringList long_path = parent.long_path;
+        long_path.append(long_name);
+        const TreeDestination::Place place = names_.place({source, long_path, named_as});
+        if (!child)
+            return;
+        child->parent = dir;
+        child->name = place.relative.sliced(place.relative.lastIndexOf(u'/') + 1).toStdString();
+        if (named_as == EntryKind::directory)
+            child->long_path = std::move(long_path);
+        nodes_.push_back(std::move(*child));
+        parent.children.push_back(nodes_.size());
+    };
+    std::vector<DirectoryEntry> links;
+    read_translated_directory(*source_, encoding_, parent.source, [&](DirectoryEntry entry) {
+        // A restore names neither links nor special files: links are named
+        // after all it names.
+        if (entry.kind == EntryKind::link)
+            links.push_back(std::move(entry));
+        else if (entry.kind != EntryKind::special)
+            add(entry.source, entry.long_name, entry.kind, described(entry.source, entry.kind));
+    });
+    for (const DirectoryEntry& link : links)
+        add(link.source, link.long_name, EntryKind::file, described(link.source, link.kind));
+    // The image's index leaves Rock Ridge links out of every listing: they
+    // are taken from the disc's own records, named last as links on disc are.
+    if (parent.disc_node)
+        if (const std::optional<DirectorySource::ImageEntry> in_image = source_->image_entry(parent.source)) {
+            const disc::DiscIndex& disc = in_image->index->disc();
+            disc.for_each_child(*parent.disc_node, [&](disc::EntryId id) {
+                const disc::EntryInfo info = disc.entry(id);
+                if (info.kind != disc::EntryKind::symlink || info.name_flags != 0)
+                    return;
+                const QString name = QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
+                Node child;
+                described_from_disc(*in_image->index, id, child);
+                add(entry_path(parent.source, name), name, EntryKind::file, std::move(child));
+            });
+        }
+    std::ranges::sort(parent.children, {}, [this](MountIno ino) -> std::string_view { return node(ino).name; });
+    return parent;
+}
+
+std::optional<MountTree::Entry> MountTree::lookup(MountIno dir, std::string_view name)
+{
+    const std::scoped_lock lock(mutex_);
+    if (!valid(dir) || !S_ISDIR(node(dir).attributes.mode))
+        return std::nullopt;
+    const std::vector<MountIno>& children = listed(dir).children;
+    const auto found = std::ranges::lower_bound(children, name, {}, [this](MountIno ino) -> std::string_view {
+        return node(ino).name;
+    });
+    if (found == children.end() || node(*found).name != name)
+        return std::nullopt;
+    return entry(*found);
+}
+
+std::optional<MountAttributes> MountTree::attributes(MountIno ino)
+{
+    const std::scoped_lock lock(mutex_);
+    if (!valid(ino))
+        return std::nullopt;
+    return node(ino).attributes;
+}
+
+bool MountTree::list(MountIno dir, std::size_t from,
+                     const std::function<bool(std::string_view name, const Entry& entry)>& take)
+{
+    const std::scoped_lock lock(mutex_);
+    if (!valid(dir) || !S_ISDIR(node(dir).attributes.mode))
+        return false;
+    const std::vector<MountIno>& children = listed(dir).children;
+    for (std::size_t i = from; i < children.size(); ++i)
+        if (!take(node(children[i]).name, entry(children[i])))
+            break;
+    return true;
+}
+
+std::optional<std::string> MountTree::link_target(MountIno ino)
+{
+    const std::scoped_lock lock(mutex_);
+    if (!valid(ino) || !S_ISLNK(node(ino).attributes.mode))
+        return std::nullopt;
+    return node(ino).link_target;
+}
+
+std::unique_ptr<OpenFile> MountTree::open_file(MountIno ino, int& error)
+{
+    const std::scoped_lock lock(mutex_);
+    if (!valid(ino)) {
+        error = ENOENT;
+        return nullptr;
+    }
+    const Node& file = node(ino);
+    if (!S_ISREG(file.attributes.mode)) {
+        error = S_ISDIR(file.attributes.mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    if (file.disc_node) {
+        std::optional<DirectorySource::ImageEntry> in_image = source_->image_entry(file.source);
+        if (!in_image || !in_image->node) {
+            error = EIO;
+            return nullptr;
+        }
+        return std::make_unique<OpenFile>(std::move(in_image->index), *file.disc_node);
+    }
+    const int fd = ::open(native(file.source).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    return std::make_unique<OpenFile>(fd);
+}
+
+std::size_t MountTree::node_count()
+{
+    const std::scoped_lock lock(mutex_);
+    return nodes_.size();
+}
+
+} // namespace korvel

@@ -1,0 +1,137 @@
+#pragma once
+// The tree a mount shows: a source (an image, a directory inside one, or a
+// directory on disc) under exactly the names a restore gives it, as numbered
+// nodes a file system hands out. A directory's entries are read and named the
+// first time it is looked into, through the restore's own walk of one
+// directory and its own naming; nothing is read again while mounted, since
+// the source is taken not to change. Without any file system API, so tests
+// drive it directly.
+// Threads: every member may be called from any thread at once; one mutex
+// guards the nodes, and an OpenFile, once made, reads without it.
+
+#include "browse/directory_source.h"
+#include "browse/table_file.h"
+#include "transfer/destination_names.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+using MountIno = std::uint64_t;
+
+// What stat tells of a node. Modes are read only: directories r-x, files
+// r-- with x kept where the source gives it, links rwx.
+struct MountAttributes {
+    std::uint32_t mode = 0; // type and permission bits, as st_mode
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // seconds since the epoch
+};
+
+// One file opened for reading, straight from its sectors or its file.
+class OpenFile {
+public:
+    OpenFile(std::shared_ptr<const ImageIndex> index, ImageIndex::Node node);
+    explicit OpenFile(int fd);
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    // Up to out.size() bytes from offset, short only at the end; the errno
+    // (EIO for a sector that cannot be read) when nothing could be read.
+    struct Read {
+        std::size_t size = 0;
+        int error = 0;
+    };
+    Read read(std::uint64_t offset, std::span<std::byte> out) const;
+    // The file's descriptor for a file on disc, -1 for one in an image.
+    int fd() const { return fd_; }
+
+private:
+    std::shared_ptr<const ImageIndex> index_;
+    ImageIndex::Node node_ = 0;
+    int fd_ = -1;
+};
+
+class MountTree {
+    Q_DECLARE_TR_FUNCTIONS(MountTree)
+
+public:
+    static constexpr MountIno root = 1;
+
+    // Only open() makes a tree.
+    struct Key {
+        explicit Key() = default;
+    };
+    MountTree(Key, std::shared_ptr<const DirectorySource> source, TableEncoding encoding);
+
+    // The tree of source (absolute and clean), its tables read in the given
+    // encoding. No tree and the reason when source is no directory that can
+    // be read; warning says when an image could be read only in part.
+    struct Opening {
+        std::unique_ptr<MountTree> tree;
+        QString error;
+        QString warning;
+    };
+    static Opening open(const QString& source, TableEncoding encoding = TableEncoding::Automatic);
+
+    struct Entry {
+        MountIno ino = 0;
+        MountAttributes attributes;
+    };
+    std::optional<Entry> lookup(MountIno dir, std::string_view name);
+    std::optional<MountAttributes> attributes(MountIno ino);
+    // The directory's entries from the from-th on, in name order, while take
+    // answers true; false when ino is no directory.
+    bool list(MountIno dir, std::size_t from,
+              const std::function<bool(std::string_view name, const Entry& entry)>& take);
+    std::optional<std::string> link_target(MountIno ino);
+    // The file opened for reading; null when ino is no file, with the errno.
+    std::unique_ptr<OpenFile> open_file(MountIno ino, int& error);
+
+    // Nodes made so far: a directory's entries count once it was looked into.
+    std::size_t node_count();
+
+private:
+    struct Node {
+        MountIno parent = 0;
+        std::string name; // UTF-8, as shown
+        QString source;
+        MountAttributes attributes;
+        std::optional<ImageIndex::Node> disc_node;
+        std::string link_target;
+        // A directory's long names from the source's root, for naming what lies below it.
+        QStringList long_path;
+        bool listed = false;
+        std::vector<MountIno> children; // by name
+    };
+
+    Node& node(MountIno ino) { return nodes_[ino - 1]; }
+    bool valid(MountIno ino) const { return ino >= 1 && ino <= nodes_.size(); }
+    Node& listed(MountIno dir);
+    std::optional<Node> described(const QString& path, EntryKind kind) const;
+    // Fills node from the disc's record; false for what is not shown.
+    static bool described_from_disc(const ImageIndex& index, ImageIndex::Node id, Node& node);
+    Entry entry(MountIno ino) { return {ino, node(ino).attributes}; }
+
+    std::shared_ptr<const DirectorySource> source_;
+    TableEncoding encoding_;
+    std::mutex mutex_;
+    // A deque: nodes stay where they are while more are added.
+    std::deque<Node> nodes_;
+    TreeDestination names_;
+};
+
+} // namespace korvel

@@ -1,0 +1,172 @@
+#include "mount/mount_tree.h"
+#include "platform/copier.h"
+#include "support/disc_builder.h"
+#include "support/image_builder.h"
+#include "transfer/restore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+using korvel::MountIno;
+using korvel::MountTree;
+
+namespace {
+
+// Every path of the tree below ino, "/" after directories, as a dry run prints destinations.
+void collect(MountTree& tree, MountIno dir, const QString& prefix, QStringList& paths)
+{
+    QList<std::pair<MountIno, QString>> sub_directories;
+    QVERIFY(tree.list(dir, 0, [&](std::string_view name, const MountTree::Entry& entry) {
+        const QString path = prefix + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        const bool directory = S_ISDIR(entry.attributes.mode);
+        paths.append(directory ? path + u'/' : path);
+        if (directory)
+            sub_directories.append({entry.ino, path + u'/'});
+        return true;
+    }));
+    for (const auto& [ino, path] : sub_directories)
+        collect(tree, ino, path, paths);
+}
+
+QStringList planned(const QString& source)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = korvel::Restore::run({source, QDir::tempPath() + "/korvel-mount-plan", true},
+                                            korvel::platform::system_copier(), {out, err, false});
+    std::rewind(out);
+    QByteArray bytes;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, out))
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    std::fclose(out);
+    std::fclose(err);
+    if (status != 0)
+        return {QStringLiteral("dry run failed")};
+    QStringList paths;
+    for (const QString& line : QString::fromLocal8Bit(bytes).split(u'\n', Qt::SkipEmptyParts))
+        paths.append(line.section(QStringLiteral(" -> "), 1));
+    return paths;
+}
+
+} // namespace
+
+class TestMountTree : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void names_are_the_restores_data();
+    void names_are_the_restores();
+    void directories_are_named_when_first_looked_into();
+    void damaged_sectors_fail_their_read_alone();
+    void bad_sources_are_refused();
+};
+
+void TestMountTree::names_are_the_restores_data()
+{
+    QTest::addColumn<QStringList>("options"); // none: the tree as a directory on disc
+    QTest::newRow("tables") << QStringList{"-T"};
+    QTest::newRow("Rock Ridge") << QStringList{"-R"};
+    QTest::newRow("Joliet") << QStringList{"-J"};
+    QTest::newRow("all three") << QStringList{"-T", "-R", "-J"};
+    QTest::newRow("directory") << QStringList{};
+}
+
+void TestMountTree::names_are_the_restores()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    korvel::test::build_long_name_tree(dir.filePath("tree"));
+    // Two long names that only a number keeps apart.
+    korvel::test::write_file(dir.filePath("tree/same name.txt"), "one");
+    korvel::test::write_file(dir.filePath("tree/same_name.txt"), "two");
+    QString source = dir.filePath("tree");
+    if (!options.isEmpty()) {
+        source = dir.filePath("disc.iso");
+        korvel::test::write_image(dir.filePath("tree"), source, options);
+    }
+    MountTree::Opening opening = MountTree::open(source);
+    QVERIFY2(opening.tree, qPrintable(opening.error));
+    QStringList paths;
+    collect(*opening.tree, MountTree::root, QString(), paths);
+    QStringList plan = planned(source);
+    paths.sort();
+    plan.sort();
+    QCOMPARE(paths, plan);
+}
+
+void TestMountTree::directories_are_named_when_first_looked_into()
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 20; ++i)
+        korvel::test::write_file(dir.filePath(QStringLiteral("tree/sub/file %1.txt").arg(i)), "x");
+    korvel::test::write_image(dir.filePath("tree"), dir.filePath("disc.iso"), {"-R"});
+    MountTree::Opening opening = MountTree::open(dir.filePath("disc.iso"));
+    QVERIFY(opening.tree);
+    QCOMPARE(opening.tree->node_count(), std::size_t{1});
+    const std::optional<MountTree::Entry> sub = opening.tree->lookup(MountTree::root, "sub");
+    QVERIFY(sub);
+    QCOMPARE(opening.tree->node_count(), std::size_t{2});
+    QVERIFY(opening.tree->lookup(sub->ino, "file 7.txt"));
+    QCOMPARE(opening.tree->node_count(), std::size_t{22});
+    QVERIFY(!opening.tree->lookup(sub->ino, "file 70.txt"));
+}
+
+void TestMountTree::damaged_sectors_fail_their_read_alone()
+{
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath("tree/good.txt"), "good");
+    korvel::test::write_file(dir.filePath("tree/long.bin"), QByteArray(100'000, 'L'));
+    korvel::test::write_image(dir.filePath("tree"), dir.filePath("disc.iso"), {"-R"});
+    // The long file's data cut off after its first 20 sectors.
+    QFile image(dir.filePath("disc.iso"));
+    QVERIFY(image.open(QIODevice::ReadWrite));
+    const qsizetype start = image.readAll().indexOf(QByteArray(2048, 'L'));
+    QVERIFY(start > 0);
+    QVERIFY(image.resize(start + 20 * 2048));
+    image.close();
+
+    MountTree::Opening opening = MountTree::open(dir.filePath("disc.iso"));
+    QVERIFY2(opening.tree, qPrintable(opening.error));
+    const std::optional<MountTree::Entry> long_file = opening.tree->lookup(MountTree::root, "long.bin");
+    QVERIFY(long_file);
+    QCOMPARE(long_file->attributes.size, std::uint64_t{100'000});
+    int error = 0;
+    const std::unique_ptr<korvel::OpenFile> file = opening.tree->open_file(long_file->ino, error);
+    QVERIFY(file);
+    std::vector<std::byte> buffer(4096);
+    const korvel::OpenFile::Read head = file->read(0, buffer);
+    QCOMPARE(head.error, 0);
+    QCOMPARE(head.size, buffer.size());
+    QCOMPARE(static_cast<char>(buffer[0]), 'L');
+    // A read that reaches past the cut fails whole, not short: a short read would end the file.
+    QCOMPARE(file->read(19 * 2048, buffer).error, EIO);
+    QCOMPARE(file->read(60'000, buffer).error, EIO);
+    const std::optional<MountTree::Entry> good = opening.tree->lookup(MountTree::root, "good.txt");
+    QVERIFY(good);
+    const std::unique_ptr<korvel::OpenFile> good_file = opening.tree->open_file(good->ino, error);
+    QVERIFY(good_file);
+    const korvel::OpenFile::Read read = good_file->read(0, buffer);
+    QCOMPARE(read.error, 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(read.size)),
+             QByteArray("good"));
+}
+
+void TestMountTree::bad_sources_are_refused()
+{
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath("plain.txt"), "not an image");
+    for (const QString& source : {dir.filePath("missing"), dir.filePath("plain.txt")}) {
+        const MountTree::Opening opening = MountTree::open(source);
+        QVERIFY(!opening.tree);
+        QVERIFY(!opening.error.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMountTree)
+#include "tst_mount_tree.moc"
