@@ -26,6 +26,13 @@ void give_up(const std::string& what)
     std::exit(2);
 }
 
+void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        give_up("cannot write " + path.toStdString());
+}
+
 QString make_dir(const QString& path)
 {
     if (!QDir().mkpath(path))

@@ -4,6 +4,7 @@
 
 #include "harness.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <sys/types.h>
@@ -65,6 +66,8 @@ struct GrowthRecord {
 
 [[noreturn]] void give_up(const std::string& what);
 QString make_dir(const QString& path);
+// The file at path holding bytes, or the benchmark given up.
+void write_bytes(const QString& path, const QByteArray& bytes);
 // Empties dir, and writes back what earlier copies left to write, so that it
 // does not fall in the middle of the next timing.
 void remove_and_recreate(const QString& dir);

@@ -34,13 +34,6 @@ std::string native(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        give_up("cannot write " + path.toStdString());
-}
-
 // directories directories, a fiftieth of them at the top and 49 below each,
 // with files_each files in every one, the k-th of size_of(k) bytes.
 void build_tree(const QString& root, int directories, int files_each, const std::function<qint64(int)>& size_of)

@@ -11,13 +11,6 @@ namespace {
 constexpr double restore_limit = 1.15;
 constexpr qint64 resident_limit = qint64{50} << 20;
 
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        give_up("cannot write " + path.toStdString());
-}
-
 // One directory of a disc: `files` files of 4 KiB under short names, the given
 // sub-directories, and a table giving every one its long name.
 void build_directory(const QString& dir, int files, const QStringList& sub_directories)
