@@ -16,6 +16,8 @@ struct CommandLine {
     // For restore: where to, and whether only to print what would go where.
     QString destination;
     bool dry_run = false;
+    bool keep_both = false;
+    bool space_check = true;
     // Asked for --restore, with good arguments or bad: no window either way.
     bool without_window = false;
     // What to print for print_help, print_version and bad_arguments.

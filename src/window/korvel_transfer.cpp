@@ -85,7 +85,8 @@ void Korvel::paste()
     if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), PasteQuestion::text(dir, items)))
         return;
 
-    paste_run = new PasteRun(services.copier, std::move(items), this, {menu_bar, dir_list, file_list});
+    paste_run = new PasteRun(services.copier, std::move(items), dir, services.message_boxes, this,
+                             {menu_bar, dir_list, file_list});
     connect(paste_run, &PasteRun::finished, this, &Korvel::paste_ended);
 }
 

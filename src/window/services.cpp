@@ -50,6 +50,12 @@ bool SystemServices::ask_yes_no(QWidget* over, const QString& caption, const QSt
     return ask_yes_no_box(over, caption, text);
 }
 
+int SystemServices::ask_choice(QWidget* over, const QString& caption, const QString& text, const QStringList& buttons,
+                               const QString& tick, bool& ticked)
+{
+    return ask_choice_box(over, caption, text, buttons, tick, ticked);
+}
+
 } // namespace korvel
 
 namespace korvel {

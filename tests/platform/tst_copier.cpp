@@ -293,7 +293,7 @@ void TestCopier::the_system_copier_tells_why_data()
     QTest::addColumn<int>("code");
     QTest::newRow("copied") << "file" << "Long Name.txt" << int(Reason::none) << 0;
     QTest::newRow("destination exists") << "file" << "existing" << int(Reason::exists) << EEXIST;
-    QTest::newRow("missing source") << "missing" << "Long Name.txt" << int(Reason::system_error) << ENOENT;
+    QTest::newRow("missing source") << "missing" << "Long Name.txt" << int(Reason::source_unreadable) << ENOENT;
     QTest::newRow("directory as source") << "subdir" << "Long Name.txt" << int(Reason::system_error) << EINVAL;
 }
 

@@ -59,7 +59,9 @@ private Q_SLOTS:
     void copy_leaves_out_what_paste_would_refuse();
     void paste_with_the_real_copier_refuses_what_copy_never_lists_data();
     void paste_with_the_real_copier_refuses_what_copy_never_lists();
-    void paste_with_the_real_copier_never_changes_an_existing_file();
+    void paste_into_a_half_filled_folder_data();
+    void paste_into_a_half_filled_folder();
+    void paste_again_finds_the_files_there();
     void progress_shows_only_for_long_jobs_data();
     void progress_shows_only_for_long_jobs();
     void abort_stops_the_copy_in_progress();
@@ -385,27 +387,96 @@ void TestCopyPaste::paste_with_the_real_copier_refuses_what_copy_never_lists()
     QVERIFY(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
-void TestCopyPaste::paste_with_the_real_copier_never_changes_an_existing_file()
+void TestCopyPaste::paste_into_a_half_filled_folder_data()
 {
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<QList<bool>>("ticks");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("boxes");
+    const QString notes_exists = QStringLiteral("notes exists already.");
+    const QString read_me_exists = QStringLiteral("Read Me First.txt exists already.");
+    const QString copied = QStringLiteral("Café au lait.txt=café");
+    QTest::newRow("skip each") << QList<int>{0, 0} << QList<bool>{false, false}
+                               << QStringList{copied, "Read Me First.txt=mine", "notes=keep me"}
+                               << QStringList{notes_exists, read_me_exists,
+                                              "2 files were skipped:\nnotes: a different file of that name exists\n"
+                                              "Read Me First.txt: a different file of that name exists"};
+    QTest::newRow("skip for the rest") << QList<int>{0} << QList<bool>{true}
+                                       << QStringList{copied, "Read Me First.txt=mine", "notes=keep me"}
+                                       << QStringList{notes_exists,
+                                                      "2 files were skipped:\nnotes: a different file of that name "
+                                                      "exists\nRead Me First.txt: a different file of that name exists"};
+    QTest::newRow("keep both for the rest")
+        << QList<int>{1} << QList<bool>{true}
+        << QStringList{copied, "Read Me First (2).txt=read me", "Read Me First.txt=mine", "notes=keep me",
+                       "notes (2)=notes"}
+        << QStringList{notes_exists, "2 entries were renamed:\nnotes -> notes (2)\nRead Me First.txt -> Read Me First (2).txt"};
+    QTest::newRow("replace, then skip") << QList<int>{2, 0} << QList<bool>{false, false}
+                                        << QStringList{copied, "Read Me First.txt=mine", "notes=notes"}
+                                        << QStringList{notes_exists, read_me_exists,
+                                                       "1 file was skipped:\nRead Me First.txt: a different file of "
+                                                       "that name exists"};
+    QTest::newRow("replace for the rest") << QList<int>{2} << QList<bool>{true}
+                                          << QStringList{copied, "Read Me First.txt=read me", "notes=notes"}
+                                          << QStringList{notes_exists};
+    QTest::newRow("stop") << QList<int>{3} << QList<bool>{false}
+                          << QStringList{copied, "Read Me First.txt=mine", "notes=keep me"}
+                          << QStringList{notes_exists,
+                                         "Error occurred during copy\nnotes: a file of that name exists already"};
+}
+
+// Each file of a name that is there already asks; the answers ticked hold
+// for the rest of the paste, and nothing there is changed but by Replace.
+void TestCopyPaste::paste_into_a_half_filled_folder()
+{
+    QFETCH(QList<int>, buttons);
+    QFETCH(QList<bool>, ticks);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, boxes);
     WindowFixture fixture;
     const korvel::Services real_copier = fixture.fakes.services_with(korvel::platform::system_copier());
     Korvel* from = fixture.open(source(), real_copier);
     Korvel* to = fixture.open(target(), real_copier);
     korvel::test::write_file(target() + "/notes", "keep me");
+    korvel::test::write_file(target() + "/Read Me First.txt", "mine");
+    from->select_all();
+    from->copy_selected_files();
+    fixture.fakes.boxes.answer_yes = true;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        fixture.fakes.boxes.choices.append({buttons.at(i), ticks.at(i)});
+    QVERIFY(korvel::test::paste_and_wait(to));
+    QStringList seen;
+    for (qsizetype i = 1; i < fixture.fakes.boxes.seen.size(); ++i)
+        seen.append(fixture.fakes.boxes.seen.at(i).text);
+    QCOMPARE(seen, boxes);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons,
+             (QStringList{"Skip", "Keep Both", "Replace", "Stop", "Do the same for the rest of this paste"}));
+    QStringList found;
+    for (const QString& name : QDir(target()).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        QFile file(target() + u'/' + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        found.append(name + u'=' + QString::fromUtf8(file.readAll()));
+    }
+    found.sort(Qt::CaseInsensitive);
+    files.sort(Qt::CaseInsensitive);
+    QCOMPARE(found, files);
+}
+
+// A file of the same size and time is the copy made before: no question.
+void TestCopyPaste::paste_again_finds_the_files_there()
+{
+    WindowFixture fixture;
+    const korvel::Services real_copier = fixture.fakes.services_with(korvel::platform::system_copier());
+    Korvel* from = fixture.open(source(), real_copier);
+    Korvel* to = fixture.open(target(), real_copier);
     from->select_all();
     from->copy_selected_files();
     fixture.fakes.boxes.answer_yes = true;
     QVERIFY(korvel::test::paste_and_wait(to));
-    QCOMPARE(fixture.fakes.boxes.shown(), 2);
-    QCOMPARE(fixture.fakes.boxes.seen.at(1).text,
-             QStringLiteral("Error occurred during copy\nnotes: a file of that name exists already"));
-    QCOMPARE(file_names(to), (QStringList{"Café au lait.txt", "notes"}));
-    QFile kept(target() + "/notes");
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("keep me"));
-    QFile copied(target() + "/Café au lait.txt");
-    QVERIFY(copied.open(QIODevice::ReadOnly));
-    QCOMPARE(copied.readAll(), QByteArray("café"));
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QVERIFY(korvel::test::paste_and_wait(to));
+    QCOMPARE(fixture.fakes.boxes.shown(), 3);
+    QCOMPARE(fixture.fakes.boxes.seen.at(2).text, QStringLiteral("3 already there"));
 }
 
 void TestCopyPaste::progress_shows_only_for_long_jobs_data()

@@ -54,7 +54,7 @@ private Q_SLOTS:
     void copies_out_byte_for_byte_with_dates_data();
     void copies_out_byte_for_byte_with_dates();
     void files_and_image_entries_in_one_paste();
-    void never_overwrites_and_fails_in_the_image_order();
+    void never_overwrites_and_stops_at_the_first_conflict_in_the_list();
     void a_source_must_be_a_file_of_the_image_data();
     void a_source_must_be_a_file_of_the_image();
     void a_file_cut_off_leaves_nothing_behind();
@@ -179,9 +179,9 @@ void TestImageCopy::files_and_image_entries_in_one_paste()
     QCOMPARE(job.progress().files_done, 4);
 }
 
-// The files of an image are written in the image's order, so the first
-// failure is the first in that order, whatever the list's.
-void TestImageCopy::never_overwrites_and_fails_in_the_image_order()
+// A file of a name that is there is found before the image is read, in the
+// list's order, so the first conflict is the first in the list.
+void TestImageCopy::never_overwrites_and_stops_at_the_first_conflict_in_the_list()
 {
     korvel::test::write_image(tree(), image(), {"-R"});
     korvel::test::write_file(out() + "/Makefile", "mine");
@@ -193,7 +193,8 @@ void TestImageCopy::never_overwrites_and_fails_in_the_image_order()
     backward.run();
     QVERIFY(forward.failure() && backward.failure());
     QCOMPARE(forward.failure()->error.reason, Reason::exists);
-    QCOMPARE(forward.failure()->name, backward.failure()->name);
+    QCOMPARE(forward.failure()->name, QStringLiteral("Makefile"));
+    QCOMPARE(backward.failure()->name, QStringLiteral("a.h"));
     QCOMPARE(read_all(out() + "/Makefile"), QByteArray("mine"));
     QCOMPARE(read_all(out() + "/a.h"), QByteArray("mine too"));
 }
@@ -290,10 +291,9 @@ void TestImageCopy::files_are_read_in_the_order_of_their_sectors()
     extractions.append({*reading.index->find(inner.at(1)), out() + "/again", int(extractions.size())});
     QList<int> started;
     korvel::platform::CopyControl control;
-    const korvel::ExtractionFailure failure = korvel::extract_from_image(
-        *reading.index, extractions, korvel::platform::system_copier(), control,
-        {[&started](int item) { started.append(item); }, [](int) {}});
-    QVERIFY(!failure.error.failed());
+    QVERIFY(korvel::extract_from_image(*reading.index, extractions, korvel::platform::system_copier(), control,
+                                       {[&started](int item) { started.append(item); }, [](int) { return true; },
+                                        [](int, const korvel::platform::CopyError&) { return false; }}));
     QList<int> expected = by_place.values();
     expected.insert(expected.indexOf(1) + 1, int(inner.size()));
     QCOMPARE(started, expected);

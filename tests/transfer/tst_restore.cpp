@@ -1,13 +1,18 @@
 #include "platform/copier.h"
+#include "platform/directories.h"
+#include "support/fake_services.h"
 #include "support/disc_builder.h"
 #include "transfer/copy_job.h"
 #include "transfer/restore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 
 using korvel::CopyJobProgress;
 using korvel::Restore;
@@ -36,6 +41,73 @@ struct Streams {
     }
 };
 
+using korvel::platform::CopyError;
+using Reason = CopyError::Reason;
+
+// The real copier, but for the files named in cue: those fail with the
+// error given, before a byte is written, as an unreadable disc does; and for
+// the file named by signal_at, the signal is raised once its first block is
+// written.
+class CueCopier final : public korvel::platform::Copier {
+public:
+    explicit CueCopier(korvel::platform::Copier& inner = korvel::platform::system_copier()) : inner_(inner) {}
+    CopyError copy(const std::string& source, const std::string& destination,
+                   korvel::platform::CopyControl& control) override
+    {
+        const QString name = QFileInfo(QString::fromStdString(source)).fileName();
+        if (cue.contains(name))
+            return cue.value(name);
+        control.after_each_block(name == signal_at ? [this](std::int64_t) { std::raise(signal); }
+                                                   : std::function<void(std::int64_t)>());
+        return inner_.copy(source, destination, control);
+    }
+    QHash<QString, CopyError> cue;
+    QString signal_at;
+    int signal = 0;
+
+private:
+    korvel::platform::Copier& inner_;
+};
+
+// Every file below dir with its contents, for comparing two trees.
+QMap<QString, QByteArray> tree_contents(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QDir(dir).relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+// What tells a file rewritten from one left alone: its inode and its change time.
+std::pair<ino_t, std::int64_t> identity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {0, 0};
+    return {info.st_ino, std::int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
+// A disc of small files and one of several blocks, in two directories.
+void write_disc(const QString& disc)
+{
+    korvel::test::write_file(disc + "/A.TXT", "a");
+    korvel::test::write_file(disc + "/B.TXT", "bb");
+    korvel::test::write_file(disc + "/SUB/BIG.BIN", QByteArray(5 << 20, 'x'));
+    korvel::test::write_file(disc + "/SUB/C.TXT", "ccc");
+    korvel::test::write_file(disc + "/SUB/D.TXT", "dddd");
+}
+
+int restore(const QString& disc, const QString& out, korvel::platform::Copier& copier, Streams& streams,
+            bool keep_both = false)
+{
+    return Restore::run({disc, out, false, keep_both}, copier, {streams.out, streams.err, false});
+}
+
 } // namespace
 
 class TestRestore : public QObject {
@@ -47,6 +119,14 @@ private Q_SLOTS:
     void links_and_special_files_are_reported();
     void renames_are_reported_and_restored();
     void failure_names_the_entry_and_reason();
+    void a_second_run_finds_every_file_there();
+    void an_interrupted_restore_is_finished_by_running_it_again_data();
+    void an_interrupted_restore_is_finished_by_running_it_again();
+    void a_rerun_removes_the_temporaries_it_finds();
+    void conflicts_are_named_and_gone_past_data();
+    void conflicts_are_named_and_gone_past();
+    void unreadable_sources_are_gone_past_and_reported();
+    void a_destination_without_the_room_is_refused();
 };
 
 void TestRestore::progress_line_data()
@@ -116,8 +196,167 @@ void TestRestore::failure_names_the_entry_and_reason()
     QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), false}, korvel::platform::system_copier(),
                           {streams.out, streams.err, false}),
              1);
-    QCOMPARE(read_back(streams.err), QStringLiteral("korvel: A: not restored: a file of that name exists already\n"));
-    QVERIFY(!QFileInfo::exists(scratch.filePath("out/B")));
+    QCOMPARE(read_back(streams.err), QStringLiteral("1 file was skipped:\nA: a different file of that name exists\n"));
+    QCOMPARE(tree_contents(scratch.filePath("out")), (QMap<QString, QByteArray>{{"A", "mine"}, {"B", "b"}}));
+}
+
+// Same size and time: the copy made before, neither read nor written again.
+void TestRestore::a_second_run_finds_every_file_there()
+{
+    QTemporaryDir scratch;
+    write_disc(scratch.filePath("disc"));
+    Streams first;
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), korvel::platform::system_copier(), first), 0);
+    const auto before = identity(scratch.filePath("out/SUB/BIG.BIN"));
+    korvel::test::RecordingCopier never;
+    Streams second;
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), never, second), 0);
+    QCOMPARE(never.copies(), 0);
+    QCOMPARE(read_back(second.err), QStringLiteral("5 already there\n"));
+    QCOMPARE(identity(scratch.filePath("out/SUB/BIG.BIN")), before);
+}
+
+void TestRestore::an_interrupted_restore_is_finished_by_running_it_again_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("temporary_names");
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT, no unnamed files") << SIGINT << true;
+    QTest::newRow("SIGTERM, no unnamed files") << SIGTERM << true;
+}
+
+void TestRestore::an_interrupted_restore_is_finished_by_running_it_again()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, temporary_names);
+    QTemporaryDir scratch;
+    write_disc(scratch.filePath("disc"));
+    CueCopier copier(temporary_names ? korvel::platform::temporary_name_copier() : korvel::platform::system_copier());
+    copier.signal_at = "BIG.BIN";
+    copier.signal = signal;
+    Streams streams;
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), copier, streams), 128 + signal);
+    QCOMPARE(read_back(streams.err),
+             QStringLiteral("korvel: interrupted: 2 of 5 files restored; run the same command again to finish\n"));
+    // Nothing of the file half-written, not even under a temporary name.
+    QCOMPARE(QDir(scratch.filePath("out/SUB")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    // The directories filled keep their source's time.
+    QCOMPARE(QFileInfo(scratch.filePath("out/SUB")).lastModified(), QFileInfo(scratch.filePath("disc/SUB")).lastModified());
+    const auto a_before = identity(scratch.filePath("out/A.TXT"));
+
+    Streams again;
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), korvel::platform::system_copier(), again), 0);
+    QCOMPARE(tree_contents(scratch.filePath("out")), tree_contents(scratch.filePath("disc")));
+    QCOMPARE(identity(scratch.filePath("out/A.TXT")), a_before);
+    QCOMPARE(read_back(again.err), QStringLiteral("2 already there\n"));
+}
+
+// What a copy killed outright leaves behind.
+void TestRestore::a_rerun_removes_the_temporaries_it_finds()
+{
+    QTemporaryDir scratch;
+    write_disc(scratch.filePath("disc"));
+    korvel::test::write_file(scratch.filePath("out/SUB/.korvel-copy-Ab12Cd"), "half of a file");
+    korvel::test::write_file(scratch.filePath("out/.korvel-copy-Xy34Zw"), "another half");
+    QVERIFY(QDir().mkpath(scratch.filePath("out/.korvel-copy-dir")));
+    Streams streams;
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), korvel::platform::system_copier(), streams), 0);
+    QVERIFY(!QFileInfo::exists(scratch.filePath("out/SUB/.korvel-copy-Ab12Cd")));
+    QVERIFY(!QFileInfo::exists(scratch.filePath("out/.korvel-copy-Xy34Zw")));
+    // No copy writes a directory of that name: not ours to remove.
+    QVERIFY(QFileInfo(scratch.filePath("out/.korvel-copy-dir")).isDir());
+}
+
+void TestRestore::conflicts_are_named_and_gone_past_data()
+{
+    QTest::addColumn<bool>("keep_both");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("left as they are") << false
+                                      << "2 files were skipped:\nA.TXT: a different file of that name exists\n"
+                                         "SUB/C.TXT: a different file of that name exists\n"
+                                      << 1 << QStringList{"A.TXT", "B.TXT", "SUB/BIG.BIN", "SUB/C.TXT", "SUB/D.TXT"};
+    QTest::newRow("kept both") << true
+                               << "2 entries were renamed:\nA.TXT -> A (2).TXT\nSUB/C.TXT -> SUB/C (2).TXT\n" << 0
+                               << QStringList{"A (2).TXT", "A.TXT", "B.TXT", "SUB/BIG.BIN", "SUB/C (2).TXT",
+                                              "SUB/C.TXT", "SUB/D.TXT"};
+}
+
+void TestRestore::conflicts_are_named_and_gone_past()
+{
+    QFETCH(bool, keep_both);
+    QFETCH(QString, report);
+    QFETCH(int, status);
+    QFETCH(QStringList, files);
+    QTemporaryDir scratch;
+    write_disc(scratch.filePath("disc"));
+    korvel::test::write_file(scratch.filePath("out/A.TXT"), "mine");
+    korvel::test::write_file(scratch.filePath("out/SUB/C.TXT"), "mine too");
+    Streams streams;
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), korvel::platform::system_copier(), streams,
+                     keep_both),
+             status);
+    QCOMPARE(read_back(streams.err), report);
+    const QMap<QString, QByteArray> out = tree_contents(scratch.filePath("out"));
+    QCOMPARE(out.keys(), files);
+    QCOMPARE(out.value("A.TXT"), QByteArray("mine"));
+    QCOMPARE(out.value("SUB/C.TXT"), QByteArray("mine too"));
+    if (keep_both)
+        QCOMPARE(out.value("SUB/C (2).TXT"), QByteArray("ccc"));
+}
+
+// Of 25 files that cannot be read, 20 are named and the rest counted; the
+// readable ones after them are all restored.
+void TestRestore::unreadable_sources_are_gone_past_and_reported()
+{
+    QTemporaryDir scratch;
+    CueCopier copier;
+    QString report = QStringLiteral("25 files were skipped:\n");
+    for (int i = 0; i < 30; ++i) {
+        const QString name = QStringLiteral("F%1.TXT").arg(i, 2, 10, QChar(u'0'));
+        korvel::test::write_file(scratch.filePath("disc/" + name), name.toLatin1());
+        if (i >= 5) {
+            copier.cue.insert(name, CopyError{Reason::source_unreadable, EIO, "Input/output error"});
+            if (i < 25)
+                report += name + ": Input/output error\n";
+        }
+    }
+    report += QStringLiteral("and 5 more\n");
+    Streams streams;
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), copier, streams), 1);
+    QCOMPARE(read_back(streams.err), report);
+    QCOMPARE(QDir(scratch.filePath("out")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"F00.TXT", "F01.TXT", "F02.TXT", "F03.TXT", "F04.TXT"}));
+}
+
+// A file larger than the free space, made sparse so that it costs nothing.
+void TestRestore::a_destination_without_the_room_is_refused()
+{
+    QTemporaryDir scratch;
+    const std::optional<std::int64_t> free = korvel::platform::free_bytes(QFile::encodeName(scratch.path()).toStdString());
+    if (!free)
+        QSKIP("The file system tells no free space");
+    korvel::test::write_file(scratch.filePath("disc/A.TXT"), "a");
+    QFile huge(scratch.filePath("disc/HUGE.BIN"));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(*free + (qint64(1) << 30)));
+    huge.close();
+    Streams streams;
+    QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), false}, korvel::platform::system_copier(),
+                          {streams.out, streams.err, false}),
+             1);
+    const QString error = read_back(streams.err);
+    QVERIFY2(error.startsWith("korvel: " + scratch.filePath("out") + " has ") && error.contains(" MB free; the copy needs "),
+             qPrintable(error));
+    QVERIFY(!QFileInfo::exists(scratch.filePath("out")));
+    Streams unchecked;
+    QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), false, false, false},
+                          korvel::platform::system_copier(), {unchecked.out, unchecked.err, false}),
+             0);
+    QCOMPARE(QFileInfo(scratch.filePath("out/HUGE.BIN")).size(), huge.size());
 }
 
 QTEST_GUILESS_MAIN(TestRestore)
