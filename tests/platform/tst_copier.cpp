@@ -1,6 +1,7 @@
 #include "platform/copier.h"
 #include "support/disc_builder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +142,8 @@ private Q_SLOTS:
     void every_byte_written_is_reported();
     void a_cancel_stops_between_blocks_and_leaves_nothing_data();
     void a_cancel_stops_between_blocks_and_leaves_nothing();
+    void a_source_changed_while_copied_is_discarded_data();
+    void a_source_changed_while_copied_is_discarded();
 };
 
 void TestCopier::copies_contents_under_a_long_name_data()
@@ -499,6 +502,52 @@ void TestCopier::a_cancel_stops_between_blocks_and_leaves_nothing()
     QCOMPARE(control.bytes(), at_cancel);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"BIG.BIN;1"});
+}
+
+void TestCopier::a_source_changed_while_copied_is_discarded_data()
+{
+    QTest::addColumn<NewFile>("new_file");
+    QTest::addColumn<int>("change"); // 0: cut short, 1: grown, 2: rewritten in place with a new time
+    for (const auto& [name, change] : {std::pair{"cut short", 0}, {"grown", 1}, {"rewritten", 2}}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, unnamed file").arg(QLatin1String(name))))
+            << NewFile::unnamed_when_possible << change;
+        QTest::newRow(qPrintable(QStringLiteral("%1, temporary name").arg(QLatin1String(name))))
+            << NewFile::temporary_name << change;
+    }
+}
+
+// Changed from the first block's end: the copy is of no one state of the
+// file, so there is none, and the reason says so.
+void TestCopier::a_source_changed_while_copied_is_discarded()
+{
+    QFETCH(NewFile, new_file);
+    QFETCH(int, change);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.bin");
+    korvel::test::write_file(source, QByteArray(8 << 20, 's'));
+    korvel::platform::CopyControl control;
+    bool changed = false;
+    control.after_each_block([&](std::int64_t) {
+        if (std::exchange(changed, true))
+            return;
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (change == 0)
+            QVERIFY(file.resize(1 << 20));
+        if (change == 1)
+            QVERIFY(file.resize(9 << 20));
+        if (change == 2) {
+            QVERIFY(file.seek(5 << 20));
+            QVERIFY(file.write("new") == 3);
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+        }
+    });
+    const korvel::platform::CopyError error = korvel::platform::copy_file(
+        QFile::encodeName(source).toStdString(), QFile::encodeName(dir.filePath("copy.bin")).toStdString(), &control,
+        new_file);
+    QVERIFY(changed);
+    QCOMPARE(int(error.reason), int(korvel::platform::CopyError::Reason::source_changed));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"source.bin"});
 }
 
 QTEST_APPLESS_MAIN(TestCopier)

@@ -1,3 +1,4 @@
+#include "platform/directories.h"
 #include "support/disc_builder.h"
 #include "support/window_fixture.h"
 #include "transfer/copy_progress.h"
@@ -51,6 +52,10 @@ private Q_SLOTS:
     void paste_copies_each_entry_under_its_name();
     void paste_stops_at_the_first_failure_data();
     void paste_stops_at_the_first_failure();
+    void paste_asks_about_what_cannot_be_read_data();
+    void paste_asks_about_what_cannot_be_read();
+    void paste_asks_when_the_room_is_short_data();
+    void paste_asks_when_the_room_is_short();
     void paste_refuses_unsafe_entries_data();
     void paste_refuses_unsafe_entries();
     void paste_hands_long_names_over_whole_data();
@@ -286,6 +291,82 @@ void TestCopyPaste::paste_stops_at_the_first_failure()
     QCOMPARE(file_names(window), QStringList{"appeared"});
     QVERIFY(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
     QVERIFY(clipboard()->text().startsWith("Korvel\n/s/A"));
+}
+
+void TestCopyPaste::paste_asks_about_what_cannot_be_read_data()
+{
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QStringList>("boxes");
+    const QString skipped = QStringLiteral("2 files were skipped:\nA: Input/output error\nC: Input/output error");
+    QTest::newRow("skip each") << QList<int>{0, 0} << 4
+                               << QStringList{"A cannot be read: Input/output error",
+                                              "C cannot be read: Input/output error", skipped};
+    QTest::newRow("skip all") << QList<int>{1} << 4 << QStringList{"A cannot be read: Input/output error", skipped};
+    QTest::newRow("stop") << QList<int>{2} << 1
+                          << QStringList{"A cannot be read: Input/output error",
+                                         "Error occurred during copy\nA: Input/output error"};
+}
+
+// A source that cannot be read asks, and the paste goes on past it; no other
+// failure does (see paste_stops_at_the_first_failure).
+void TestCopyPaste::paste_asks_about_what_cannot_be_read()
+{
+    QFETCH(QList<int>, buttons);
+    QFETCH(int, copies);
+    QFETCH(QStringList, boxes);
+    WindowFixture fixture;
+    Korvel* window = fixture.open(target());
+    clipboard()->setText("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n/s/D\tD\n");
+    const korvel::platform::CopyError unreadable{korvel::platform::CopyError::Reason::source_unreadable, EIO,
+                                                 "Input/output error"};
+    fixture.fakes.copier.result = [&](int call) {
+        return call == 0 || call == 2 ? unreadable : korvel::platform::CopyError{};
+    };
+    fixture.fakes.boxes.answer_yes = true;
+    for (const int button : buttons)
+        fixture.fakes.boxes.choices.append(korvel::test::ScriptedMessageBoxes::Choice{button});
+    QVERIFY(korvel::test::paste_and_wait(window));
+    QCOMPARE(fixture.fakes.copier.copies(), copies);
+    QStringList seen;
+    for (qsizetype i = 1; i < fixture.fakes.boxes.seen.size(); ++i)
+        seen.append(fixture.fakes.boxes.seen.at(i).text);
+    QCOMPARE(seen, boxes);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons, (QStringList{"Skip", "Skip All", "Stop"}));
+}
+
+void TestCopyPaste::paste_asks_when_the_room_is_short_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("continue") << 0 << 2;
+    QTest::newRow("stop") << 1 << 0;
+}
+
+// A source larger than the free space, sparse so that it costs nothing: the
+// question comes before the first copy.
+void TestCopyPaste::paste_asks_when_the_room_is_short()
+{
+    QFETCH(int, button);
+    QFETCH(int, copies);
+    const std::optional<std::int64_t> free = korvel::platform::free_bytes(QFile::encodeName(target()).toStdString());
+    if (!free)
+        QSKIP("The file system tells no free space");
+    QFile huge(source() + "/huge");
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(*free + (qint64(1) << 30)));
+    huge.close();
+    WindowFixture fixture;
+    Korvel* window = fixture.open(target());
+    clipboard()->setText("Korvel\n" + source() + "/huge\thuge\n" + source() + "/NOTES.;1\tnotes\n");
+    fixture.fakes.boxes.answer_yes = true;
+    fixture.fakes.boxes.choices.append(korvel::test::ScriptedMessageBoxes::Choice{button});
+    QVERIFY(korvel::test::paste_and_wait(window));
+    QCOMPARE(fixture.fakes.copier.copies(), copies);
+    QCOMPARE(fixture.fakes.boxes.shown(), 2);
+    QVERIFY2(fixture.fakes.boxes.seen.at(1).text.startsWith(target() + " has "), qPrintable(fixture.fakes.boxes.seen.at(1).text));
+    QVERIFY(fixture.fakes.boxes.seen.at(1).text.contains(" MB free; the copy needs "));
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons, (QStringList{"Continue", "Stop"}));
 }
 
 void TestCopyPaste::paste_refuses_unsafe_entries_data()
