@@ -175,7 +175,10 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
                  TableEncoding encoding)
 {
     const QString source = absolute_path(request.source, QDir::currentPath());
-    const QString destination = absolute_path(request.destination, QDir::currentPath());
+    // DEST as the user names it may be a link to a directory: followed, as
+    // no link below it is.
+    const QFileInfo named(absolute_path(request.destination, QDir::currentPath()));
+    const QString destination = named.isSymLink() && named.isDir() ? named.canonicalFilePath() : named.filePath();
     const SourceChoice reading = source_for(source, nullptr);
     if (!reading.source) {
         print(streams.err, QStringLiteral("korvel: %1\n").arg(reading.error));
@@ -222,7 +225,9 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
         return 128 + signal;
     }
     if (const std::optional<CopyJobFailure>& failure = job.failure()) {
-        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(failure->name, CopyFailure::reason(failure->error)));
+        // The destination itself is named as the user named it.
+        const QString name = failure->name == QStringLiteral(".") ? request.destination : failure->name;
+        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(name, CopyFailure::reason(failure->error)));
         return 1;
     }
     return job.not_copied().isEmpty() && job.skipped().isEmpty() && reading.error.isEmpty() ? 0 : 1;

@@ -12,7 +12,9 @@
 #include <QTest>
 #include <csignal>
 #include <cstdio>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using korvel::CopyJobProgress;
 using korvel::Restore;
@@ -83,13 +85,19 @@ QMap<QString, QByteArray> tree_contents(const QString& dir)
     return files;
 }
 
-// What tells a file rewritten from one left alone: its inode and its change time.
-std::pair<ino_t, std::int64_t> identity(const QString& path)
+// What tells a file rewritten from one left alone: its inode and its change
+// time; on Windows its time of creation and of the last change of its entry.
+std::pair<std::int64_t, std::int64_t> identity(const QString& path)
 {
+#ifdef _WIN32
+    const QFileInfo info(path);
+    return {info.birthTime().toMSecsSinceEpoch(), info.metadataChangeTime().toMSecsSinceEpoch()};
+#else
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {0, 0};
-    return {info.st_ino, std::int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+    return {std::int64_t(info.st_ino), std::int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+#endif
 }
 
 // A disc of small files and one of several blocks, in two directories.
@@ -127,6 +135,8 @@ private Q_SLOTS:
     void conflicts_are_named_and_gone_past();
     void unreadable_sources_are_gone_past_and_reported();
     void a_destination_without_the_room_is_refused();
+    void the_destination_is_named_as_given_data();
+    void the_destination_is_named_as_given();
 };
 
 void TestRestore::progress_line_data()
@@ -230,9 +240,18 @@ void TestRestore::an_interrupted_restore_is_finished_by_running_it_again()
 {
     QFETCH(int, signal);
     QFETCH(bool, temporary_names);
+#ifdef _WIN32
+    // The command interpreter copies a file whole: there is no block to stop after.
+    Q_UNUSED(temporary_names);
+    QSKIP("The Windows copier reports no blocks");
+    korvel::platform::Copier& inner = korvel::platform::system_copier();
+#else
+    korvel::platform::Copier& inner =
+        temporary_names ? korvel::platform::temporary_name_copier() : korvel::platform::system_copier();
+#endif
     QTemporaryDir scratch;
     write_disc(scratch.filePath("disc"));
-    CueCopier copier(temporary_names ? korvel::platform::temporary_name_copier() : korvel::platform::system_copier());
+    CueCopier copier(inner);
     copier.signal_at = "BIG.BIN";
     copier.signal = signal;
     Streams streams;
@@ -335,6 +354,10 @@ void TestRestore::unreadable_sources_are_gone_past_and_reported()
 // A file larger than the free space, made sparse so that it costs nothing.
 void TestRestore::a_destination_without_the_room_is_refused()
 {
+#ifdef _WIN32
+    // The command interpreter would write the holes out.
+    QSKIP("Windows copies a sparse file whole");
+#endif
     QTemporaryDir scratch;
     const std::optional<std::int64_t> free = korvel::platform::free_bytes(QFile::encodeName(scratch.path()).toStdString());
     if (!free)
@@ -357,6 +380,45 @@ void TestRestore::a_destination_without_the_room_is_refused()
                           korvel::platform::system_copier(), {unchecked.out, unchecked.err, false}),
              0);
     QCOMPARE(QFileInfo(scratch.filePath("out/HUGE.BIN")).size(), huge.size());
+}
+
+void TestRestore::the_destination_is_named_as_given_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a link to a directory is followed") << "link" << 0 << QString();
+    QTest::newRow("a dangling link") << "dangling" << 1
+                                     << "korvel: %1: not restored: a file of that name exists already\n";
+    QTest::newRow("below a file") << "below a file" << 1 << "korvel: %1: not restored: Not a directory\n";
+}
+
+void TestRestore::the_destination_is_named_as_given()
+{
+#ifdef _WIN32
+    QSKIP("Links to directories are POSIX ones here");
+#endif
+    QFETCH(QString, make);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    QTemporaryDir scratch;
+    korvel::test::write_file(scratch.filePath("disc/A.TXT"), "a");
+    QVERIFY(QDir().mkpath(scratch.filePath("real")));
+    korvel::test::write_file(scratch.filePath("file"), "f");
+    QString destination = scratch.filePath("out");
+    if (make == "link")
+        QVERIFY(QFile::link(scratch.filePath("real"), destination));
+    if (make == "dangling")
+        QVERIFY(QFile::link(scratch.filePath("nowhere"), destination));
+    if (make == "below a file")
+        destination = scratch.filePath("file/out");
+    Streams streams;
+    QCOMPARE(Restore::run({scratch.filePath("disc"), destination, false}, korvel::platform::system_copier(),
+                          {streams.out, streams.err, false}),
+             status);
+    QCOMPARE(read_back(streams.err), error.isEmpty() ? QString() : error.arg(destination));
+    if (status == 0)
+        QVERIFY(QFileInfo::exists(scratch.filePath("real/A.TXT")));
 }
 
 QTEST_GUILESS_MAIN(TestRestore)
