@@ -1,11 +1,13 @@
 #include "copy_failure.h"
 
+#include "printable_name.h"
+
 namespace korvel {
 
 QString CopyFailure::message(const CopyJobFailure& failure)
 {
     return tr("Error occurred during copy") + QLatin1Char('\n')
-         + tr("%1: %2").arg(failure.name, reason(failure.error));
+         + tr("%1: %2").arg(printable_name(failure.name), reason(failure.error));
 }
 
 QString CopyFailure::reason(const platform::CopyError& error)

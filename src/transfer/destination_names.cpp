@@ -1,6 +1,7 @@
 #include "destination_names.h"
 
 #include "browse/paths.h"
+#include "printable_name.h"
 
 #include <QFile>
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace {
 
 bool is_windows_forbidden(QChar c)
 {
-    return c.unicode() < 0x20 || QStringView(u"<>:\"/\\|?*").contains(c);
+    return is_control_character(c) || QStringView(u"<>:\"/\\|?*").contains(c);
 }
 
 bool is_device_name(QStringView name)
@@ -49,7 +50,7 @@ QString windows_name(const QString& name)
 
 QString component_name(const QString& long_name, const FileSystemNames& names)
 {
-    const auto unsafe = [](QChar c) { return c == u'/' || c.unicode() < 0x20; };
+    const auto unsafe = [](QChar c) { return c == u'/' || is_control_character(c); };
     // Only a name that changes is copied.
     QString safe = long_name;
     if (std::any_of(long_name.cbegin(), long_name.cend(), unsafe))

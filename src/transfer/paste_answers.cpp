@@ -1,6 +1,7 @@
 #include "paste_answers.h"
 
 #include "copy_failure.h"
+#include "printable_name.h"
 
 namespace korvel {
 
@@ -15,7 +16,7 @@ CopyQuestions::Conflict PasteAnswers::conflict(const CopyItem& item)
     if (every_conflict_)
         return *every_conflict_;
     static constexpr Conflict answers[] = {Conflict::skip, Conflict::keep_both, Conflict::replace, Conflict::stop};
-    const PasteChoice choice = ask_(tr("%1 exists already.").arg(item.name),
+    const PasteChoice choice = ask_(tr("%1 exists already.").arg(printable_name(item.name)),
                                     {tr("Skip"), tr("Keep Both"), tr("Replace"), tr("Stop")},
                                     tr("Do the same for the rest of this paste"));
     const Conflict answer = answers[std::clamp(choice.button, 0, int(std::size(answers)) - 1)];
@@ -28,7 +29,7 @@ CopyQuestions::Unreadable PasteAnswers::unreadable(const CopyItem& item, const p
 {
     if (skip_every_unreadable_)
         return Unreadable::skip;
-    const PasteChoice choice = ask_(tr("%1 cannot be read: %2").arg(item.name, CopyFailure::reason(error)),
+    const PasteChoice choice = ask_(tr("%1 cannot be read: %2").arg(printable_name(item.name), CopyFailure::reason(error)),
                                     {tr("Skip"), tr("Skip All"), tr("Stop")}, QString());
     if (choice.button == 1)
         skip_every_unreadable_ = true;

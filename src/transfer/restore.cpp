@@ -3,6 +3,7 @@
 #include "browse/paths.h"
 #include "copy_failure.h"
 #include "destination_names.h"
+#include "printable_name.h"
 #include "tree_report.h"
 #include "tree_walk.h"
 
@@ -63,8 +64,8 @@ void print_plan(const QList<CopyItem>& items, const QString& source, const QStri
         if (item.destination.isEmpty() || item.destination == destination)
             continue;
         const QString mark = item.kind == EntryKind::directory ? QStringLiteral("/") : QString();
-        print(out, below(item.source, source) + mark + QStringLiteral(" -> ") + below(item.destination, destination)
-                       + mark + u'\n');
+        print(out, printable_name(below(item.source, source)) + mark + QStringLiteral(" -> ")
+                       + printable_name(below(item.destination, destination)) + mark + u'\n');
     }
 }
 
@@ -227,7 +228,8 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
     if (const std::optional<CopyJobFailure>& failure = job.failure()) {
         // The destination itself is named as the user named it.
         const QString name = failure->name == QStringLiteral(".") ? request.destination : failure->name;
-        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(name, CopyFailure::reason(failure->error)));
+        print(streams.err,
+              tr("korvel: %1: not restored: %2\n").arg(printable_name(name), CopyFailure::reason(failure->error)));
         return 1;
     }
     return job.not_copied().isEmpty() && job.skipped().isEmpty() && reading.error.isEmpty() ? 0 : 1;

@@ -42,6 +42,7 @@ void TestDestinationNames::windows_mapping_data()
     QTest::newRow("plain") << "Read Me.txt" << "Read Me.txt";
     QTest::newRow("every forbidden character") << "a<b>c:d\"e/f\\g|h?i*j" << "a_b_c_d_e_f_g_h_i_j";
     QTest::newRow("control characters") << "a\tb\x01" << "a_b_";
+    QTest::newRow("DEL and C1 controls") << QString::fromUtf8("a\x7f" "b\u0085c\u009f") << "a_b_c_";
     QTest::newRow("trailing dot") << "name." << "name_";
     QTest::newRow("trailing space") << "name " << "name_";
     QTest::newRow("inner dots and spaces stay") << "a. b .c" << "a. b .c";

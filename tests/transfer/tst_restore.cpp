@@ -135,6 +135,7 @@ private Q_SLOTS:
     void conflicts_are_named_and_gone_past();
     void unreadable_sources_are_gone_past_and_reported();
     void a_destination_without_the_room_is_refused();
+    void control_characters_are_printed_escaped();
     void the_destination_is_named_as_given_data();
     void the_destination_is_named_as_given();
 };
@@ -380,6 +381,27 @@ void TestRestore::a_destination_without_the_room_is_refused()
                           korvel::platform::system_copier(), {unchecked.out, unchecked.err, false}),
              0);
     QCOMPARE(QFileInfo(scratch.filePath("out/HUGE.BIN")).size(), huge.size());
+}
+
+// No name can move the terminal or add a line of its own to the output.
+void TestRestore::control_characters_are_printed_escaped()
+{
+#ifdef _WIN32
+    QSKIP("Windows names hold no control characters");
+#endif
+    QTemporaryDir scratch;
+    korvel::test::write_file(scratch.filePath("disc/a\nB.TXT -> B.TXT"), "forged");
+    korvel::test::write_file(scratch.filePath("disc/red\x1b[31m"), "escape");
+    korvel::test::write_file(scratch.filePath("disc/del\x7f"), "del");
+    Streams streams;
+    QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), true}, korvel::platform::system_copier(),
+                          {streams.out, streams.err, false}),
+             0);
+    QCOMPARE(read_back(streams.out), QStringLiteral("a\\nB.TXT -> B.TXT -> a_B.TXT -> B.TXT\n"
+                                                    "del\\x7f -> del_\n"
+                                                    "red\\x1b[31m -> red_[31m\n"));
+    QCOMPARE(read_back(streams.err), QStringLiteral("3 entries were renamed:\na\\nB.TXT -> B.TXT -> a_B.TXT -> B.TXT\n"
+                                                    "del\\x7f -> del_\nred\\x1b[31m -> red_[31m\n"));
 }
 
 void TestRestore::the_destination_is_named_as_given_data()
