@@ -29,8 +29,9 @@ QString windows_name(const QString& name);
 
 // A long name of a tree as a single component on any system: "/" and the
 // control characters (C0, DEL, C1) become "_", and "." and ".." lose their meaning as a
-// trailing dot does on Windows ("_", "._"); then Windows' rules where the
-// file system has them.
+// trailing dot does on Windows ("_", "._"); a name longer than a file system
+// takes (255 bytes of UTF-8, on Windows 255 UTF-16 units) is shortened, its
+// extension kept; then Windows' rules where the file system has them.
 QString component_name(const QString& long_name, const FileSystemNames& names);
 
 // The number-th name for a clash: " (2)" before a file's extension, after a

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void unreadable_sources_are_gone_past_and_reported();
     void a_destination_without_the_room_is_refused();
     void control_characters_are_printed_escaped();
+    void a_name_too_long_is_shortened_and_kept_apart();
     void the_destination_is_named_as_given_data();
     void the_destination_is_named_as_given();
 };
@@ -402,6 +403,39 @@ void TestRestore::control_characters_are_printed_escaped()
                                                     "red\\x1b[31m -> red_[31m\n"));
     QCOMPARE(read_back(streams.err), QStringLiteral("3 entries were renamed:\na\\nB.TXT -> B.TXT -> a_B.TXT -> B.TXT\n"
                                                     "del\\x7f -> del_\nred\\x1b[31m -> red_[31m\n"));
+}
+
+// A long name from a table (as a 100-character Joliet name in CJK is, 300
+// bytes of UTF-8) stops nothing: it is shortened, kept apart from another
+// shortened the same, and reported, in the dry run as in the restore.
+void TestRestore::a_name_too_long_is_shortened_and_kept_apart()
+{
+#ifdef _WIN32
+    QSKIP("Windows counts UTF-16 units: these names fit");
+#endif
+    QTemporaryDir scratch;
+    const QString long_name = QString(100, QChar(0x6587)) + QStringLiteral(".txt");
+    const QString other = QString(99, QChar(0x6587)) + QStringLiteral("x.txt");
+    korvel::test::write_file(scratch.filePath("disc/TRANS.TBL"),
+                             ("F A.TXT;1 " + long_name + "\nF B.TXT;1 " + other + "\n").toUtf8());
+    korvel::test::write_file(scratch.filePath("disc/A.TXT;1"), "a");
+    korvel::test::write_file(scratch.filePath("disc/B.TXT;1"), "b");
+    korvel::test::write_file(scratch.filePath("disc/C.TXT"), "c");
+    const QString short_name = QString(80, QChar(0x6587)) + QStringLiteral(".txt");
+    const QString numbered = QString(80, QChar(0x6587)) + QStringLiteral(" (2).txt");
+    for (const bool dry_run : {true, false}) {
+        Streams streams;
+        QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), dry_run},
+                              korvel::platform::system_copier(), {streams.out, streams.err, false}),
+                 0);
+        if (dry_run)
+            QCOMPARE(read_back(streams.out),
+                     "A.TXT;1 -> " + short_name + "\nB.TXT;1 -> " + numbered + "\nC.TXT -> C.TXT\n");
+        QVERIFY2(read_back(streams.err).startsWith("2 entries were renamed:\n" + long_name + " -> " + short_name),
+                 qPrintable(read_back(streams.err)));
+    }
+    QCOMPARE(tree_contents(scratch.filePath("out")),
+             (QMap<QString, QByteArray>{{short_name, "a"}, {numbered, "b"}, {"C.TXT", "c"}}));
 }
 
 void TestRestore::the_destination_is_named_as_given_data()
