@@ -1,6 +1,7 @@
 #include "window_main.h"
 
 #include "command_line.h"
+#include "quit_on_signal.h"
 #include "translation.h"
 #include "window/korvel.h"
 #include "window_registry.h"
@@ -31,6 +32,8 @@ int run_windows(int argc, char** argv)
     // go at the end: the registry that owns them may go last.
     WindowRegistry registry;
     const SystemServices services(registry);
+    // SIGTERM ends the loop; the windows (and their pastes) then go with the registry.
+    const QuitOnSignal quit_on_signal;
 
     Korvel* first =
         WindowRegistry::adopt(std::make_unique<Korvel>(services.services(), nullptr, QString()));

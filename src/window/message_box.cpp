@@ -59,9 +59,16 @@ int ask_choice_box(QWidget* over, const QString& caption, const QString& text, c
 {
     Box box(over, QMessageBox::Question, caption, text);
     QList<QPushButton*> pressed;
+    // Skip and Stop share a letter: the first to have it keeps it, and
+    // Escape answers the last button.
+    QString letters;
     for (const QString& button : buttons) {
         pressed.append(box.addButton(button, QMessageBox::ActionRole));
-        answer_to_first_letter(pressed.back());
+        const QChar letter = button.isEmpty() ? QChar() : button.front().toCaseFolded();
+        if (!letter.isNull() && !letters.contains(letter)) {
+            letters += letter;
+            answer_to_first_letter(pressed.back());
+        }
     }
     if (!pressed.isEmpty()) {
         box.setDefaultButton(pressed.front());
