@@ -407,10 +407,16 @@ void TestCopyPaste::paste_hands_long_names_over_whole()
     QFETCH(int, length);
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    const QString name(length, u'n');
-    clipboard()->setText("Korvel\n/s/X\t" + name + "\n");
+    // A name fits in one component of a file system; the source's path is
+    // as long as the line needs.
+    const QString name(200, u'n');
+    QString source = QStringLiteral("/s");
+    while (source.size() + name.size() < length)
+        source += u'/' + QString(std::min<qsizetype>(200, length - source.size() - name.size()), u'd');
+    clipboard()->setText("Korvel\n" + source + "\t" + name + "\n");
     fixture.fakes.boxes.answer_yes = true;
     QVERIFY(korvel::test::paste_and_wait(window));
+    QCOMPARE(fixture.fakes.copier.sources, QStringList{source});
     QCOMPARE(fixture.fakes.copier.destinations, QStringList{target() + "/" + name});
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
 }
