@@ -12,6 +12,7 @@
 #include <QTest>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -134,6 +135,8 @@ private Q_SLOTS:
     void conflicts_are_named_and_gone_past_data();
     void conflicts_are_named_and_gone_past();
     void unreadable_sources_are_gone_past_and_reported();
+    void the_fault_matrix_changes_nothing_there_data();
+    void the_fault_matrix_changes_nothing_there();
     void a_destination_without_the_room_is_refused();
     void control_characters_are_printed_escaped();
     void a_name_too_long_is_shortened_and_kept_apart();
@@ -351,6 +354,49 @@ void TestRestore::unreadable_sources_are_gone_past_and_reported()
     QCOMPARE(read_back(streams.err), report);
     QCOMPARE(QDir(scratch.filePath("out")).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"F00.TXT", "F01.TXT", "F02.TXT", "F03.TXT", "F04.TXT"}));
+}
+
+void TestRestore::the_fault_matrix_changes_nothing_there_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("goes_on");
+    QTest::addColumn<QString>("said");
+    const int system = int(Reason::system_error);
+    const int unreadable = int(Reason::source_unreadable);
+    const QString conflict = QStringLiteral("A.TXT: a different file of that name exists\n");
+    const QString stopped = "1 file was skipped:\n" + conflict + "korvel: B.TXT: not restored: ";
+    const QString skipped = "2 files were skipped:\n" + conflict + "B.TXT: ";
+    QTest::newRow("destination full") << system << ENOSPC << false << stopped + "No space left on device\n";
+    QTest::newRow("destination not writable") << system << EACCES << false << stopped + "Permission denied\n";
+    QTest::newRow("file-size limit") << system << EFBIG << false << stopped + "File too large\n";
+    QTest::newRow("source EIO") << unreadable << EIO << true << skipped + "Input/output error\n";
+    QTest::newRow("source gone") << unreadable << ENOENT << true << skipped + "No such file or directory\n";
+    QTest::newRow("source not readable") << unreadable << EACCES << true << skipped + "Permission denied\n";
+}
+
+// Whatever fails, a file that was there stays as it was and nothing partial
+// is left; only what cannot be read is gone past.
+void TestRestore::the_fault_matrix_changes_nothing_there()
+{
+    QFETCH(int, reason);
+    QFETCH(int, code);
+    QFETCH(bool, goes_on);
+    QFETCH(QString, said);
+    QTemporaryDir scratch;
+    korvel::test::write_file(scratch.filePath("disc/A.TXT"), "a");
+    korvel::test::write_file(scratch.filePath("disc/B.TXT"), "b");
+    korvel::test::write_file(scratch.filePath("disc/C.TXT"), "c");
+    korvel::test::write_file(scratch.filePath("out/A.TXT"), "mine");
+    CueCopier copier;
+    copier.cue.insert("B.TXT", CopyError{Reason(reason), code, std::strerror(code)});
+    Streams streams;
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), copier, streams), 1);
+    QCOMPARE(read_back(streams.err), said);
+    QMap<QString, QByteArray> expected{{"A.TXT", "mine"}};
+    if (goes_on)
+        expected.insert("C.TXT", "c");
+    QCOMPARE(tree_contents(scratch.filePath("out")), expected);
 }
 
 // A file larger than the free space, made sparse so that it costs nothing.
