@@ -190,6 +190,10 @@ void CopyJob::run()
     modified_.reserve(items_.size());
     qint64 total = 0;
     qint64 needed = 0;
+    // Nothing is there in a directory that is not: one look per directory
+    // rather than per file, for a restore into a new DEST.
+    QString last_parent;
+    bool parent_there = false;
     for (const CopyItem& item : items_) {
         const bool file = item.allowed && item.kind == EntryKind::file;
         const bool directory = item.allowed && item.kind == EntryKind::directory;
@@ -206,8 +210,14 @@ void CopyJob::run()
         modified_.append(stamp ? stamp->modified : -1);
         total += sizes_.back();
         // What is there already takes no more room.
-        if (file && !platform::path_taken(item.destination.toStdString()))
-            needed += sizes_.back();
+        if (file) {
+            if (QString parent = parent_of(item.destination); parent != last_parent) {
+                parent_there = platform::path_taken(parent.toStdString());
+                last_parent = std::move(parent);
+            }
+            if (!parent_there || !platform::path_taken(item.destination.toStdString()))
+                needed += sizes_.back();
+        }
     }
     bytes_total_.store(total, std::memory_order_relaxed);
     if (!room_for(needed))
@@ -227,10 +237,12 @@ void CopyJob::run()
                 failure_ = CopyJobFailure{error, item.name};
                 break;
             }
-            if (made)
+            if (made) {
                 created.append(i);
-            else
+                made_here_.insert(item.destination);
+            } else {
                 platform::remove_copy_temporaries(item.destination.toStdString());
+            }
             continue;
         }
         if (is_not_copied(item.kind) && item.allowed)
@@ -281,6 +293,10 @@ CopyJob::Step CopyJob::settle(qsizetype i, Target& target)
 {
     const CopyItem& item = items_.at(i);
     target = {item.destination};
+    // A directory this job made holds only what the job wrote, under names
+    // the list keeps apart: nothing to look for.
+    if (made_here_.contains(parent_of(item.destination)))
+        return Step::go;
     const std::string destination = item.destination.toStdString();
     if (!platform::path_taken(destination))
         return Step::go;

@@ -10,6 +10,7 @@
 #include "transfer_list.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <optional>
@@ -186,6 +187,7 @@ private:
     // Per item, read and written on the worker only while it runs.
     QList<qint64> sizes_;
     QList<qint64> modified_; // -1 when unknown: such a source is never found copied before
+    QSet<QString> made_here_; // the directories the job created
     QList<CopyJobSkip> skipped_;
     QList<std::pair<qsizetype, QString>> kept_both_; // item, its new path below the destination
     int already_there_ = 0;
