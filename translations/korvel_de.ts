@@ -49,8 +49,18 @@ Mehr dazu mit 'korvel --help'.
       <translation>--restore braucht zwei Pfade, SOURCE und DEST.</translation>
     </message>
     <message>
-      <source>--dry-run goes with --restore.</source>
-      <translation>--dry-run gehört zu --restore.</translation>
+      <source>--dry-run, --keep-both and --no-space-check go with --restore.</source>
+      <translation>--dry-run, --keep-both und --no-space-check gehören zu --restore.</translation>
+    </message>
+    <message>
+      <location filename="../src/app/command_line.cpp" />
+      <source>With --restore: a file whose name a different file has in DEST is restored as &quot;name (2).ext&quot;.</source>
+      <translation>Mit --restore: eine Datei, deren Namen in DEST eine andere Datei trägt, wird als „Name (2).ext“ wiederhergestellt.</translation>
+    </message>
+    <message>
+      <location filename="../src/app/command_line.cpp" />
+      <source>With --restore: starts even when DEST seems to lack the room.</source>
+      <translation>Mit --restore: beginnt auch, wenn in DEST der Platz nicht zu reichen scheint.</translation>
     </message>
     <message>
       <source>Mounts SOURCE read only at the empty directory MOUNTPOINT under the long names --restore gives (Linux, through FUSE); fusermount3 -u MOUNTPOINT unmounts it.</source>
@@ -150,7 +160,22 @@ Mehr dazu mit 'korvel --help'.
       <source>system error %1</source>
       <translation>Systemfehler %1</translation>
     </message>
-  </context>
+      <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>changed while it was copied</source>
+      <translation>hat sich beim Kopieren geändert</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>a different file of that name exists</source>
+      <translation>eine andere Datei dieses Namens ist schon vorhanden</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/copy_failure.cpp" />
+      <source>%1 has %2 MB free; the copy needs %3 MB</source>
+      <translation>%1 hat %2 MB frei; die Kopie braucht %3 MB</translation>
+    </message>
+</context>
   <context>
     <name>FileDetails</name>
     <message>
@@ -242,6 +267,13 @@ Mehr dazu mit 'korvel --help'.
       <source>korvel: %1: not restored: %2
 </source>
       <translation>korvel: %1: nicht wiederhergestellt: %2
+</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/restore.cpp" />
+      <source>korvel: interrupted: %1 of %2 files restored; run the same command again to finish
+</source>
+      <translation>korvel: unterbrochen: %1 von %2 Dateien wiederhergestellt; denselben Befehl noch einmal ausführen, um fertig zu werden
 </translation>
     </message>
 </context>
@@ -339,6 +371,54 @@ Mehr dazu mit 'korvel --help'.
     </message>
   </context>
   <context>
+    <name>PasteAnswers</name>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>%1 exists already.</source>
+      <translation>%1 ist schon vorhanden.</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>Skip</source>
+      <translation>Überspringen</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>Keep Both</source>
+      <translation>Beide behalten</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>Replace</source>
+      <translation>Ersetzen</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>Stop</source>
+      <translation>Anhalten</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>Do the same for the rest of this paste</source>
+      <translation>Für den Rest dieses Einfügens genauso verfahren</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>%1 cannot be read: %2</source>
+      <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>Skip All</source>
+      <translation>Alle überspringen</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/paste_answers.cpp" />
+      <source>Continue</source>
+      <translation>Fortfahren</translation>
+    </message>
+  </context>
+  <context>
     <name>TreeReport</name>
     <message>
       <source>and %1 more</source>
@@ -371,6 +451,21 @@ Mehr dazu mit 'korvel --help'.
     <message>
       <source>%1 entries were not copied:</source>
       <translation>%1 Einträge wurden nicht kopiert:</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/tree_report.cpp" />
+      <source>1 file was skipped:</source>
+      <translation>1 Datei wurde übersprungen:</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/tree_report.cpp" />
+      <source>%1 files were skipped:</source>
+      <translation>%1 Dateien wurden übersprungen:</translation>
+    </message>
+    <message>
+      <location filename="../src/transfer/tree_report.cpp" />
+      <source>%1 already there</source>
+      <translation>%1 schon vorhanden</translation>
     </message>
 </context>
 <context>

@@ -32,19 +32,27 @@ CommandLine read_command_line(const QStringList& arguments)
     const QCommandLineOption foreground(
         QStringLiteral("foreground"),
         QCoreApplication::translate("CommandLine", "With --mount: stays in the foreground until unmounted; Ctrl+C unmounts."));
+    const QCommandLineOption keep_both(
+        QStringLiteral("keep-both"),
+        QCoreApplication::translate("CommandLine", "With --restore: a file whose name a different file has in DEST is restored as \"name (2).ext\"."));
+    const QCommandLineOption no_space_check(
+        QStringLiteral("no-space-check"),
+        QCoreApplication::translate("CommandLine", "With --restore: starts even when DEST seems to lack the room."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(restore);
     parser.addOption(dry_run);
     parser.addOption(mount);
     parser.addOption(foreground);
+    parser.addOption(keep_both);
+    parser.addOption(no_space_check);
     parser.addPositionalArgument(QStringLiteral("path"),
                                  QCoreApplication::translate("CommandLine", "The directory to show, a disc image (.iso, .bin, .img) or a directory inside one "
                                                              "(disc.iso/DOCS), or a file to show the directory of."),
                                  QStringLiteral("[path]"));
     parser.addPositionalArgument(QStringLiteral("SOURCE DEST"),
                                  QCoreApplication::translate("CommandLine", "With --restore: the tree to restore and where to."),
-                                 QStringLiteral("| --restore [--dry-run] SOURCE DEST"));
+                                 QStringLiteral("| --restore [--dry-run] [--keep-both] [--no-space-check] SOURCE DEST"));
     parser.addPositionalArgument(QStringLiteral("MOUNTPOINT"),
                                  QCoreApplication::translate("CommandLine", "With --mount: the empty directory to show SOURCE at."),
                                  QStringLiteral("| --mount [--foreground] SOURCE MOUNTPOINT"));
@@ -92,10 +100,12 @@ CommandLine read_command_line(const QStringList& arguments)
         line.path = positional.at(0);
         line.destination = positional.at(1);
         line.dry_run = parser.isSet(dry_run);
+        line.keep_both = parser.isSet(keep_both);
+        line.space_check = !parser.isSet(no_space_check);
     } else if (!parsed) {
         line = bad(parser.errorText());
-    } else if (parser.isSet(dry_run)) {
-        line = bad(QCoreApplication::translate("CommandLine", "--dry-run goes with --restore."));
+    } else if (parser.isSet(dry_run) || parser.isSet(keep_both) || parser.isSet(no_space_check)) {
+        line = bad(QCoreApplication::translate("CommandLine", "--dry-run, --keep-both and --no-space-check go with --restore."));
         line.without_window = true;
     } else if (parser.isSet(foreground)) {
         line = bad(QCoreApplication::translate("CommandLine", "--foreground goes with --mount."));

@@ -18,6 +18,10 @@ struct CommandLine {
     QString destination;
     bool dry_run = false;
     bool foreground = false;
+    // For restore: a different file of a name DEST has is restored beside it as
+    // "name (2).ext"; and whether DEST's room is checked before the first copy.
+    bool keep_both = false;
+    bool space_check = true;
     // Asked for --restore or --mount, with good arguments or bad: no window either way.
     bool without_window = false;
     // What to print for print_help, print_version and bad_arguments.

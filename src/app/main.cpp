@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "platform/copier.h"
+#include "test_signal.h"
 #include "transfer/restore.h"
 #include "translation.h"
 #include "window_main.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv)
 #endif
         }
         if (korvel::runs_without_window(line))
-            return korvel::Restore::run({line.path, line.destination, line.dry_run}, korvel::platform::system_copier(),
+            return korvel::Restore::run({line.path, line.destination, line.dry_run, line.keep_both, line.space_check},
+                                        korvel::restore_copier(),
                                         {stdout, stderr, error_stream_is_terminal()});
     }
     return korvel::run_windows(argc, argv);

@@ -1,6 +1,7 @@
 #include "window_main.h"
 
 #include "command_line.h"
+#include "quit_on_signal.h"
 #include "translation.h"
 #include "transfer/temporary_copies.h"
 #include "window/korvel.h"
@@ -35,6 +36,8 @@ int run_windows(int argc, char** argv)
     TemporaryCopies temporary_copies;
     WindowRegistry registry;
     const SystemServices services(registry, temporary_copies);
+    // SIGTERM ends the loop; the windows (and their pastes) then go with the registry.
+    const QuitOnSignal quit_on_signal;
 
     Korvel* first =
         WindowRegistry::adopt(std::make_unique<Korvel>(services.services(), nullptr, QString()));

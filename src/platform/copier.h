@@ -26,12 +26,14 @@ struct CopyError {
         cancelled,          // stopped on request; nothing of the file is left
         source_unreadable,  // the source could not be read: message is the reader's own words
         source_missing,     // the source is no longer where the list says
+        source_changed,     // the source's size or time changed while it was copied, or it ended early
     };
 
     Reason reason = Reason::none;
     std::int64_t code = 0;
     // The system's own words for a system error (strerror, FormatMessage), or
-    // the reader's for an unreadable source, UTF-8.
+    // the reader's for an unreadable source, UTF-8. An unreadable source with
+    // a code failed in the system's terms (EIO, ENOENT, EACCES).
     std::string message;
 
     bool failed() const { return reason != Reason::none; }
@@ -139,6 +141,16 @@ enum class NewFile { unnamed_when_possible, temporary_name };
 // go and a cancel stops the copy within one block (ECANCELED).
 int copy_file_no_replace(const std::string& source, const std::string& destination,
                          CopyControl* control = nullptr, NewFile new_file = NewFile::unnamed_when_possible);
+// The same copy with its failure told apart: what failed on the source's side
+// (opening or reading it) is source_unreadable with the errno value as code,
+// a source that ends early or whose size or time differ after the copy from
+// before it is source_changed, and the copy is discarded in both cases.
+CopyError copy_file(const std::string& source, const std::string& destination, CopyControl* control,
+                    NewFile new_file = NewFile::unnamed_when_possible);
+
+// The copier above with the temporary-name way forced, as on a file system
+// without unnamed files.
+Copier& temporary_name_copier();
 #endif
 
 // The size of the regular file at path (UTF-8, links followed); none for

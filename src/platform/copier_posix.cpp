@@ -82,11 +82,6 @@ std::string directory_of(const std::string& path)
 // whether it fits or whether its name is taken costs as much as trying.
 constexpr off_t one_call = off_t{64} << 10;
 
-bool kernel_copy_unavailable(int error)
-{
-    return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == EBADF;
-}
-
 // How much is copied between two looks at the control. A block should take
 // about block_target: short enough that a cancel takes effect at once, long
 // enough that the calls cost nothing beside the copying. A CD drive reads a
@@ -141,12 +136,14 @@ public:
                 report(copied, started);
                 continue;
             }
-            if (copied == 0)
+            if (copied == 0) {
+                ended_early_ = true;
                 return 0;
+            }
             if (errno == EINTR)
                 continue;
-            if (!kernel_copy_unavailable(errno))
-                return last_error();
+            // The kernel's copy does not say which side failed: the same
+            // range through the buffer does.
             in_kernel_ = false;
         }
 #endif
@@ -159,11 +156,14 @@ public:
                 std::min({end - from, off_t(buffer_.size()), block_.get()}));
             const auto started = std::chrono::steady_clock::now();
             const ssize_t got = ::pread(in, buffer_.data(), chunk, from);
-            if (got == 0)
+            if (got == 0) {
+                ended_early_ = true;
                 return 0;
+            }
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
+                source_failed_ = true;
                 return last_error();
             }
             for (ssize_t done = 0; done < got;) {
@@ -185,6 +185,10 @@ public:
 
     // Bytes copied so far, by every call.
     std::int64_t copied() const { return copied_; }
+    // What went wrong on the source's side: a read that failed, or fewer
+    // bytes than asked for because the source is shorter now.
+    bool source_failed() const { return source_failed_; }
+    bool ended_early() const { return ended_early_; }
 
 private:
     bool cancelled() const { return control_ != nullptr && control_->cancelled(); }
@@ -201,8 +205,13 @@ private:
     BlockSize block_;
     bool in_kernel_ = true;
     std::int64_t copied_ = 0;
+    bool source_failed_ = false;
+    bool ended_early_ = false;
     std::vector<char> buffer_;
 };
+
+// How a copy's source let it down, beside the errno value of the failure.
+enum class SourceFault { none, unreadable, changed };
 
 // Fewer allocated blocks than the size says: the file has holes.
 bool is_sparse(const struct stat& info)
@@ -241,9 +250,8 @@ int check_room(int out, off_t needed)
 // The source's bytes up to the size it had when it was opened, holes kept as
 // holes the way cp --sparse=auto does: only data ranges are copied, and setting
 // the length at the end makes the last hole.
-int copy_contents(int in, const struct stat& info, int out, CopyControl* control)
+int copy_ranges(RangeCopier& copier, int in, const struct stat& info, int out)
 {
-    RangeCopier copier(out, control);
     if (!is_sparse(info))
         return copier.copy(in, 0, info.st_size);
     for (off_t offset = 0; offset < info.st_size;) {
@@ -265,6 +273,31 @@ int copy_contents(int in, const struct stat& info, int out, CopyControl* control
     return ::ftruncate(out, info.st_size) == 0 ? 0 : last_error();
 }
 
+// The copy of the contents, then a second look at the source: a file that
+// shrank, grew or was rewritten while it was read is no copy of anything.
+int copy_contents(int in, const struct stat& info, int out, CopyControl* control, SourceFault& fault)
+{
+    RangeCopier copier(out, control);
+    const int error = copy_ranges(copier, in, info, out);
+    if (copier.source_failed()) {
+        fault = SourceFault::unreadable;
+        return error;
+    }
+    if (error != 0)
+        return error;
+    struct stat after {};
+    if (::fstat(in, &after) != 0) {
+        fault = SourceFault::unreadable;
+        return last_error();
+    }
+    if (copier.ended_early() || after.st_size != info.st_size || after.st_mtim.tv_sec != info.st_mtim.tv_sec
+        || after.st_mtim.tv_nsec != info.st_mtim.tv_nsec) {
+        fault = SourceFault::changed;
+        return EIO;
+    }
+    return 0;
+}
+
 // Moves the finished copy to its name, failing if that name exists by now.
 int place_without_replacing(TemporaryFile& temporary, const std::string& destination)
 {
@@ -282,13 +315,13 @@ int place_without_replacing(TemporaryFile& temporary, const std::string& destina
 }
 
 // The contents, the permissions (made writable by the owner) and the times of the source.
-int write_copy(int in, const struct stat& info, int out, CopyControl* control)
+int write_copy(int in, const struct stat& info, int out, CopyControl* control, SourceFault& fault)
 {
     if (!copied_in_one_call(info)) {
         if (const int error = check_room(out, bytes_to_write(info)))
             return error;
     }
-    if (const int error = copy_contents(in, info, out, control))
+    if (const int error = copy_contents(in, info, out, control, fault))
         return error;
     const mode_t mode = (info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IWUSR;
     if (::fchmod(out, mode) != 0)
@@ -439,8 +472,11 @@ int write_ranges(int out, const std::vector<FileRange>& ranges, CopyControl& con
     RangeCopier copier(out, &control);
     off_t to = 0;
     for (const FileRange& range : ranges) {
-        if (const int error = copier.copy(static_cast<int>(range.handle), range.offset, to, range.size))
+        if (const int error = copier.copy(static_cast<int>(range.handle), range.offset, to, range.size)) {
+            if (copier.source_failed())
+                source_error = {CopyError::Reason::source_unreadable, error, {}};
             return error;
+        }
         to += range.size;
         if (copier.copied() != to) {
             source_error = {CopyError::Reason::source_unreadable, 0, "The file's data ends before its size."};
@@ -504,17 +540,32 @@ CopyError copy_error(int error)
 
 class PosixCopier final : public Copier {
 public:
+    explicit PosixCopier(NewFile new_file) : new_file_(new_file) {}
     CopyError copy(const std::string& source, const std::string& destination, CopyControl& control) override
     {
-        return copy_error(copy_file_no_replace(source, destination, &control));
+        return copy_file(source, destination, &control, new_file_);
     }
+
+private:
+    NewFile new_file_;
 };
+
+CopyError source_error(int error)
+{
+    return {CopyError::Reason::source_unreadable, error, std::strerror(error)};
+}
 
 } // namespace
 
 Copier& system_copier()
 {
-    static PosixCopier copier;
+    static PosixCopier copier(NewFile::unnamed_when_possible);
+    return copier;
+}
+
+Copier& temporary_name_copier()
+{
+    static PosixCopier copier(NewFile::temporary_name);
     return copier;
 }
 
@@ -556,26 +607,50 @@ void ignore_file_size_signal()
 int copy_file_no_replace(const std::string& source, const std::string& destination, CopyControl* control,
                          NewFile new_file)
 {
+    const CopyError error = copy_file(source, destination, control, new_file);
+    if (!error.failed())
+        return 0;
+    return error.code != 0 ? static_cast<int>(error.code) : EIO;
+}
+
+CopyError copy_file(const std::string& source, const std::string& destination, CopyControl* control,
+                    NewFile new_file)
+{
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; O_NOFOLLOW
     // copies a link's target only when the path names the target itself.
     FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-    if (!in.valid())
-        return last_error();
+    if (!in.valid()) {
+        const int error = last_error();
+        // A link or a FIFO is not unreadable: the list should not name it.
+        return error == ELOOP || error == ENXIO ? copy_error(error) : source_error(error);
+    }
     struct stat info {};
     if (::fstat(in.get(), &info) != 0)
-        return last_error();
+        return source_error(last_error());
     if (!S_ISREG(info.st_mode))
-        return EINVAL;
+        return copy_error(EINVAL);
 #ifdef __linux__
     if (const int error = refuse_pseudo_file_system(in.get(), info))
-        return error;
+        return copy_error(error);
 #endif
     // O_NONBLOCK is the only flag of the open that F_SETFL changes.
     if (::fcntl(in.get(), F_SETFL, 0) != 0)
-        return last_error();
+        return copy_error(last_error());
 
-    return create_no_replace(destination, new_file, !copied_in_one_call(info),
-                             [&](int out) { return write_copy(in.get(), info, out, control); });
+    SourceFault fault = SourceFault::none;
+    const int error = create_no_replace(destination, new_file, !copied_in_one_call(info),
+                                        [&](int out) { return write_copy(in.get(), info, out, control, fault); });
+    if (error == 0)
+        return {};
+    switch (fault) {
+    case SourceFault::unreadable:
+        return source_error(error);
+    case SourceFault::changed:
+        return {CopyError::Reason::source_changed, 0, {}};
+    case SourceFault::none:
+        break;
+    }
+    return copy_error(error);
 }
 
 CopyError write_new_file(const std::string& destination, BlockSource& blocks, std::int64_t modified,

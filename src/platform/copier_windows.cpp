@@ -400,4 +400,80 @@ FileSystemNames file_system_names(const std::string&)
     return {true, true};
 }
 
+namespace {
+
+std::wstring windows_path(const std::string& path)
+{
+    std::wstring wide;
+    if (!to_utf16(path, wide))
+        return {};
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
+}
+
+// Seconds since 1970 of a FILETIME, which counts 100 ns since 1601.
+std::int64_t unix_seconds(const FILETIME& time)
+{
+    const std::int64_t ticks = (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return ticks / 10'000'000 - 11'644'473'600LL;
+}
+
+} // namespace
+
+std::optional<FileStamp> file_stamp(const std::string& path, bool follow_links)
+{
+    const std::wstring wide = windows_path(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (wide.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        || (!follow_links && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)))
+        return std::nullopt;
+    const std::int64_t size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return FileStamp{size, unix_seconds(data.ftLastWriteTime)};
+}
+
+bool path_taken(const std::string& path)
+{
+    const std::wstring wide = windows_path(path);
+    return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+CopyError replace_file(const std::string& whole, const std::string& old)
+{
+    const std::wstring from = windows_path(whole);
+    const std::wstring to = windows_path(old);
+    if (from.empty() || to.empty())
+        return {CopyError::Reason::unsafe_name, 0, {}};
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return system_error(GetLastError());
+    return {};
+}
+
+std::optional<std::int64_t> free_bytes(const std::string& dir)
+{
+    const std::wstring wide = windows_path(dir);
+    ULARGE_INTEGER available{};
+    if (wide.empty() || !GetDiskFreeSpaceExW(wide.c_str(), &available, nullptr, nullptr))
+        return std::nullopt;
+    return static_cast<std::int64_t>(available.QuadPart);
+}
+
+void remove_copy_temporaries(const std::string& dir)
+{
+    const std::wstring wide = windows_path(dir);
+    if (wide.empty())
+        return;
+    const std::wstring prefix = windows_path(std::string(copy_temporary_prefix));
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((wide + L"\\" + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            DeleteFileW((wide + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 } // namespace korvel::platform

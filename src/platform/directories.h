@@ -7,7 +7,9 @@
 #include "copier.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvel::platform {
 
@@ -36,5 +38,37 @@ struct FileSystemNames {
 // file system where the system says which it is, and the system's own rules
 // otherwise (a FUSE mount such as ntfs-3g cannot be told apart).
 FileSystemNames file_system_names(const std::string& dir);
+
+// A regular file's size and modification time (whole seconds since 1970,
+// UTC): what tells a copy made before from another file of its name.
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the regular file at path; none for anything else or nothing.
+// With follow_links false a symbolic link is no regular file, so a link in a
+// destination never counts as a copy made before.
+std::optional<FileStamp> file_stamp(const std::string& path, bool follow_links);
+
+// Whether anything, a dangling link included, has that path.
+bool path_taken(const std::string& path);
+
+// Puts the finished file whole over old, in one step: the old file stays as
+// it was on any failure, and whole is then left for the caller to remove.
+CopyError replace_file(const std::string& whole, const std::string& old);
+
+// The bytes the user may still write in the file system of dir; none where
+// the system tells no size.
+std::optional<std::int64_t> free_bytes(const std::string& dir);
+
+// The prefix of the temporary names the copier writes a file under before it
+// gets its own name. No other program writes such a name.
+inline constexpr std::string_view copy_temporary_prefix = ".korvel-copy-";
+
+// Removes the regular files with the temporary prefix in dir, which an
+// interrupted copy left behind; anything else of such a name is left alone.
+void remove_copy_temporaries(const std::string& dir);
 
 } // namespace korvel::platform

@@ -1,10 +1,15 @@
 #include "directories.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace korvel::platform {
 namespace {
@@ -70,6 +75,58 @@ FileSystemNames file_system_names(const std::string& dir)
         return {true, true};
     default:
         return {};
+    }
+}
+
+std::optional<FileStamp> file_stamp(const std::string& path, bool follow_links)
+{
+    struct stat info {};
+    const int result = follow_links ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    if (result != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileStamp{info.st_size, info.st_mtim.tv_sec};
+}
+
+bool path_taken(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+CopyError replace_file(const std::string& whole, const std::string& old)
+{
+    if (::rename(whole.c_str(), old.c_str()) != 0)
+        return system_error(errno);
+    return {};
+}
+
+std::optional<std::int64_t> free_bytes(const std::string& dir)
+{
+    struct statvfs fs {};
+    if (::statvfs(dir.c_str(), &fs) != 0 || fs.f_blocks == 0)
+        return std::nullopt;
+    // The blocks reserved for root are free to it.
+    const auto free_blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    return static_cast<std::int64_t>(free_blocks) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
+void remove_copy_temporaries(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(fd), &::closedir);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries.get())) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(copy_temporary_prefix))
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "copy_failure.h"
 
+#include "printable_name.h"
+
 namespace korvel {
 
 QString CopyFailure::message(const CopyJobFailure& failure)
 {
     return tr("Error occurred during copy") + QLatin1Char('\n')
-         + tr("%1: %2").arg(failure.name, reason(failure.error));
+         + tr("%1: %2").arg(printable_name(failure.name), reason(failure.error));
 }
 
 QString CopyFailure::reason(const platform::CopyError& error)
@@ -23,10 +25,15 @@ QString CopyFailure::reason(const platform::CopyError& error)
         return tr("the copy was aborted");
     case Reason::source_missing:
         return tr("No such file or directory");
+    case Reason::source_changed:
+        return tr("changed while it was copied");
     case Reason::source_unreadable:
-        if (!error.message.empty())
+        // The reader's own words; a code is the system's, said below.
+        if (error.code == 0 && !error.message.empty())
             return QString::fromStdString(error.message);
-        return tr("Input/output error");
+        if (error.code == 0)
+            return tr("Input/output error");
+        break;
     case Reason::none:
     case Reason::system_error:
         break;
@@ -50,6 +57,23 @@ QString CopyFailure::reason(const platform::CopyError& error)
     if (!error.message.empty())
         return QString::fromStdString(error.message);
     return tr("system error %1").arg(error.code);
+}
+
+QString CopyFailure::skip_reason(const platform::CopyError& error)
+{
+    if (error.reason == platform::CopyError::Reason::exists)
+        return tr("a different file of that name exists");
+    return reason(error);
+}
+
+QString CopyFailure::space_text(const QString& destination, qint64 free, qint64 needed)
+{
+    constexpr qint64 megabyte = 1'000'000;
+    // Rounded so that the room never looks enough when it is not.
+    return tr("%1 has %2 MB free; the copy needs %3 MB")
+        .arg(destination)
+        .arg(free / megabyte)
+        .arg((needed + megabyte - 1) / megabyte);
 }
 
 } // namespace korvel

@@ -18,6 +18,11 @@ public:
     static QString message(const CopyJobFailure& failure);
     // The reason alone, in the user's language where it is one of the usual ones.
     static QString reason(const platform::CopyError& error);
+    // Why a file was gone past: a different file of its name, or the reason
+    // its source could not be read.
+    static QString skip_reason(const platform::CopyError& error);
+    // "DEST has N MB free; the copy needs M MB".
+    static QString space_text(const QString& destination, qint64 free, qint64 needed);
 };
 
 } // namespace korvel

@@ -6,7 +6,9 @@
 #include "platform/directories.h"
 #include "transfer_list.h"
 
+#include <QFile>
 #include <QHash>
+#include <QRandomGenerator>
 #include <limits>
 
 namespace korvel {
@@ -94,9 +96,11 @@ QList<CopyItem> paste_items(const QString& transfer_list, const QString& destina
     return paste_items(transfer_list, destination_dir, destination_names(destination_dir));
 }
 
-CopyJob::CopyJob(platform::Copier& copier, QList<CopyItem> items)
+CopyJob::CopyJob(platform::Copier& copier, QList<CopyItem> items, CopyQuestions* questions, QString space_dir)
     : copier_(copier)
     , items_(std::move(items))
+    , questions_(questions)
+    , space_dir_(std::move(space_dir))
     , files_total_(count_files(items_))
 {
 }
@@ -149,26 +153,75 @@ private:
 
 } // namespace
 
+namespace {
+
+// The directory a path lies in.
+QString parent_of(const QString& path)
+{
+    return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
+}
+
+// A name beside destination that no file has: the copy is written under it
+// and put over the old file once whole.
+QString temporary_beside(const QString& destination)
+{
+    const QString prefix = parent_of(destination) + u'/' + QString::fromLatin1(platform::copy_temporary_prefix);
+    for (;;) {
+        QString path = prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+        if (!platform::path_taken(path.toStdString()))
+            return path;
+    }
+}
+
+bool can_go_past(const platform::CopyError& error)
+{
+    using Reason = platform::CopyError::Reason;
+    return error.reason == Reason::source_unreadable || error.reason == Reason::source_missing;
+}
+
+} // namespace
+
 void CopyJob::run()
 {
     SourcePlaces places;
     QList<std::optional<InImage>> in_images;
     in_images.reserve(items_.size());
-    QList<qint64> sizes;
-    sizes.reserve(items_.size());
+    sizes_.reserve(items_.size());
+    modified_.reserve(items_.size());
     qint64 total = 0;
+    qint64 needed = 0;
+    // Nothing is there in a directory that is not: one look per directory
+    // rather than per file, for a restore into a new DEST.
+    QString last_parent;
+    bool parent_there = false;
     for (const CopyItem& item : items_) {
         const bool file = item.allowed && item.kind == EntryKind::file;
         const bool directory = item.allowed && item.kind == EntryKind::directory;
         in_images.append(file || directory ? places.place(item.source, directory) : std::nullopt);
+        std::optional<platform::FileStamp> stamp;
         if (const std::optional<InImage>& in_image = in_images.back()) {
-            sizes.append(in_image->node && file ? in_image->index->size(*in_image->node) : 0);
-        } else {
-            sizes.append(file ? platform::regular_file_size(item.source.toStdString()).value_or(0) : 0);
+            if (in_image->node && file)
+                stamp = platform::FileStamp{in_image->index->size(*in_image->node),
+                                            in_image->index->modified(*in_image->node)};
+        } else if (file) {
+            stamp = platform::file_stamp(item.source.toStdString(), true);
         }
-        total += sizes.back();
+        sizes_.append(stamp ? stamp->size : 0);
+        modified_.append(stamp ? stamp->modified : -1);
+        total += sizes_.back();
+        // What is there already takes no more room.
+        if (file) {
+            if (QString parent = parent_of(item.destination); parent != last_parent) {
+                parent_there = platform::path_taken(parent.toStdString());
+                last_parent = std::move(parent);
+            }
+            if (!parent_there || !platform::path_taken(item.destination.toStdString()))
+                needed += sizes_.back();
+        }
     }
     bytes_total_.store(total, std::memory_order_relaxed);
+    if (!room_for(needed))
+        return;
 
     QList<qsizetype> created;
     QList<bool> done(items_.size(), false);
@@ -184,80 +237,177 @@ void CopyJob::run()
                 failure_ = CopyJobFailure{error, item.name};
                 break;
             }
-            if (made)
+            if (made) {
                 created.append(i);
+                made_here_.insert(item.destination);
+            } else {
+                platform::remove_copy_temporaries(item.destination.toStdString());
+            }
             continue;
         }
         if (is_not_copied(item.kind) && item.allowed)
             continue;
+        if (!item.allowed) {
+            failure_ = CopyJobFailure{{platform::CopyError::Reason::unsafe_name, 0, {}}, item.name};
+            break;
+        }
         if (in_images.at(i)) {
             if (!extract_image_of(i, in_images, done))
                 break;
             continue;
         }
-        const platform::CopyError error = copy(item, sizes.at(i));
+        Target target;
+        const Step step = settle(i, target);
+        if (step == Step::stop)
+            break;
+        if (step == Step::skip)
+            continue;
+        const platform::CopyError error = copy(item, target.write_to, sizes_.at(i));
         if (error.reason == platform::CopyError::Reason::cancelled)
             break;
         if (error.failed()) {
-            failure_ = CopyJobFailure{error, item.name};
+            if (went_past(i, error))
+                continue;
             break;
         }
-        files_done_.fetch_add(1, std::memory_order_relaxed);
+        if (!finish(i, target))
+            break;
     }
     set_directory_times(created, in_images);
+}
+
+bool CopyJob::room_for(qint64 needed)
+{
+    if (space_dir_.isEmpty() || needed == 0)
+        return true;
+    const std::optional<std::int64_t> free = platform::free_bytes(space_dir_.toStdString());
+    if (!free || *free >= needed)
+        return true;
+    if (questions_ != nullptr && questions_->short_of_space(*free, needed))
+        return true;
+    shortfall_ = SpaceShortfall{*free, needed};
+    return false;
+}
+
+CopyJob::Step CopyJob::settle(qsizetype i, Target& target)
+{
+    const CopyItem& item = items_.at(i);
+    target = {item.destination};
+    // A directory this job made holds only what the job wrote, under names
+    // the list keeps apart: nothing to look for.
+    if (made_here_.contains(parent_of(item.destination)))
+        return Step::go;
+    const std::string destination = item.destination.toStdString();
+    if (!platform::path_taken(destination))
+        return Step::go;
+    const std::optional<platform::FileStamp> there = platform::file_stamp(destination, false);
+    if (there && modified_.at(i) >= 0 && *there == platform::FileStamp{sizes_.at(i), modified_.at(i)}) {
+        ++already_there_;
+        control_.add_bytes(sizes_.at(i));
+        files_done_.fetch_add(1, std::memory_order_relaxed);
+        return Step::skip;
+    }
+    using Conflict = CopyQuestions::Conflict;
+    const platform::CopyError exists{platform::CopyError::Reason::exists, 0, {}};
+    // Only a file can be put over: a directory or a link of that name stays.
+    Conflict answer = questions_ != nullptr ? questions_->conflict(item) : Conflict::stop;
+    if (answer == Conflict::replace && !there)
+        answer = Conflict::skip;
+    switch (answer) {
+    case Conflict::skip:
+        skipped_.append({i, exists});
+        return Step::skip;
+    case Conflict::keep_both: {
+        const QString dir = parent_of(item.destination);
+        const QString name = item.destination.sliced(dir.size() + 1);
+        QString numbered;
+        for (int number = 2;; ++number) {
+            numbered = numbered_name(name, number, false);
+            target.write_to = dir + u'/' + numbered;
+            if (!platform::path_taken(target.write_to.toStdString()))
+                break;
+        }
+        const QString& relative = item.renamed_to.isEmpty() ? item.name : item.renamed_to;
+        kept_both_.append({i, relative.first(relative.lastIndexOf(u'/') + 1) + numbered});
+        return Step::go;
+    }
+    case Conflict::replace:
+        target = {temporary_beside(item.destination), item.destination};
+        return Step::go;
+    case Conflict::stop:
+        break;
+    }
+    failure_ = CopyJobFailure{exists, item.name};
+    return Step::stop;
+}
+
+bool CopyJob::went_past(qsizetype i, const platform::CopyError& error)
+{
+    const CopyItem& item = items_.at(i);
+    if (can_go_past(error) && questions_ != nullptr
+        && questions_->unreadable(item, error) == CopyQuestions::Unreadable::skip) {
+        skipped_.append({i, error});
+        return true;
+    }
+    failure_ = CopyJobFailure{error, item.name};
+    return false;
+}
+
+bool CopyJob::finish(qsizetype i, const Target& target)
+{
+    if (!target.replace.isEmpty()) {
+        const std::string whole = target.write_to.toStdString();
+        if (const platform::CopyError error = platform::replace_file(whole, target.replace.toStdString());
+            error.failed()) {
+            QFile::remove(target.write_to);
+            failure_ = CopyJobFailure{error, items_.at(i).name};
+            return false;
+        }
+    }
+    files_done_.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImage>>& in_images, QList<bool>& done)
 {
     const InImage& in_image = *in_images.at(first);
-    if (!in_image.index) {
-        failure_ = CopyJobFailure{{platform::CopyError::Reason::source_unreadable, 0, in_image.error.toStdString()},
-                                  items_.at(first).name};
-        return false;
-    }
-    if (!in_image.node) {
-        failure_ = CopyJobFailure{{platform::CopyError::Reason::source_missing, 0, {}}, items_.at(first).name};
-        return false;
+    if (!in_image.index || !in_image.node) {
+        done[first] = true;
+        const platform::CopyError error =
+            !in_image.index
+                ? platform::CopyError{platform::CopyError::Reason::source_unreadable, 0, in_image.error.toStdString()}
+                : platform::CopyError{platform::CopyError::Reason::source_missing, 0, {}};
+        return went_past(first, error);
     }
     // Every other file of the paste from this image goes in the same sweep, up
     // to the next directory the job makes, which files after it may need; one
     // that is no file of the image is left for its own turn, where it fails.
     QList<Extraction> extractions;
+    QHash<int, Target> targets;
     for (qsizetype i = first; i < items_.size() && items_.at(i).kind != EntryKind::directory; ++i) {
         const std::optional<InImage>& other = in_images.at(i);
-        if (other && other->node && other->image == in_image.image && !done.at(i))
-            extractions.append({*other->node, items_.at(i).destination, static_cast<int>(i)});
+        if (!other || !other->node || other->image != in_image.image || done.at(i) || !items_.at(i).allowed)
+            continue;
+        Target target;
+        const Step step = settle(i, target);
+        if (step == Step::stop)
+            return false;
+        done[i] = true;
+        if (step == Step::skip)
+            continue;
+        extractions.append({*other->node, target.write_to, static_cast<int>(i), target.replace});
+        targets.insert(static_cast<int>(i), target);
     }
-    const ExtractionEvents events{
-        [this](int item) { current_.store(item, std::memory_order_relaxed); },
-        [this, &done](int item) {
-            done[item] = true;
-            files_done_.fetch_add(1, std::memory_order_relaxed);
-        },
-        [this, &done](int item, const platform::CopyError& error) {
-            if (!go_on_past_unreadable_)
-                return false;
-            done[item] = true;
-            unreadable_.append({error, items_.at(item).name});
-            return true;
-        }};
-    const ExtractionFailure failure =
-        extract_from_image(*in_image.index, std::move(extractions), copier_, control_, events);
-    if (failure.error.reason == platform::CopyError::Reason::cancelled)
-        return false;
-    if (failure.error.failed()) {
-        failure_ = CopyJobFailure{failure.error, items_.at(failure.item).name};
-        return false;
-    }
-    return true;
+    const ExtractionEvents events{[this](int item) { current_.store(item, std::memory_order_relaxed); },
+                                  [this, &targets](int item) { return finish(item, targets.value(item)); },
+                                  [this](int item, const platform::CopyError& error) { return went_past(item, error); }};
+    return extract_from_image(*in_image.index, std::move(extractions), copier_, control_, events);
 }
 
-platform::CopyError CopyJob::copy(const CopyItem& item, qint64 size)
+platform::CopyError CopyJob::copy(const CopyItem& item, const QString& write_to, qint64 size)
 {
-    if (!item.allowed)
-        return {platform::CopyError::Reason::unsafe_name, 0, {}};
     const qint64 before = control_.bytes();
-    const platform::CopyError error = copier_.copy(item.source.toStdString(), item.destination.toStdString(), control_);
+    const platform::CopyError error = copier_.copy(item.source.toStdString(), write_to.toStdString(), control_);
     if (error.failed())
         return error;
     // A copier that reports no bytes (the command interpreter), and the
@@ -293,6 +443,11 @@ QList<CopyItem> CopyJob::renamed() const
     QList<CopyItem> renamed;
     std::copy_if(items_.cbegin(), items_.cend(), std::back_inserter(renamed),
                  [](const CopyItem& item) { return !item.renamed_to.isEmpty(); });
+    // Kept beside a different file of their name.
+    for (const auto& [item, path] : kept_both_) {
+        renamed.append(items_.at(item));
+        renamed.back().renamed_to = path;
+    }
     return renamed;
 }
 

@@ -10,6 +10,7 @@
 #include "transfer_list.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <optional>
@@ -80,6 +81,37 @@ struct CopyJobFailure {
     QString name;
 };
 
+// A file a job went past without copying it, and why: a different file of its
+// name in the destination (the reason exists), or a source that could not be read.
+struct CopyJobSkip {
+    qsizetype item;
+    platform::CopyError error;
+};
+
+// What a job asks when something stands in its way, asked on the job's
+// worker thread while it waits for the answer.
+class CopyQuestions {
+public:
+    enum class Conflict { skip, keep_both, replace, stop };
+    enum class Unreadable { skip, stop };
+
+    virtual ~CopyQuestions() = default;
+    // A file of the item's name is in the destination and is not its copy
+    // made before (not the same size and modification time).
+    virtual Conflict conflict(const CopyItem& item) = 0;
+    // The item's source cannot be read; nothing of it was written.
+    virtual Unreadable unreadable(const CopyItem& item, const platform::CopyError& error) = 0;
+    // Before the first copy: the destination has fewer free bytes than the
+    // copy needs. True to go on all the same.
+    virtual bool short_of_space(qint64 free, qint64 needed) = 0;
+};
+
+// The room a job found too small before it started.
+struct SpaceShortfall {
+    qint64 free = 0;
+    qint64 needed = 0;
+};
+
 struct InImage;
 
 // Threads: made, and read once done (items, failure, unreadable, renamed, not_copied), by
@@ -88,21 +120,25 @@ struct InImage;
 // CopyControl, never a lock. Nothing else is shared.
 class CopyJob {
 public:
-    CopyJob(platform::Copier& copier, QList<CopyItem> items);
+    // Without questions a job stops at the first conflict or unreadable
+    // source and starts whatever the free space. space_dir is the directory
+    // whose file system the room is looked for in.
+    CopyJob(platform::Copier& copier, QList<CopyItem> items, CopyQuestions* questions = nullptr,
+            QString space_dir = QString());
     CopyJob(const CopyJob&) = delete;
     CopyJob& operator=(const CopyJob&) = delete;
 
     // On the worker: sizes every file (one that cannot be sized counts as
-    // 0), then creates and copies the items in order until the first failure
-    // or a cancel, and at the end gives every directory it created its
-    // source's time, so that filling it changed nothing. The files the items
-    // take from one disc image are written out of it in one sweep, in the
-    // order of their data on the disc, when the first of them is reached.
+    // 0) and looks whether the destination has room for them, then creates
+    // and copies the items in order until the first failure or a cancel, and
+    // at the end gives every directory it created its source's time, so that
+    // filling it changed nothing. A destination file of the same size and
+    // modification time as its source is its copy made before: counted and
+    // left alone, never read or written. A directory it enters that was there
+    // loses the temporaries an interrupted copy left in it. The files the
+    // items take from one disc image are written out of it in one sweep, in
+    // the order of their data on the disc, when the first of them is reached.
     void run();
-    // Before run(): a file of a disc image whose data cannot be read is left
-    // out and told in unreadable(), and the job goes on, as a restore does to
-    // restore all that can be read; a paste stops there, as at any failure.
-    void go_on_past_unreadable_files() { go_on_past_unreadable_ = true; }
     // From any thread: the file in progress stops within one block and is not
     // left behind; the files done stay.
     void cancel();
@@ -111,17 +147,34 @@ public:
 
     // Once run() has returned: the failure that stopped the job (a cancel is none).
     const std::optional<CopyJobFailure>& failure() const { return failure_; }
-    // The files of disc images left out since their data could not be read, in
-    // the order they were met; only with go_on_past_unreadable_files().
-    const QList<CopyJobFailure>& unreadable() const { return unreadable_; }
     // The entries whose name changed in the destination, and those that are
     // not copied (links, special files, unreadable directories), in order.
     QList<CopyItem> renamed() const;
     QList<CopyItem> not_copied() const;
     bool was_cancelled() const { return control_.cancelled(); }
+    // The files gone past (conflicts skipped, unreadable sources), in order.
+    const QList<CopyJobSkip>& skipped() const { return skipped_; }
+    // The files found copied before.
+    int already_there() const { return already_there_; }
+    // Set when the job did not start for want of room.
+    const std::optional<SpaceShortfall>& shortfall() const { return shortfall_; }
 
 private:
-    platform::CopyError copy(const CopyItem& item, qint64 size);
+    // Where an item's file is written, and what it is put over once whole.
+    struct Target {
+        QString write_to;
+        QString replace = {};
+    };
+    enum class Step { go, skip, stop };
+
+    bool room_for(qint64 needed);
+    // Whether the item's file is written, and where: a conflict is answered here.
+    Step settle(qsizetype i, Target& target);
+    // After a failed copy of item i: true when the job goes past it.
+    bool went_past(qsizetype i, const platform::CopyError& error);
+    // Puts a whole file in place over the old one, when the target says so.
+    bool finish(qsizetype i, const Target& target);
+    platform::CopyError copy(const CopyItem& item, const QString& write_to, qint64 size);
     void set_directory_times(const QList<qsizetype>& created, const QList<std::optional<InImage>>& in_images);
     // The items of the image that the item first lies in, from first on; false
     // when the job is to stop.
@@ -129,14 +182,22 @@ private:
 
     platform::Copier& copier_;
     const QList<CopyItem> items_;
+    CopyQuestions* questions_;
+    const QString space_dir_;
+    // Per item, read and written on the worker only while it runs.
+    QList<qint64> sizes_;
+    QList<qint64> modified_; // -1 when unknown: such a source is never found copied before
+    QSet<QString> made_here_; // the directories the job created
+    QList<CopyJobSkip> skipped_;
+    QList<std::pair<qsizetype, QString>> kept_both_; // item, its new path below the destination
+    int already_there_ = 0;
+    std::optional<SpaceShortfall> shortfall_;
     platform::CopyControl control_;
     const int files_total_;
     std::atomic<qint64> bytes_total_{0};
     std::atomic<int> files_done_{0};
     std::atomic<int> current_{-1};
     std::optional<CopyJobFailure> failure_;
-    bool go_on_past_unreadable_ = false;
-    QList<CopyJobFailure> unreadable_;
 };
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #include "destination_names.h"
 
 #include "browse/paths.h"
+#include "printable_name.h"
 
 #include <QFile>
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace {
 
 bool is_windows_forbidden(QChar c)
 {
-    return c.unicode() < 0x20 || QStringView(u"<>:\"/\\|?*").contains(c);
+    return is_control_character(c) || QStringView(u"<>:\"/\\|?*").contains(c);
 }
 
 bool is_device_name(QStringView name)
@@ -25,6 +26,54 @@ bool is_device_name(QStringView name)
         return false;
     return base.first(3).compare(u"COM", Qt::CaseInsensitive) == 0
         || base.first(3).compare(u"LPT", Qt::CaseInsensitive) == 0;
+}
+
+// What a file system takes in one name: 255 bytes of UTF-8 on Linux and the
+// like, 255 UTF-16 units on Windows.
+constexpr qsizetype longest_name = 255;
+// A shortened name leaves room for a number that keeps it apart, " (12)".
+constexpr qsizetype room_for_number = 10;
+
+qsizetype length_of(QChar c)
+{
+#ifdef _WIN32
+    Q_UNUSED(c);
+    return 1;
+#else
+    // A surrogate pair is 4 bytes together: 2 for each half.
+    return c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+#endif
+}
+
+qsizetype length_of(QStringView name)
+{
+    // Three bytes a unit at most: nearly every name is judged without counting.
+    if (name.size() * 3 <= longest_name)
+        return name.size();
+    qsizetype length = 0;
+    for (const QChar c : name)
+        length += length_of(c);
+    return length;
+}
+
+// The name cut to limit, its extension (up to 16 after the last dot) kept,
+// never between the halves of a surrogate pair.
+QString shortened(const QString& name, qsizetype limit)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const bool has_extension = dot > 0 && name.size() - dot <= 17;
+    const QStringView extension = has_extension ? QStringView(name).sliced(dot) : QStringView();
+    const QStringView base = QStringView(name).first(has_extension ? dot : name.size());
+    const qsizetype budget = std::max<qsizetype>(limit - length_of(extension), 1);
+    qsizetype kept = 0;
+    qsizetype length = 0;
+    while (kept < base.size() && length + length_of(base.at(kept)) <= budget) {
+        length += length_of(base.at(kept));
+        ++kept;
+    }
+    if (kept > 0 && kept < base.size() && base.at(kept - 1).isHighSurrogate())
+        --kept;
+    return base.first(kept).toString().append(extension);
 }
 
 } // namespace
@@ -49,13 +98,15 @@ QString windows_name(const QString& name)
 
 QString component_name(const QString& long_name, const FileSystemNames& names)
 {
-    const auto unsafe = [](QChar c) { return c == u'/' || c.unicode() < 0x20; };
+    const auto unsafe = [](QChar c) { return c == u'/' || is_control_character(c); };
     // Only a name that changes is copied.
     QString safe = long_name;
     if (std::any_of(long_name.cbegin(), long_name.cend(), unsafe))
         std::replace_if(safe.begin(), safe.end(), unsafe, u'_');
     if (safe == u"." || safe == u"..")
         safe.back() = u'_';
+    if (length_of(safe) > longest_name)
+        safe = shortened(safe, longest_name - room_for_number);
     return names.windows_rules ? windows_name(safe) : safe;
 }
 
@@ -106,8 +157,12 @@ QString TreeDestination::free_name(qsizetype parent, const QString& name, bool d
         if (kept == next_number_.end())
             kept = next_number_.insert(numbering, 2);
         int& number = *kept;
+        // A name near the longest is cut to leave room for its number.
+        const QString& base = length_of(name) > longest_name - room_for_number
+                                ? shortened(name, longest_name - room_for_number)
+                                : name;
         do
-            chosen = numbered_name(name, number++, directory);
+            chosen = numbered_name(base, number++, directory);
         while (taken_.contains(key(chosen)));
         taken_.insert(key(chosen));
     }

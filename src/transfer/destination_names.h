@@ -21,16 +21,17 @@ using platform::FileSystemNames;
 // The names the file system of a destination directory takes.
 FileSystemNames destination_names(const QString& dir);
 
-// A name Windows can create: < > : " / \ | ? * and the control characters
+// A name Windows can create: < > : " / \ | ? * and the control characters (C0, DEL, C1)
 // become "_", so does a trailing dot or space, and a device name (CON, PRN,
 // AUX, NUL, COM0-COM9, LPT0-LPT9, in any case, with or without an extension)
 // gets a "_" in front.
 QString windows_name(const QString& name);
 
 // A long name of a tree as a single component on any system: "/" and the
-// control characters become "_", and "." and ".." lose their meaning as a
-// trailing dot does on Windows ("_", "._"); then Windows' rules where the
-// file system has them.
+// control characters (C0, DEL, C1) become "_", and "." and ".." lose their meaning as a
+// trailing dot does on Windows ("_", "._"); a name longer than a file system
+// takes (255 bytes of UTF-8, on Windows 255 UTF-16 units) is shortened, its
+// extension kept; then Windows' rules where the file system has them.
 QString component_name(const QString& long_name, const FileSystemNames& names);
 
 // The number-th name for a clash: " (2)" before a file's extension, after a

@@ -60,12 +60,11 @@ private:
 
 } // namespace
 
-ExtractionFailure extract_from_image(const ImageIndex& index, QList<Extraction> extractions,
-                                     platform::Copier& copier, platform::CopyControl& control,
-                                     const ExtractionEvents& events)
+bool extract_from_image(const ImageIndex& index, QList<Extraction> extractions, platform::Copier& copier,
+                        platform::CopyControl& control, const ExtractionEvents& events)
 {
     if (extractions.isEmpty())
-        return {};
+        return true;
     // In the order of the sectors that carry their data, the same entry's
     // extractions side by side.
     const auto key_of = [&index](const Extraction& extraction) {
@@ -73,36 +72,34 @@ ExtractionFailure extract_from_image(const ImageIndex& index, QList<Extraction> 
     };
     std::stable_sort(extractions.begin(), extractions.end(),
                      [&](const Extraction& a, const Extraction& b) { return key_of(a) < key_of(b); });
+    const auto settle = [&](int item, const platform::CopyError& error) {
+        if (error.reason == platform::CopyError::Reason::cancelled)
+            return false;
+        return error.failed() ? events.failed(item, error) : events.done(item);
+    };
     std::vector<std::byte> buffer(block_size);
     for (qsizetype next = 0; next < extractions.size();) {
         const Extraction& first = extractions.at(next);
         events.starting(first.item);
         EntryBlocks blocks(index.disc(), first.node, buffer);
-        if (const platform::CopyError error =
-                platform::write_new_file(first.destination.toStdString(), blocks, index.modified(first.node), control);
-            error.failed()) {
-            const bool go_on = error.reason == platform::CopyError::Reason::source_unreadable && events.unreadable &&
-                               events.unreadable(first.item, error);
-            if (!go_on)
-                return {error, first.item};
-            // Others of the same entry cannot be read either.
-            for (++next; next < extractions.size() && extractions.at(next).node == first.node; ++next)
-                events.unreadable(extractions.at(next).item, error);
-            continue;
-        }
-        events.done(first.item);
-        // Others of the same entry: copies of the file just written.
+        const platform::CopyError error =
+            platform::write_new_file(first.destination.toStdString(), blocks, index.modified(first.node), control);
+        if (!settle(first.item, error))
+            return false;
+        const QString& written = first.settled.isEmpty() ? first.destination : first.settled;
+        // Others of the same entry: copies of the file just written, or each
+        // its own failure when it could not be written.
         for (++next; next < extractions.size() && extractions.at(next).node == first.node; ++next) {
             const Extraction& same = extractions.at(next);
             events.starting(same.item);
-            if (const platform::CopyError error =
-                    copier.copy(first.destination.toStdString(), same.destination.toStdString(), control);
-                error.failed())
-                return {error, same.item};
-            events.done(same.item);
+            const platform::CopyError same_error =
+                error.failed() ? error
+                               : copier.copy(written.toStdString(), same.destination.toStdString(), control);
+            if (!settle(same.item, same_error))
+                return false;
         }
     }
-    return {};
+    return true;
 }
 
 } // namespace korvel

@@ -21,28 +21,25 @@ struct Extraction {
     ImageIndex::Node node;
     QString destination;
     int item; // the paste's item, for the progress and the failure
+    // Where the file lies once done, when done moves it on from destination.
+    QString settled = {};
 };
 
-// What the pass tells as it goes: the item it starts on, the item it has
-// done, and an item whose data the reader could not give (none of it is left
-// behind), which the pass goes on past when unreadable answers true.
+// What the pass tells as it goes, each answering whether the pass goes on:
+// the item it has done, and the item that failed and why (a cancel is no
+// failure and ends the pass). starting tells the item it starts on.
 struct ExtractionEvents {
     std::function<void(int item)> starting;
-    std::function<void(int item)> done;
-    std::function<bool(int item, const platform::CopyError& error)> unreadable = {};
+    std::function<bool(int item)> done;
+    std::function<bool(int item, const platform::CopyError& error)> failed;
 };
 
 // Writes each file in the order of its first sector (the order of
-// extractions is not kept), stopping at the first failure, which it returns
-// with the item it happened to: a read that fails is that file's failure, in
-// the reader's words, unless events.unreadable lets the pass go on. A file whose data another extraction has written
-// already (the same entry twice) is copied from that one's new file with copier.
-struct ExtractionFailure {
-    platform::CopyError error;
-    int item = -1;
-};
-ExtractionFailure extract_from_image(const ImageIndex& index, QList<Extraction> extractions,
-                                     platform::Copier& copier, platform::CopyControl& control,
-                                     const ExtractionEvents& events);
+// extractions is not kept) until an event says to stop or a cancel: a read
+// that fails is that file's failure, in the reader's words. A file whose data
+// another extraction has written already (the same entry twice) is copied
+// from that one's new file with copier. False when the pass was stopped.
+bool extract_from_image(const ImageIndex& index, QList<Extraction> extractions, platform::Copier& copier,
+                        platform::CopyControl& control, const ExtractionEvents& events);
 
 } // namespace korvel

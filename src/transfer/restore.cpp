@@ -4,6 +4,7 @@
 #include "browse/typed_path.h"
 #include "copy_failure.h"
 #include "destination_names.h"
+#include "printable_name.h"
 #include "tree_report.h"
 #include "tree_walk.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace korvel {
@@ -41,13 +43,19 @@ QString duration(qint64 seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
 }
 
-// The file system of the destination, or of where it will be created.
-FileSystemNames names_at(const QString& destination)
+// The destination, or the directory it will be created in.
+QString existing_dir_of(const QString& destination)
 {
     QString existing = destination;
     while (!QFileInfo(existing).isDir() && !is_root_path(existing))
         existing = clean_path(existing + QStringLiteral("/.."));
-    return destination_names(existing);
+    return existing;
+}
+
+// The file system of the destination, or of where it will be created.
+FileSystemNames names_at(const QString& destination)
+{
+    return destination_names(existing_dir_of(destination));
 }
 
 void print_plan(const QList<CopyItem>& items, const QString& source, const QString& destination, std::FILE* out)
@@ -57,10 +65,65 @@ void print_plan(const QList<CopyItem>& items, const QString& source, const QStri
         if (item.destination.isEmpty() || item.destination == destination)
             continue;
         const QString mark = item.kind == EntryKind::directory ? QStringLiteral("/") : QString();
-        print(out, below(item.source, source) + mark + QStringLiteral(" -> ") + below(item.destination, destination)
-                       + mark + u'\n');
+        print(out, printable_name(below(item.source, source)) + mark + QStringLiteral(" -> ")
+                       + printable_name(below(item.destination, destination)) + mark + u'\n');
     }
 }
+
+// The answers of a restore, which asks no one: a conflict is left as it is
+// (or kept beside), an unreadable source gone past, and too little room
+// refuses the restore.
+class RestoreAnswers final : public CopyQuestions {
+public:
+    explicit RestoreAnswers(bool keep_both) : keep_both_(keep_both) {}
+    Conflict conflict(const CopyItem&) override { return keep_both_ ? Conflict::keep_both : Conflict::skip; }
+    Unreadable unreadable(const CopyItem&, const platform::CopyError&) override { return Unreadable::skip; }
+    bool short_of_space(qint64, qint64) override { return false; }
+
+private:
+    bool keep_both_;
+};
+
+// The job SIGINT and SIGTERM cancel, and the signal that came. A signal
+// handler touches nothing but these lock-free atomics.
+std::atomic<CopyJob*> interruptible_job{nullptr};
+std::atomic<int> interrupting_signal{0};
+static_assert(std::atomic<CopyJob*>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+extern "C" void interrupt_restore(int signal)
+{
+    interrupting_signal.store(signal);
+    if (CopyJob* job = interruptible_job.load())
+        job->cancel();
+}
+
+// While it lives, SIGINT and SIGTERM stop the job within one block rather
+// than end the program with a file half-written.
+class Interruption {
+public:
+    explicit Interruption(CopyJob& job)
+    {
+        interrupting_signal.store(0);
+        interruptible_job.store(&job);
+        previous_interrupt_ = std::signal(SIGINT, interrupt_restore);
+        previous_terminate_ = std::signal(SIGTERM, interrupt_restore);
+    }
+    ~Interruption()
+    {
+        std::signal(SIGINT, previous_interrupt_);
+        std::signal(SIGTERM, previous_terminate_);
+        interruptible_job.store(nullptr);
+    }
+    Interruption(const Interruption&) = delete;
+    Interruption& operator=(const Interruption&) = delete;
+
+    static int signal() { return interrupting_signal.load(); }
+
+private:
+    using Handler = void (*)(int);
+    Handler previous_interrupt_;
+    Handler previous_terminate_;
+};
 
 // Runs the job on a worker, the bar redrawn a few times a second meanwhile.
 void run_job(CopyJob& job, const RestoreStreams& streams)
@@ -114,7 +177,10 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
                  TableEncoding encoding)
 {
     QString source = absolute_path(request.source, QDir::currentPath());
-    const QString destination = absolute_path(request.destination, QDir::currentPath());
+    // DEST as the user names it may be a link to a directory: followed, as
+    // no link below it is.
+    const QFileInfo named(absolute_path(request.destination, QDir::currentPath()));
+    const QString destination = named.isSymLink() && named.isDir() ? named.canonicalFilePath() : named.filePath();
     // Inside a disc image a directory may be named by its long name too.
     std::optional<TypedPathResult> resolved;
     if (!QFileInfo(source).isDir())
@@ -143,25 +209,39 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
 
     CopyItemList items(destination, names_at(destination), true);
     walk_tree(reader, encoding, source, QFileInfo(source).fileName(), [&items](const TreeEntry& entry) { items.add(entry); });
-    CopyJob job(copier, items.take());
-    job.go_on_past_unreadable_files();
-    if (request.dry_run)
+    RestoreAnswers answers(request.keep_both);
+    CopyJob job(copier, items.take(), &answers, request.space_check ? existing_dir_of(destination) : QString());
+    int signal = 0;
+    if (request.dry_run) {
         print_plan(job.items(), source, destination, streams.out);
-    else
+    } else {
+        const Interruption interruption(job);
         run_job(job, streams);
+        signal = Interruption::signal();
+    }
 
-    if (const QString report = TreeReport::text(job); !report.isEmpty())
-        print(streams.err, report + u'\n');
-    const auto not_restored = [&streams](const CopyJobFailure& failure) {
-        print(streams.err, tr("korvel: %1: not restored: %2\n").arg(failure.name, CopyFailure::reason(failure.error)));
-    };
-    for (const CopyJobFailure& unreadable : job.unreadable())
-        not_restored(unreadable);
-    if (const std::optional<CopyJobFailure>& failure = job.failure()) {
-        not_restored(*failure);
+    if (const std::optional<SpaceShortfall>& shortfall = job.shortfall()) {
+        print(streams.err, QStringLiteral("korvel: %1\n").arg(CopyFailure::space_text(request.destination, shortfall->free,
+                                                                                     shortfall->needed)));
         return 1;
     }
-    return job.not_copied().isEmpty() && job.unreadable().isEmpty() && reading.error.isEmpty() ? 0 : 1;
+    if (const QString report = TreeReport::text(job); !report.isEmpty())
+        print(streams.err, report + u'\n');
+    if (signal != 0) {
+        const CopyJobProgress progress = job.progress();
+        print(streams.err, tr("korvel: interrupted: %1 of %2 files restored; run the same command again to finish\n")
+                               .arg(progress.files_done)
+                               .arg(progress.files_total));
+        return 128 + signal;
+    }
+    if (const std::optional<CopyJobFailure>& failure = job.failure()) {
+        // The destination itself is named as the user named it.
+        const QString name = failure->name == QStringLiteral(".") ? request.destination : failure->name;
+        print(streams.err,
+              tr("korvel: %1: not restored: %2\n").arg(printable_name(name), CopyFailure::reason(failure->error)));
+        return 1;
+    }
+    return job.not_copied().isEmpty() && job.skipped().isEmpty() && reading.error.isEmpty() ? 0 : 1;
 }
 
 } // namespace korvel

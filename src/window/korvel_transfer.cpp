@@ -55,7 +55,8 @@ void Korvel::open_file()
         return;
     }
     // The copy of a paste, with its progress and Abort: a large file of a slow disc keeps the windows answering.
-    open_run = new PasteRun(services.copier, batch.items, this, {menu_bar, dir_list, file_list});
+    open_run = new PasteRun(services.copier, batch.items, batch.folder, services.message_boxes, this,
+                            {menu_bar, dir_list, file_list});
     connect(open_run, &PasteRun::finished, this, [this, batch] { open_ended(batch); });
 }
 
@@ -179,7 +180,8 @@ void Korvel::paste_list(const QString& text)
     if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), PasteQuestion::text(dir, items)))
         return;
 
-    paste_run = new PasteRun(services.copier, std::move(items), this, {menu_bar, dir_list, file_list});
+    paste_run = new PasteRun(services.copier, std::move(items), dir, services.message_boxes, this,
+                             {menu_bar, dir_list, file_list});
     connect(paste_run, &PasteRun::finished, this, &Korvel::paste_ended);
 }
 

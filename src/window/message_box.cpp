@@ -2,6 +2,7 @@
 
 #include "over_window.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -51,6 +52,36 @@ bool ask_yes_no_box(QWidget* over, const QString& caption, const QString& text)
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+int ask_choice_box(QWidget* over, const QString& caption, const QString& text, const QStringList& buttons,
+                   const QString& tick, bool& ticked)
+{
+    Box box(over, QMessageBox::Question, caption, text);
+    QList<QPushButton*> pressed;
+    // Skip and Stop share a letter: the first to have it keeps it, and
+    // Escape answers the last button.
+    QString letters;
+    for (const QString& button : buttons) {
+        pressed.append(box.addButton(button, QMessageBox::ActionRole));
+        const QChar letter = button.isEmpty() ? QChar() : button.front().toCaseFolded();
+        if (!letter.isNull() && !letters.contains(letter)) {
+            letters += letter;
+            answer_to_first_letter(pressed.back());
+        }
+    }
+    if (!pressed.isEmpty()) {
+        box.setDefaultButton(pressed.front());
+        box.setEscapeButton(pressed.back());
+    }
+    // The box owns it.
+    QCheckBox* check = tick.isEmpty() ? nullptr : new QCheckBox(tick);
+    if (check != nullptr)
+        box.setCheckBox(check);
+    box.exec();
+    ticked = check != nullptr && check->isChecked();
+    const qsizetype chosen = pressed.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return static_cast<int>(chosen >= 0 ? chosen : pressed.size() - 1);
 }
 
 } // namespace korvel

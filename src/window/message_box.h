@@ -23,4 +23,11 @@ void show_message_box(QWidget* over, const QString& caption, const QString& text
 // text; true only when Yes was pressed.
 bool ask_yes_no_box(QWidget* over, const QString& caption, const QString& text);
 
+// A modal question without a parent window, shown over the window `over`,
+// with the buttons in order (the first the default, Escape the last, each
+// also answered by its first letter unless one before has it) and a box to tick when tick is not
+// empty: the number of the button pressed.
+int ask_choice_box(QWidget* over, const QString& caption, const QString& text, const QStringList& buttons,
+                   const QString& tick, bool& ticked);
+
 } // namespace korvel

@@ -1,6 +1,7 @@
 #include "paste_run.h"
 
 #include "progress_dialog.h"
+#include "services.h"
 
 #include <QThread>
 #include <QTimer>
@@ -14,9 +15,15 @@ constexpr int update_interval_ms = 33;
 
 } // namespace
 
-PasteRun::PasteRun(platform::Copier& copier, QList<CopyItem> items, QWidget* window, QList<QWidget*> held_off)
+PasteRun::PasteRun(platform::Copier& copier, QList<CopyItem> items, const QString& destination, MessageBoxes& boxes,
+                   QWidget* window, QList<QWidget*> held_off)
     : QObject(window)
-    , job_(std::make_unique<CopyJob>(copier, std::move(items)))
+    , boxes_(boxes)
+    , window_(window)
+    , answers_([this](const QString& text, const QStringList& buttons, const QString& tick) {
+        return ask(text, buttons, tick);
+    }, destination)
+    , job_(std::make_unique<CopyJob>(copier, std::move(items), &answers_, destination))
     , wait_cursor_(std::in_place, window)
     , dialog_(new ProgressDialog(tr("Copying files..."), tr("Abort Copy"), window, QStringLiteral("Korvel")))
     , timer_(new QTimer(this))
@@ -37,8 +44,41 @@ PasteRun::PasteRun(platform::Copier& copier, QList<CopyItem> items, QWidget* win
 PasteRun::~PasteRun()
 {
     job_->cancel();
+    stop_asking();
     worker_->wait();
     release_window();
+}
+
+PasteChoice PasteRun::ask(const QString& text, const QStringList& buttons, const QString& tick)
+{
+    std::unique_lock lock(mutex_);
+    answer_.reset();
+    if (asking_stopped_)
+        return {static_cast<int>(buttons.size()) - 1, false};
+    // The run may end while its box is open (the window closed): the answer
+    // is then no one's.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<PasteRun>(this), text, buttons, tick] {
+            bool ticked = false;
+            const int button = self->boxes_.ask_choice(self->window_, QStringLiteral("Korvel"), text, buttons, tick,
+                                                       ticked);
+            if (!self)
+                return;
+            const std::lock_guard answered(self->mutex_);
+            self->answer_ = PasteChoice{button, ticked};
+            self->answered_.notify_all();
+        },
+        Qt::QueuedConnection);
+    answered_.wait(lock, [this] { return answer_.has_value() || asking_stopped_; });
+    return answer_.value_or(PasteChoice{static_cast<int>(buttons.size()) - 1, false});
+}
+
+void PasteRun::stop_asking()
+{
+    const std::lock_guard lock(mutex_);
+    asking_stopped_ = true;
+    answered_.notify_all();
 }
 
 void PasteRun::abort()

@@ -57,6 +57,12 @@ bool SystemServices::open_url(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+int SystemServices::ask_choice(QWidget* over, const QString& caption, const QString& text, const QStringList& buttons,
+                               const QString& tick, bool& ticked)
+{
+    return ask_choice_box(over, caption, text, buttons, tick, ticked);
+}
+
 } // namespace korvel
 
 namespace korvel {

@@ -5,6 +5,7 @@
 // in the tests and the benchmark.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QUrl;
@@ -55,6 +56,11 @@ public:
     virtual bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) = 0;
     // A line of text asked for, offered filled in; null when the user cancels.
     virtual QString ask_text(QWidget* over, const QString& caption, const QString& label, const QString& offered) = 0;
+    // A question with the given buttons, the first the default, and under it
+    // a box to tick when tick is not empty: the number of the button pressed
+    // (the last one when the box is closed otherwise), the tick in ticked.
+    virtual int ask_choice(QWidget* over, const QString& caption, const QString& text, const QStringList& buttons,
+                           const QString& tick, bool& ticked) = 0;
 };
 
 // The program's windows as a window sees them: where a window it opens is
@@ -99,6 +105,8 @@ private:
     bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) override;
     QString ask_text(QWidget* over, const QString& caption, const QString& label, const QString& offered) override;
     bool open_url(const QUrl& url) override;
+    int ask_choice(QWidget* over, const QString& caption, const QString& text, const QStringList& buttons,
+                   const QString& tick, bool& ticked) override;
 
     Services services_;
 };

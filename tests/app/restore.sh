@@ -3,7 +3,8 @@
 # -T and extracted without long-name extensions comes back under its long
 # names, byte for byte and with its dates; --dry-run prints the golden mapping
 # (from the image, the same with the version suffixes the image's records carry)
-# and writes nothing; a second restore over it overwrites nothing and says why.
+# and writes nothing; a second restore over it overwrites nothing and says why,
+# and one over the complete tree finds everything there.
 # The image itself, and a directory inside it by its on-disc or its long
 # names, restore the same way; an image cut short restores in part, exit 1.
 set -euo pipefail
@@ -32,13 +33,16 @@ diff -u "$golden" dry.out || fail "dry run differs from $golden"
 diff -r orig out || fail "restored tree differs"
 diff <(tree_times orig) <(tree_times out) || fail "restored dates differ"
 
+"$korvel" --restore disc out 2> again.err || fail "restore over the complete tree: exit $?"
+grep -qx "[0-9]* already there" again.err || fail "restore over the complete tree: $(cat again.err)"
+
 # Filled by the same rules as a paste: an existing file is never overwritten.
 printf 'mine\n' > mine.txt
 cp mine.txt "out/a:b.txt"
 status=0
 "$korvel" --restore disc out 2> again.err || status=$?
 [ "$status" -eq 1 ] || fail "restore over a restored tree: exit $status"
-grep -q "a:b.txt: not restored: a file of that name exists already" again.err || fail "no reason: $(cat again.err)"
+grep -q "a:b.txt: a different file of that name exists" again.err || fail "no reason: $(cat again.err)"
 cmp mine.txt "out/a:b.txt" || fail "an existing file was overwritten"
 
 # An existing destination directory is entered and filled.

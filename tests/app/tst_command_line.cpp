@@ -17,6 +17,8 @@ private Q_SLOTS:
     void restore();
     void mount_data();
     void mount();
+    void restore_choices_data();
+    void restore_choices();
     void toolkit_options_are_left_to_the_toolkit_data();
     void toolkit_options_are_left_to_the_toolkit();
 };
@@ -99,6 +101,9 @@ void TestCommandLine::restore_data()
     QTest::newRow("one path") << QStringList{"korvel", "--restore", "cd"} << false << "" << "" << false;
     QTest::newRow("three paths") << QStringList{"korvel", "--restore", "a", "b", "c"} << false << "" << "" << false;
     QTest::newRow("dry run alone") << QStringList{"korvel", "--dry-run", "a", "b"} << false << "" << "" << false;
+    QTest::newRow("keep both alone") << QStringList{"korvel", "--keep-both", "a", "b"} << false << "" << "" << false;
+    QTest::newRow("no space check alone") << QStringList{"korvel", "--no-space-check", "a"} << false << "" << ""
+                                          << false;
     QTest::newRow("an unknown option") << QStringList{"korvel", "--restore", "--bogus", "a", "b"} << false << "" << ""
                                        << false;
 }
@@ -152,6 +157,28 @@ void TestCommandLine::mount()
     QCOMPARE(line.path, QStringLiteral("disc.iso"));
     QCOMPARE(line.destination, QStringLiteral("cd"));
     QCOMPARE(line.foreground, foreground);
+}
+
+void TestCommandLine::restore_choices_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("keep_both");
+    QTest::addColumn<bool>("space_check");
+    QTest::newRow("neither") << QStringList{"korvel", "--restore", "cd", "out"} << false << true;
+    QTest::newRow("keep both") << QStringList{"korvel", "--restore", "--keep-both", "cd", "out"} << true << true;
+    QTest::newRow("no space check") << QStringList{"korvel", "cd", "--no-space-check", "out", "--restore"} << false
+                                    << false;
+}
+
+void TestCommandLine::restore_choices()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, keep_both);
+    QFETCH(bool, space_check);
+    const CommandLine line = korvel::read_command_line(arguments);
+    QCOMPARE(line.action, CommandLine::Action::restore);
+    QCOMPARE(line.keep_both, keep_both);
+    QCOMPARE(line.space_check, space_check);
 }
 
 void TestCommandLine::toolkit_options_are_left_to_the_toolkit_data()

@@ -1,6 +1,7 @@
 #include "platform/copier.h"
 #include "support/disc_builder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,6 +174,8 @@ private Q_SLOTS:
     void writes_ranges_of_an_open_file_byte_for_byte_data();
     void writes_ranges_of_an_open_file_byte_for_byte();
     void ranges_that_end_sooner_leave_nothing_behind();
+    void a_source_changed_while_copied_is_discarded_data();
+    void a_source_changed_while_copied_is_discarded();
 };
 
 void TestCopier::copies_contents_under_a_long_name_data()
@@ -325,7 +328,7 @@ void TestCopier::the_system_copier_tells_why_data()
     QTest::addColumn<int>("code");
     QTest::newRow("copied") << "file" << "Long Name.txt" << int(Reason::none) << 0;
     QTest::newRow("destination exists") << "file" << "existing" << int(Reason::exists) << EEXIST;
-    QTest::newRow("missing source") << "missing" << "Long Name.txt" << int(Reason::system_error) << ENOENT;
+    QTest::newRow("missing source") << "missing" << "Long Name.txt" << int(Reason::source_unreadable) << ENOENT;
     QTest::newRow("directory as source") << "subdir" << "Long Name.txt" << int(Reason::system_error) << EINVAL;
 }
 
@@ -604,6 +607,52 @@ void TestCopier::ranges_that_end_sooner_leave_nothing_behind()
         korvel::platform::write_new_file(QFile::encodeName(dir.filePath("copy")).toStdString(), source, 0, control);
     QCOMPARE(error.reason, korvel::platform::CopyError::Reason::source_unreadable);
     QCOMPARE(every_entry(dir.path()), QStringList{"image"});
+}
+
+void TestCopier::a_source_changed_while_copied_is_discarded_data()
+{
+    QTest::addColumn<NewFile>("new_file");
+    QTest::addColumn<int>("change"); // 0: cut short, 1: grown, 2: rewritten in place with a new time
+    for (const auto& [name, change] : {std::pair{"cut short", 0}, {"grown", 1}, {"rewritten", 2}}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, unnamed file").arg(QLatin1String(name))))
+            << NewFile::unnamed_when_possible << change;
+        QTest::newRow(qPrintable(QStringLiteral("%1, temporary name").arg(QLatin1String(name))))
+            << NewFile::temporary_name << change;
+    }
+}
+
+// Changed from the first block's end: the copy is of no one state of the
+// file, so there is none, and the reason says so.
+void TestCopier::a_source_changed_while_copied_is_discarded()
+{
+    QFETCH(NewFile, new_file);
+    QFETCH(int, change);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.bin");
+    korvel::test::write_file(source, QByteArray(8 << 20, 's'));
+    korvel::platform::CopyControl control;
+    bool changed = false;
+    control.after_each_block([&](std::int64_t) {
+        if (std::exchange(changed, true))
+            return;
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (change == 0)
+            QVERIFY(file.resize(1 << 20));
+        if (change == 1)
+            QVERIFY(file.resize(9 << 20));
+        if (change == 2) {
+            QVERIFY(file.seek(5 << 20));
+            QVERIFY(file.write("new") == 3);
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+        }
+    });
+    const korvel::platform::CopyError error = korvel::platform::copy_file(
+        QFile::encodeName(source).toStdString(), QFile::encodeName(dir.filePath("copy.bin")).toStdString(), &control,
+        new_file);
+    QVERIFY(changed);
+    QCOMPARE(int(error.reason), int(korvel::platform::CopyError::Reason::source_changed));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"source.bin"});
 }
 
 QTEST_APPLESS_MAIN(TestCopier)

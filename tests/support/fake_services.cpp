@@ -53,6 +53,20 @@ QString ScriptedMessageBoxes::ask_text(QWidget* asking, const QString& caption, 
     return text_answer;
 }
 
+int ScriptedMessageBoxes::ask_choice(QWidget* asking, const QString& caption, const QString& text,
+                                     const QStringList& buttons, const QString& tick, bool& ticked)
+{
+    over.append(asking);
+    seen.append({caption, text, tick.isEmpty() ? buttons : buttons + QStringList{tick}});
+    if (choices.isEmpty()) {
+        ticked = false;
+        return static_cast<int>(buttons.size()) - 1;
+    }
+    const Choice choice = choices.takeFirst();
+    ticked = choice.ticked;
+    return choice.button;
+}
+
 Services FakeServices::services()
 {
     return services_with(copier);

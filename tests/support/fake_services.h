@@ -75,7 +75,16 @@ public:
     bool ask_yes_no(QWidget* over, const QString& caption, const QString& text) override;
     // Kept among the boxes seen, with the label as its text and the button "OK".
     QString ask_text(QWidget* over, const QString& caption, const QString& label, const QString& offered) override;
+    // Kept among the boxes seen, the tick's text after the buttons; answered
+    // from choices in order, then with the last button.
+    int ask_choice(QWidget* over, const QString& caption, const QString& text, const QStringList& buttons,
+                   const QString& tick, bool& ticked) override;
     int shown() const { return static_cast<int>(seen.size()); }
+    struct Choice {
+        int button;
+        bool ticked = false;
+    };
+    QList<Choice> choices;
     QList<SeenBox> seen;
     // The window each box was shown over.
     QList<const QWidget*> over;

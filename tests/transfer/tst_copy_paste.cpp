@@ -1,3 +1,4 @@
+#include "platform/directories.h"
 #include "support/disc_builder.h"
 #include "support/window_fixture.h"
 #include "transfer/copy_progress.h"
@@ -51,6 +52,10 @@ private Q_SLOTS:
     void paste_copies_each_entry_under_its_name();
     void paste_stops_at_the_first_failure_data();
     void paste_stops_at_the_first_failure();
+    void paste_asks_about_what_cannot_be_read_data();
+    void paste_asks_about_what_cannot_be_read();
+    void paste_asks_when_the_room_is_short_data();
+    void paste_asks_when_the_room_is_short();
     void paste_refuses_unsafe_entries_data();
     void paste_refuses_unsafe_entries();
     void paste_hands_long_names_over_whole_data();
@@ -59,7 +64,9 @@ private Q_SLOTS:
     void copy_leaves_out_what_paste_would_refuse();
     void paste_with_the_real_copier_refuses_what_copy_never_lists_data();
     void paste_with_the_real_copier_refuses_what_copy_never_lists();
-    void paste_with_the_real_copier_never_changes_an_existing_file();
+    void paste_into_a_half_filled_folder_data();
+    void paste_into_a_half_filled_folder();
+    void paste_again_finds_the_files_there();
     void progress_shows_only_for_long_jobs_data();
     void progress_shows_only_for_long_jobs();
     void abort_stops_the_copy_in_progress();
@@ -286,6 +293,82 @@ void TestCopyPaste::paste_stops_at_the_first_failure()
     QVERIFY(clipboard()->text().startsWith("Korvel\n/s/A"));
 }
 
+void TestCopyPaste::paste_asks_about_what_cannot_be_read_data()
+{
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QStringList>("boxes");
+    const QString skipped = QStringLiteral("2 files were skipped:\nA: Input/output error\nC: Input/output error");
+    QTest::newRow("skip each") << QList<int>{0, 0} << 4
+                               << QStringList{"A cannot be read: Input/output error",
+                                              "C cannot be read: Input/output error", skipped};
+    QTest::newRow("skip all") << QList<int>{1} << 4 << QStringList{"A cannot be read: Input/output error", skipped};
+    QTest::newRow("stop") << QList<int>{2} << 1
+                          << QStringList{"A cannot be read: Input/output error",
+                                         "Error occurred during copy\nA: Input/output error"};
+}
+
+// A source that cannot be read asks, and the paste goes on past it; no other
+// failure does (see paste_stops_at_the_first_failure).
+void TestCopyPaste::paste_asks_about_what_cannot_be_read()
+{
+    QFETCH(QList<int>, buttons);
+    QFETCH(int, copies);
+    QFETCH(QStringList, boxes);
+    WindowFixture fixture;
+    Korvel* window = fixture.open(target());
+    clipboard()->setText("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n/s/D\tD\n");
+    const korvel::platform::CopyError unreadable{korvel::platform::CopyError::Reason::source_unreadable, EIO,
+                                                 "Input/output error"};
+    fixture.fakes.copier.result = [&](int call) {
+        return call == 0 || call == 2 ? unreadable : korvel::platform::CopyError{};
+    };
+    fixture.fakes.boxes.answer_yes = true;
+    for (const int button : buttons)
+        fixture.fakes.boxes.choices.append(korvel::test::ScriptedMessageBoxes::Choice{button});
+    QVERIFY(korvel::test::paste_and_wait(window));
+    QCOMPARE(fixture.fakes.copier.copies(), copies);
+    QStringList seen;
+    for (qsizetype i = 1; i < fixture.fakes.boxes.seen.size(); ++i)
+        seen.append(fixture.fakes.boxes.seen.at(i).text);
+    QCOMPARE(seen, boxes);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons, (QStringList{"Skip", "Skip All", "Stop"}));
+}
+
+void TestCopyPaste::paste_asks_when_the_room_is_short_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("continue") << 0 << 2;
+    QTest::newRow("stop") << 1 << 0;
+}
+
+// A source larger than the free space, sparse so that it costs nothing: the
+// question comes before the first copy.
+void TestCopyPaste::paste_asks_when_the_room_is_short()
+{
+    QFETCH(int, button);
+    QFETCH(int, copies);
+    const std::optional<std::int64_t> free = korvel::platform::free_bytes(QFile::encodeName(target()).toStdString());
+    if (!free)
+        QSKIP("The file system tells no free space");
+    QFile huge(source() + "/huge");
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(*free + (qint64(1) << 30)));
+    huge.close();
+    WindowFixture fixture;
+    Korvel* window = fixture.open(target());
+    clipboard()->setText("Korvel\n" + source() + "/huge\thuge\n" + source() + "/NOTES.;1\tnotes\n");
+    fixture.fakes.boxes.answer_yes = true;
+    fixture.fakes.boxes.choices.append(korvel::test::ScriptedMessageBoxes::Choice{button});
+    QVERIFY(korvel::test::paste_and_wait(window));
+    QCOMPARE(fixture.fakes.copier.copies(), copies);
+    QCOMPARE(fixture.fakes.boxes.shown(), 2);
+    QVERIFY2(fixture.fakes.boxes.seen.at(1).text.startsWith(target() + " has "), qPrintable(fixture.fakes.boxes.seen.at(1).text));
+    QVERIFY(fixture.fakes.boxes.seen.at(1).text.contains(" MB free; the copy needs "));
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons, (QStringList{"Continue", "Stop"}));
+}
+
 void TestCopyPaste::paste_refuses_unsafe_entries_data()
 {
     QTest::addColumn<QString>("entry");
@@ -324,10 +407,16 @@ void TestCopyPaste::paste_hands_long_names_over_whole()
     QFETCH(int, length);
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    const QString name(length, u'n');
-    clipboard()->setText("Korvel\n/s/X\t" + name + "\n");
+    // A name fits in one component of a file system; the source's path is
+    // as long as the line needs.
+    const QString name(200, u'n');
+    QString source = QStringLiteral("/s");
+    while (source.size() + name.size() < length)
+        source += u'/' + QString(std::min<qsizetype>(200, length - source.size() - name.size()), u'd');
+    clipboard()->setText("Korvel\n" + source + "\t" + name + "\n");
     fixture.fakes.boxes.answer_yes = true;
     QVERIFY(korvel::test::paste_and_wait(window));
+    QCOMPARE(fixture.fakes.copier.sources, QStringList{source});
     QCOMPARE(fixture.fakes.copier.destinations, QStringList{target() + "/" + name});
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
 }
@@ -385,27 +474,96 @@ void TestCopyPaste::paste_with_the_real_copier_refuses_what_copy_never_lists()
     QVERIFY(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
-void TestCopyPaste::paste_with_the_real_copier_never_changes_an_existing_file()
+void TestCopyPaste::paste_into_a_half_filled_folder_data()
 {
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<QList<bool>>("ticks");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("boxes");
+    const QString notes_exists = QStringLiteral("notes exists already.");
+    const QString read_me_exists = QStringLiteral("Read Me First.txt exists already.");
+    const QString copied = QStringLiteral("Café au lait.txt=café");
+    QTest::newRow("skip each") << QList<int>{0, 0} << QList<bool>{false, false}
+                               << QStringList{copied, "Read Me First.txt=mine", "notes=keep me"}
+                               << QStringList{notes_exists, read_me_exists,
+                                              "2 files were skipped:\nnotes: a different file of that name exists\n"
+                                              "Read Me First.txt: a different file of that name exists"};
+    QTest::newRow("skip for the rest") << QList<int>{0} << QList<bool>{true}
+                                       << QStringList{copied, "Read Me First.txt=mine", "notes=keep me"}
+                                       << QStringList{notes_exists,
+                                                      "2 files were skipped:\nnotes: a different file of that name "
+                                                      "exists\nRead Me First.txt: a different file of that name exists"};
+    QTest::newRow("keep both for the rest")
+        << QList<int>{1} << QList<bool>{true}
+        << QStringList{copied, "Read Me First (2).txt=read me", "Read Me First.txt=mine", "notes=keep me",
+                       "notes (2)=notes"}
+        << QStringList{notes_exists, "2 entries were renamed:\nnotes -> notes (2)\nRead Me First.txt -> Read Me First (2).txt"};
+    QTest::newRow("replace, then skip") << QList<int>{2, 0} << QList<bool>{false, false}
+                                        << QStringList{copied, "Read Me First.txt=mine", "notes=notes"}
+                                        << QStringList{notes_exists, read_me_exists,
+                                                       "1 file was skipped:\nRead Me First.txt: a different file of "
+                                                       "that name exists"};
+    QTest::newRow("replace for the rest") << QList<int>{2} << QList<bool>{true}
+                                          << QStringList{copied, "Read Me First.txt=read me", "notes=notes"}
+                                          << QStringList{notes_exists};
+    QTest::newRow("stop") << QList<int>{3} << QList<bool>{false}
+                          << QStringList{copied, "Read Me First.txt=mine", "notes=keep me"}
+                          << QStringList{notes_exists,
+                                         "Error occurred during copy\nnotes: a file of that name exists already"};
+}
+
+// Each file of a name that is there already asks; the answers ticked hold
+// for the rest of the paste, and nothing there is changed but by Replace.
+void TestCopyPaste::paste_into_a_half_filled_folder()
+{
+    QFETCH(QList<int>, buttons);
+    QFETCH(QList<bool>, ticks);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, boxes);
     WindowFixture fixture;
     const korvel::Services real_copier = fixture.fakes.services_with(korvel::platform::system_copier());
     Korvel* from = fixture.open(source(), real_copier);
     Korvel* to = fixture.open(target(), real_copier);
     korvel::test::write_file(target() + "/notes", "keep me");
+    korvel::test::write_file(target() + "/Read Me First.txt", "mine");
+    from->select_all();
+    from->copy_selected_files();
+    fixture.fakes.boxes.answer_yes = true;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        fixture.fakes.boxes.choices.append({buttons.at(i), ticks.at(i)});
+    QVERIFY(korvel::test::paste_and_wait(to));
+    QStringList seen;
+    for (qsizetype i = 1; i < fixture.fakes.boxes.seen.size(); ++i)
+        seen.append(fixture.fakes.boxes.seen.at(i).text);
+    QCOMPARE(seen, boxes);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons,
+             (QStringList{"Skip", "Keep Both", "Replace", "Stop", "Do the same for the rest of this paste"}));
+    QStringList found;
+    for (const QString& name : QDir(target()).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        QFile file(target() + u'/' + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        found.append(name + u'=' + QString::fromUtf8(file.readAll()));
+    }
+    found.sort(Qt::CaseInsensitive);
+    files.sort(Qt::CaseInsensitive);
+    QCOMPARE(found, files);
+}
+
+// A file of the same size and time is the copy made before: no question.
+void TestCopyPaste::paste_again_finds_the_files_there()
+{
+    WindowFixture fixture;
+    const korvel::Services real_copier = fixture.fakes.services_with(korvel::platform::system_copier());
+    Korvel* from = fixture.open(source(), real_copier);
+    Korvel* to = fixture.open(target(), real_copier);
     from->select_all();
     from->copy_selected_files();
     fixture.fakes.boxes.answer_yes = true;
     QVERIFY(korvel::test::paste_and_wait(to));
-    QCOMPARE(fixture.fakes.boxes.shown(), 2);
-    QCOMPARE(fixture.fakes.boxes.seen.at(1).text,
-             QStringLiteral("Error occurred during copy\nnotes: a file of that name exists already"));
-    QCOMPARE(file_names(to), (QStringList{"Café au lait.txt", "notes"}));
-    QFile kept(target() + "/notes");
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("keep me"));
-    QFile copied(target() + "/Café au lait.txt");
-    QVERIFY(copied.open(QIODevice::ReadOnly));
-    QCOMPARE(copied.readAll(), QByteArray("café"));
+    QCOMPARE(fixture.fakes.boxes.shown(), 1);
+    QVERIFY(korvel::test::paste_and_wait(to));
+    QCOMPARE(fixture.fakes.boxes.shown(), 3);
+    QCOMPARE(fixture.fakes.boxes.seen.at(2).text, QStringLiteral("3 already there"));
 }
 
 void TestCopyPaste::progress_shows_only_for_long_jobs_data()

@@ -42,6 +42,7 @@ void TestDestinationNames::windows_mapping_data()
     QTest::newRow("plain") << "Read Me.txt" << "Read Me.txt";
     QTest::newRow("every forbidden character") << "a<b>c:d\"e/f\\g|h?i*j" << "a_b_c_d_e_f_g_h_i_j";
     QTest::newRow("control characters") << "a\tb\x01" << "a_b_";
+    QTest::newRow("DEL and C1 controls") << QString::fromUtf8("a\x7f" "b\u0085c\u009f") << "a_b_c_";
     QTest::newRow("trailing dot") << "name." << "name_";
     QTest::newRow("trailing space") << "name " << "name_";
     QTest::newRow("inner dots and spaces stay") << "a. b .c" << "a. b .c";
@@ -82,6 +83,21 @@ void TestDestinationNames::component_mapping_data()
     QTest::newRow("windows dot dot") << true << ".." << "._";
     QTest::newRow("windows colon") << true << "a:b" << "a_b";
     QTest::newRow("windows slash") << true << "AC/DC" << "AC_DC";
+    const QString cjk = QString(100, QChar(0x6587));
+#ifdef _WIN32
+    // 104 UTF-16 units: within what Windows takes.
+    QTest::newRow("a long CJK name") << true << cjk + ".txt" << cjk + ".txt";
+    QTest::newRow("300 letters") << true << QString(300, u'a') + ".txt" << QString(241, u'a') + ".txt";
+#else
+    // 304 bytes of UTF-8, cut to 245 with the extension kept.
+    QTest::newRow("a long CJK name") << false << cjk + ".txt" << QString(80, QChar(0x6587)) + ".txt";
+    QTest::newRow("300 letters") << false << QString(300, u'a') + ".txt" << QString(241, u'a') + ".txt";
+    QTest::newRow("no extension") << false << QString(300, u'a') << QString(245, u'a');
+    // 70 pairs of 4 bytes: 61 whole ones, never half of one.
+    QTest::newRow("surrogate pairs") << false << QString::fromUcs4(std::u32string(70, U'\U0001F600').c_str())
+                                     << QString::fromUcs4(std::u32string(61, U'\U0001F600').c_str());
+    QTest::newRow("255 bytes stay") << false << QString(255, u'a') << QString(255, u'a');
+#endif
 }
 
 void TestDestinationNames::component_mapping()

@@ -4,6 +4,7 @@
 #include "transfer/copy_failure.h"
 #include "transfer/copy_job.h"
 #include "transfer/image_extraction.h"
+#include "transfer/paste_answers.h"
 #include "transfer/tree_walk.h"
 
 #include <QDateTime>
@@ -53,7 +54,7 @@ private Q_SLOTS:
     void copies_out_byte_for_byte_with_dates_data();
     void copies_out_byte_for_byte_with_dates();
     void files_and_image_entries_in_one_paste();
-    void never_overwrites_and_fails_in_the_image_order();
+    void never_overwrites_and_stops_at_the_first_conflict_in_the_list();
     void a_source_must_be_a_file_of_the_image_data();
     void a_source_must_be_a_file_of_the_image();
     void a_file_cut_off_leaves_nothing_behind_data();
@@ -181,9 +182,9 @@ void TestImageCopy::files_and_image_entries_in_one_paste()
     QCOMPARE(job.progress().files_done, 4);
 }
 
-// The files of an image are written in the image's order, so the first
-// failure is the first in that order, whatever the list's.
-void TestImageCopy::never_overwrites_and_fails_in_the_image_order()
+// A file of a name that is there is found before the image is read, in the
+// list's order, so the first conflict is the first in the list.
+void TestImageCopy::never_overwrites_and_stops_at_the_first_conflict_in_the_list()
 {
     korvel::test::write_image(tree(), image(), {"-R"});
     korvel::test::write_file(out() + "/Makefile", "mine");
@@ -195,7 +196,8 @@ void TestImageCopy::never_overwrites_and_fails_in_the_image_order()
     backward.run();
     QVERIFY(forward.failure() && backward.failure());
     QCOMPARE(forward.failure()->error.reason, Reason::exists);
-    QCOMPARE(forward.failure()->name, backward.failure()->name);
+    QCOMPARE(forward.failure()->name, QStringLiteral("Makefile"));
+    QCOMPARE(backward.failure()->name, QStringLiteral("a.h"));
     QCOMPARE(read_all(out() + "/Makefile"), QByteArray("mine"));
     QCOMPARE(read_all(out() + "/a.h"), QByteArray("mine too"));
 }
@@ -239,19 +241,25 @@ void TestImageCopy::a_file_cut_off_leaves_nothing_behind()
     QVERIFY(at > 0);
     QVERIFY(file.resize(at + 300000));
     file.close();
-    CopyJob job(korvel::platform::system_copier(), {item("Makefile", "Makefile"), item("zz large.bin", "large")});
-    if (go_on)
-        job.go_on_past_unreadable_files();
+    // Skip, as a restore answers and a paste's user may, goes on; no
+    // questions stops there.
+    korvel::PasteAnswers skip([](const QString&, const QStringList&, const QString&) { return korvel::PasteChoice{0}; },
+                              out());
+    CopyJob job(korvel::platform::system_copier(), {item("Makefile", "Makefile"), item("zz large.bin", "large")},
+                go_on ? &skip : nullptr);
     job.run();
     QCOMPARE(job.failure().has_value(), !go_on);
-    QCOMPARE(job.unreadable().size(), go_on ? 1 : 0);
-    const korvel::CopyJobFailure failure = go_on ? job.unreadable().constFirst() : *job.failure();
-    QCOMPARE(failure.name, QStringLiteral("large"));
+    QCOMPARE(job.skipped().size(), go_on ? 1 : 0);
+    const korvel::platform::CopyError error = go_on ? job.skipped().constFirst().error : job.failure()->error;
+    if (go_on)
+        QCOMPARE(job.items().at(job.skipped().constFirst().item).name, QStringLiteral("large"));
+    else
+        QCOMPARE(job.failure()->name, QStringLiteral("large"));
     QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Makefile"});
     // The reader's own words tell why, on every system, not a system error number.
-    QCOMPARE(failure.error.reason, Reason::source_unreadable);
-    QVERIFY(!failure.error.message.empty());
-    QCOMPARE(korvel::CopyFailure::reason(failure.error), QString::fromStdString(failure.error.message));
+    QCOMPARE(error.reason, Reason::source_unreadable);
+    QVERIFY(!error.message.empty());
+    QCOMPARE(korvel::CopyFailure::reason(error), QString::fromStdString(error.message));
 }
 
 void TestImageCopy::a_cancelled_job_writes_nothing()
@@ -303,10 +311,9 @@ void TestImageCopy::files_are_read_in_the_order_of_their_sectors()
     extractions.append({*reading.index->find(inner.at(1)), out() + "/again", int(extractions.size())});
     QList<int> started;
     korvel::platform::CopyControl control;
-    const korvel::ExtractionFailure failure = korvel::extract_from_image(
-        *reading.index, extractions, korvel::platform::system_copier(), control,
-        {[&started](int item) { started.append(item); }, [](int) {}});
-    QVERIFY(!failure.error.failed());
+    QVERIFY(korvel::extract_from_image(*reading.index, extractions, korvel::platform::system_copier(), control,
+                                       {[&started](int item) { started.append(item); }, [](int) { return true; },
+                                        [](int, const korvel::platform::CopyError&) { return false; }}));
     QList<int> expected = by_place.values();
     expected.insert(expected.indexOf(1) + 1, int(inner.size()));
     QCOMPARE(started, expected);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Copy in one korvel.exe and Paste in a second: the files arrive under their
 # long names through cmd.exe's copy, byte for byte with their dates; a second
-# Paste of the same list overwrites nothing and its error box names the file
-# that exists already.
+# Paste of the same list over files of the user's own overwrites nothing and
+# asks about the first of them, by its name.
 #   e2e_paste.sh KORVEL_EXE
 source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
 use_korvel_exe "${1:-}"
@@ -28,8 +28,8 @@ for disc_name in "${!long_name[@]}"; do
 done
 
 # Again, over files of the user's own: cmd.exe's copy would replace them
-# without asking; the copier refuses, the paste stops at the first file, and
-# the error box says which file is in the way.
+# without asking; the paste asks about the first file in the way, naming it,
+# and nothing is written while the question waits.
 printf 'mine\n' >"$work_dir/mine"
 for name in "${long_name[@]}"; do
     cp "$work_dir/mine" "$target_dir/$name"
@@ -37,7 +37,7 @@ done
 quit_korvel "$target_pid" "$target_window"
 start_target_after_copy "$(windows_path "$target_dir")"
 paste_answering_yes "$target_window" "$target_pid"
-# The error box is a window of its own, titled Korvel as the question was; a
+# The box is a window of its own, titled Korvel as the first question was; a
 # message box puts its text on the clipboard on Ctrl+C.
 error_box_names_file()
 {
@@ -56,7 +56,7 @@ error_box_names_file()
     return 1
 }
 poll "$step_limit" error_box_names_file ||
-    fail "no error box names the existing file; the last box said: $(cat "$work_dir/clipboard")"
+    fail "no box names the existing file; the last box said: $(cat "$work_dir/clipboard")"
 for name in "${long_name[@]}"; do
     cmp "$work_dir/mine" "$target_dir/$name" || fail "the second Paste overwrote $name"
 done

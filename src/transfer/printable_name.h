@@ -1,0 +1,18 @@
+#pragma once
+
+// Names as a terminal or a message box shows them: a control character (C0,
+// DEL or C1) written as an escape, so that no name from a disc can move the
+// terminal's cursor, change its colours or forge a line of output.
+
+#include <QString>
+
+namespace korvel {
+
+// The control characters: below 0x20, DEL and 0x80 to 0x9f.
+bool is_control_character(QChar c);
+
+// name with "\n" and "\t" as such, other controls below 0x80 as "\x1b", those
+// above as "\u0085"; the name itself when it holds none.
+QString printable_name(const QString& name);
+
+} // namespace korvel
