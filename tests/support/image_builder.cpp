@@ -16,6 +16,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace korvel::test {
 
@@ -190,12 +193,29 @@ QList<qsizetype> entries_of(const QByteArray& image, const QByteArray& signature
 
 void set_modified(const QString& path, const QDateTime& date)
 {
+#ifdef _WIN32
+    // The library's call opens a directory without the flag Windows wants for
+    // one, and Wine refuses it: the system's own call with that flag.
+    const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                        FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // 100-nanosecond steps since 1601.
+    const auto ticks = static_cast<quint64>(date.toSecsSinceEpoch() + 11644473600LL) * 10000000ULL;
+    const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    const bool dated = handle != INVALID_HANDLE_VALUE && ::SetFileTime(handle, nullptr, nullptr, &time);
+    const unsigned long error = dated ? 0 : ::GetLastError();
+    if (handle != INVALID_HANDLE_VALUE)
+        ::CloseHandle(handle);
+    if (!dated)
+        qFatal("cannot date %s: error %lu", qPrintable(path), error);
+#else
     const std::chrono::sys_seconds seconds{std::chrono::seconds(date.toSecsSinceEpoch())};
     std::error_code error;
     std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()),
                                      std::chrono::file_clock::from_sys(seconds), error);
     if (error)
         qFatal("cannot date %s: %s", qPrintable(path), error.message().c_str());
+#endif
 }
 
 QStringList tree_paths(const QString& dir)

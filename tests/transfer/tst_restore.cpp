@@ -7,6 +7,7 @@
 #include "support/fake_services.h"
 #include "support/disc_builder.h"
 #include "support/image_builder.h"
+#include "transfer/copy_failure.h"
 #include "transfer/copy_job.h"
 #include "transfer/restore.h"
 
@@ -421,9 +422,10 @@ void TestRestore::unreadable_sources_are_gone_past_and_reported()
         const QString name = QStringLiteral("F%1.TXT").arg(i, 2, 10, QChar(u'0'));
         korvel::test::write_file(scratch.filePath("disc/" + name), name.toLatin1());
         if (i >= 5) {
-            copier.cue.insert(name, CopyError{Reason::source_unreadable, EIO, "Input/output error"});
+            const CopyError error{Reason::source_unreadable, EIO, "Input/output error"};
+            copier.cue.insert(name, error);
             if (i < 25)
-                report += name + ": Input/output error\n";
+                report += name + ": " + korvel::CopyFailure::reason(error) + "\n";
         }
     }
     report += QStringLiteral("and 5 more\n");
@@ -445,12 +447,13 @@ void TestRestore::the_fault_matrix_changes_nothing_there_data()
     const QString conflict = QStringLiteral("A.TXT: a different file of that name exists\n");
     const QString stopped = "1 file was skipped:\n" + conflict + "korvel: B.TXT: not restored: ";
     const QString skipped = "2 files were skipped:\n" + conflict + "B.TXT: ";
-    QTest::newRow("destination full") << system << ENOSPC << false << stopped + "No space left on device\n";
-    QTest::newRow("destination not writable") << system << EACCES << false << stopped + "Permission denied\n";
-    QTest::newRow("file-size limit") << system << EFBIG << false << stopped + "File too large\n";
-    QTest::newRow("source EIO") << unreadable << EIO << true << skipped + "Input/output error\n";
-    QTest::newRow("source gone") << unreadable << ENOENT << true << skipped + "No such file or directory\n";
-    QTest::newRow("source not readable") << unreadable << EACCES << true << skipped + "Permission denied\n";
+    // Followed by the reason in the system's words.
+    QTest::newRow("destination full") << system << ENOSPC << false << stopped;
+    QTest::newRow("destination not writable") << system << EACCES << false << stopped;
+    QTest::newRow("file-size limit") << system << EFBIG << false << stopped;
+    QTest::newRow("source EIO") << unreadable << EIO << true << skipped;
+    QTest::newRow("source gone") << unreadable << ENOENT << true << skipped;
+    QTest::newRow("source not readable") << unreadable << EACCES << true << skipped;
 }
 
 // Whatever fails, a file that was there stays as it was and nothing partial
@@ -467,10 +470,11 @@ void TestRestore::the_fault_matrix_changes_nothing_there()
     korvel::test::write_file(scratch.filePath("disc/C.TXT"), "c");
     korvel::test::write_file(scratch.filePath("out/A.TXT"), "mine");
     CueCopier copier;
-    copier.cue.insert("B.TXT", CopyError{Reason(reason), code, std::strerror(code)});
+    const CopyError error{Reason(reason), code, std::strerror(code)};
+    copier.cue.insert("B.TXT", error);
     Streams streams;
     QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), copier, streams), 1);
-    QCOMPARE(read_back(streams.err), said);
+    QCOMPARE(read_back(streams.err), said + korvel::CopyFailure::reason(error) + "\n");
     QMap<QString, QByteArray> expected{{"A.TXT", "mine"}};
     if (goes_on)
         expected.insert("C.TXT", "c");
