@@ -351,6 +351,8 @@ int FuseMount::run(const MountRequest& request, std::FILE* err)
     // Read only, checked by the kernel against the modes the tree gives.
     const char* arguments[] = {"korvel", "-o", "ro,default_permissions,fsname=korvel,subtype=korvel"};
     fuse_args args = FUSE_ARGS_INIT(3, const_cast<char**>(arguments));
+    // The session's setup may add to the arguments, which are then its to free.
+    const std::unique_ptr<fuse_args, decltype(&fuse_opt_free_args)> free_args(&args, &fuse_opt_free_args);
     const fuse_lowlevel_ops ops = operations();
     const Session session(fuse_session_new(&args, &ops, sizeof ops, opening.tree.get()));
     if (!session)
