@@ -19,6 +19,8 @@
 //   from the path table or not read, a directory met again is left empty, a
 //   record past the image's end is cut), where libarchive reads on blindly;
 // - High Sierra volumes, which libarchive does not read;
+// - images on which libarchive lists more entries than there is room for
+//   records: it then reads a directory loop round and round;
 // - names that cannot stand in a path as they are (empty, ".", "..", holding
 //   "/" or NUL): ours marks them for mapping, libarchive writes them raw;
 // - translation tables (TRANS.TBL and its kin), which our index hides under
@@ -92,12 +94,30 @@ struct ArchiveFree {
     void operator()(archive* a) const { archive_read_free(a); }
 };
 
+// The image handed to libarchive as a stream it cannot seek back in, as
+// bsdtar reads a pipe: with a seek it goes back for a file recorded before
+// the directories and reads them all again, without end.
+struct Stream {
+    std::string_view bytes;
+    std::size_t at = 0;
+};
+
+la_ssize_t stream_read(archive*, void* data, const void** buffer)
+{
+    auto* stream = static_cast<Stream*>(data);
+    const std::size_t size = std::min<std::size_t>(stream->bytes.size() - stream->at, 64 * 1024);
+    *buffer = stream->bytes.data() + stream->at;
+    stream->at += size;
+    return static_cast<la_ssize_t>(size);
+}
+
 // libarchive's listing, or nothing when it warns or fails anywhere.
 std::optional<Listing> libarchive_listing(const std::string& image)
 {
     const std::unique_ptr<archive, ArchiveFree> a(archive_read_new());
     archive_read_support_format_iso9660(a.get());
-    if (archive_read_open_memory(a.get(), image.data(), image.size()) != ARCHIVE_OK)
+    Stream stream{image};
+    if (archive_read_open(a.get(), &stream, nullptr, stream_read, nullptr) != ARCHIVE_OK)
         return std::nullopt;
     Listing listing;
     std::map<std::string, std::size_t> by_path;
@@ -108,6 +128,10 @@ std::optional<Listing> libarchive_listing(const std::string& image)
         if (status == ARCHIVE_EOF)
             break;
         if (status != ARCHIVE_OK)
+            return std::nullopt;
+        // More entries than the image has room for records: libarchive reads
+        // some directory again and again (a loop), which ours reads once.
+        if (listing.entries.size() > image.size() / 34)
             return std::nullopt;
         const char* name = archive_entry_pathname(header);
         if (name == nullptr)
