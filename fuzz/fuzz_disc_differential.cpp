@@ -25,6 +25,7 @@
 //   "/" or NUL): ours marks them for mapping, libarchive writes them raw;
 // - translation tables (TRANS.TBL and its kin), which our index hides under
 //   Rock Ridge names as a disc's reader does;
+// - a symlink target's bytes from a NUL on: libarchive gives C strings;
 // - dates and modes, which the tests compare on images made by genisoimage and xorriso;
 // - file bytes, when libarchive's files hold more than a budget in all, so
 //   that many records sharing one large extent stay linear (their sizes are
@@ -244,7 +245,7 @@ std::optional<std::vector<Entry>> our_listing(const DiscIndex& index, bool with_
             if (info.kind == EntryKind::directory)
                 pending.emplace_back(id, entry.path);
             else if (info.kind == EntryKind::symlink)
-                entry.target = info.symlink_target;
+                entry.target = info.symlink_target.substr(0, info.symlink_target.find('\0'));
             else if (info.kind == EntryKind::file) {
                 entry.size = info.size;
                 if (with_data && info.size <= budget) {
@@ -263,14 +264,31 @@ std::optional<std::vector<Entry>> our_listing(const DiscIndex& index, bool with_
     return entries;
 }
 
+// Bytes as C escapes where they are not printable ASCII.
+std::string escaped(std::string_view bytes)
+{
+    std::string text;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value < 0x7F && value != '\\') {
+            text += byte;
+        } else {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", value);
+            text += code;
+        }
+    }
+    return text;
+}
+
 // Both listings on stderr, so that a finding says where the two part.
 void report(const std::vector<Entry>& ours, const std::vector<Entry>& theirs)
 {
     for (const auto& [who, entries] : {std::pair{"ours", &ours}, std::pair{"libarchive", &theirs}})
         for (const Entry& entry : *entries)
-            std::fprintf(stderr, "%s: %s kind %d size %llu data %zu target %s\n", who, entry.path.c_str(),
+            std::fprintf(stderr, "%s: %s kind %d size %llu data %zu target %s\n", who, escaped(entry.path).c_str(),
                          static_cast<int>(entry.kind), static_cast<unsigned long long>(entry.size), entry.data.size(),
-                         entry.target.c_str());
+                         escaped(entry.target).c_str());
 }
 
 } // namespace
