@@ -19,6 +19,12 @@
 //   from the path table or not read, a directory met again is left empty, a
 //   record past the image's end is cut), where libarchive reads on blindly;
 // - High Sierra volumes, which libarchive does not read;
+// - images with a record of an associated file (flag 0x04: ours leaves it out
+//   so that the main file shows once, libarchive lists both), of an
+//   interleaved file (ours reads it with its gaps, libarchive straight on) or
+//   with an extended attribute record before its data; any sector whose
+//   records parse so is taken for a directory, which leaves out more than
+//   it must, never less;
 // - images on which libarchive lists more entries than there is room for
 //   records: it then reads a directory loop round and round;
 // - names that cannot stand in a path as they are (empty, ".", "..", holding
@@ -32,6 +38,7 @@
 //   still compared).
 // A file libarchive gives as a hard link to an earlier one has that one's
 // size and bytes.
+#include "disc/directory_record.h"
 #include "disc/disc_index.h"
 #include "disc/sectors.h"
 #include "disc_walk.h"
@@ -218,6 +225,32 @@ std::string fully_cut_path(std::string_view path)
     return cut;
 }
 
+// Whether some sector of the image holds, in a chain of records from its
+// start that could be a directory's (each with a name, within the image,
+// up to padding or the sector's end), one whose reading differs between the
+// two on purpose.
+bool has_record_read_apart(std::string_view image)
+{
+    const std::size_t sectors = image.size() / user_sector_size;
+    for (std::size_t start = 0; start < sectors; ++start) {
+        const Bytes sector(reinterpret_cast<const unsigned char*>(image.data()) + start * user_sector_size,
+                           user_sector_size);
+        bool apart = false;
+        std::size_t at = 0;
+        while (at < sector.size() && sector[at] != 0) {
+            const std::optional<DirectoryRecord> record = parse_record(sector.subspan(at), false);
+            if (!record || record->name.empty() || record->extent >= sectors)
+                break;
+            apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
+                    record->gap != 0 || record->attribute_sectors != 0;
+            at += record->length;
+        }
+        if (apart && (at == sector.size() || sector[at] == 0))
+            return true;
+    }
+    return false;
+}
+
 // Our index's tree in the same form, with the files' bytes when asked (up to
 // the budget: beyond it the listings differ anyway), or nothing when a name
 // cannot be compared.
@@ -313,9 +346,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(file != nullptr);
     auto reader = std::make_shared<const SectorReader>(std::vector{whole_file_region(file, plain_sector)});
     std::unique_ptr<const DiscIndex> probe = DiscIndex::build(reader, 0, NameSource::rock_ridge, error);
-    // libarchive read a volume here; so must we.
+    // libarchive read a volume here; so must we, unless it found nothing in
+    // it (it lists a root past the image's end as empty, where ours says so).
+    if (!probe && theirs->entries.empty())
+        return 0;
     require(probe != nullptr);
-    if (probe->high_sierra() || probe->has_rock_ridge() != theirs->rock_ridge)
+    if (probe->high_sierra() || probe->has_rock_ridge() != theirs->rock_ridge || has_record_read_apart(image))
         return 0;
     const NameSource names = probe->has_rock_ridge() ? NameSource::rock_ridge
                              : probe->has_joliet()  ? NameSource::joliet
