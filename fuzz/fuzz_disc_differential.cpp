@@ -25,6 +25,9 @@
 //   with an extended attribute record before its data; any sector whose
 //   records parse so is taken for a directory, which leaves out more than
 //   it must, never less;
+// - images with a directory, or a descriptor's root, claiming more bytes than
+//   the image holds: libarchive allocates the claim before it reads (up to
+//   4 GiB), ours reads what there is and says so;
 // - images on which libarchive lists more entries than there is room for
 //   records: it then reads a directory loop round and round;
 // - names that cannot stand in a path as they are (empty, ".", "..", holding
@@ -32,6 +35,8 @@
 // - translation tables (TRANS.TBL and its kin), which our index hides under
 //   Rock Ridge names as a disc's reader does;
 // - a symlink target's bytes from a NUL on: libarchive gives C strings;
+// - images with a symlink by its Rock Ridge mode that has no target (no SL):
+//   ours keeps it a symlink, libarchive makes it an empty file;
 // - dates and modes, which the tests compare on images made by genisoimage and xorriso;
 // - file bytes, when libarchive's files hold more than a budget in all, so
 //   that many records sharing one large extent stay linear (their sizes are
@@ -50,6 +55,7 @@
 #include <array>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -228,10 +234,19 @@ std::string fully_cut_path(std::string_view path)
 // Whether some sector of the image holds, in a chain of records from its
 // start that could be a directory's (each with a name, within the image,
 // up to padding or the sector's end), one whose reading differs between the
-// two on purpose.
+// two on purpose, or a volume descriptor or directory record claims a
+// directory larger than the image.
 bool has_record_read_apart(std::string_view image)
 {
     const std::size_t sectors = image.size() / user_sector_size;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
+    for (std::size_t at = 16 * user_sector_size; at + user_sector_size <= image.size() && bytes[at] != 255;
+         at += user_sector_size) {
+        if (std::memcmp(bytes + at + 1, "CD001", 5) != 0)
+            break;
+        if (le32(bytes + at + 156 + 10) > image.size())
+            return true;
+    }
     for (std::size_t start = 0; start < sectors; ++start) {
         const Bytes sector(reinterpret_cast<const unsigned char*>(image.data()) + start * user_sector_size,
                            user_sector_size);
@@ -242,7 +257,8 @@ bool has_record_read_apart(std::string_view image)
             if (!record || record->name.empty() || record->extent >= sectors)
                 break;
             apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
-                    record->gap != 0 || record->attribute_sectors != 0;
+                    record->gap != 0 || record->attribute_sectors != 0 ||
+                    ((record->flags & record_flag::directory) && record->size > image.size());
             at += record->length;
         }
         if (apart && (at == sector.size() || sector[at] == 0))
@@ -266,7 +282,8 @@ std::optional<std::vector<Entry>> our_listing(const DiscIndex& index, bool with_
         pending.pop_back();
         index.for_each_child(dir, [&](EntryId id) {
             const EntryInfo info = index.entry(id);
-            if (info.name_flags & name_flag::needs_mapping)
+            if ((info.name_flags & name_flag::needs_mapping) ||
+                (info.kind == EntryKind::symlink && info.symlink_target.empty()))
                 comparable = false;
             if (!comparable || info.translation_table || is_table_name(info.name))
                 return;
@@ -334,6 +351,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("fuzz_disc_differential." + std::to_string(::getpid()) + ".iso");
     const std::string image = korvel::fuzz::with_descriptor(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (has_record_read_apart(image))
+        return 0;
     std::optional<Listing> theirs = libarchive_listing(image);
     if (!theirs)
         return 0;
@@ -351,7 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!probe && theirs->entries.empty())
         return 0;
     require(probe != nullptr);
-    if (probe->high_sierra() || probe->has_rock_ridge() != theirs->rock_ridge || has_record_read_apart(image))
+    if (probe->high_sierra() || probe->has_rock_ridge() != theirs->rock_ridge)
         return 0;
     const NameSource names = probe->has_rock_ridge() ? NameSource::rock_ridge
                              : probe->has_joliet()  ? NameSource::joliet
