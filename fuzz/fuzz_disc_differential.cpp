@@ -28,6 +28,9 @@
 // - images with a directory, or a descriptor's root, claiming more bytes than
 //   the image holds: libarchive allocates the claim before it reads (up to
 //   4 GiB), ours reads what there is and says so;
+// - images whose descriptor's root record has halves that disagree: ours
+//   reads the little-endian one, as DOS and Linux did, libarchive at times
+//   the other;
 // - images on which libarchive lists more entries than there is room for
 //   records: it then reads a directory loop round and round;
 // - names that cannot stand in a path as they are (empty, ".", "..", holding
@@ -41,8 +44,12 @@
 // - file bytes, when libarchive's files hold more than a budget in all, so
 //   that many records sharing one large extent stay linear (their sizes are
 //   still compared).
-// A file libarchive gives as a hard link to an earlier one has that one's
-// size and bytes.
+// A file libarchive gives as a hard link to an earlier one (a record of the
+// same extent) is compared by its path and kind alone: libarchive gives it
+// the earlier one's size, where the record may claim another.
+// Entries that are neither file, directory nor symlink (devices, FIFOs by
+// their Rock Ridge mode or PN) leave an image out: ours shows them as other
+// entries, which libarchive may not.
 #include "disc/directory_record.h"
 #include "disc/disc_index.h"
 #include "disc/sectors.h"
@@ -100,6 +107,7 @@ std::string_view last_name(std::string_view path)
 
 struct Listing {
     std::vector<Entry> entries;
+    std::vector<std::string> hardlinks; // paths of entries given as hard links
     bool rock_ridge = false;
     bool with_data = true; // every file's bytes were within the budget
 };
@@ -168,10 +176,8 @@ std::optional<Listing> libarchive_listing(const std::string& image)
             const auto linked = by_path.find(hardlink);
             if (linked == by_path.end())
                 return std::nullopt;
-            const Entry& original = listing.entries[linked->second];
-            entry.kind = original.kind;
-            entry.size = original.size;
-            entry.data = original.data;
+            entry.kind = listing.entries[linked->second].kind;
+            listing.hardlinks.push_back(entry.path);
         } else if (entry.kind == EntryKind::symlink) {
             const char* target = archive_entry_symlink(header);
             entry.target = target ? target : "";
@@ -244,7 +250,8 @@ bool has_record_read_apart(std::string_view image)
          at += user_sector_size) {
         if (std::memcmp(bytes + at + 1, "CD001", 5) != 0)
             break;
-        if (le32(bytes + at + 156 + 10) > image.size())
+        const unsigned char* root = bytes + at + 156;
+        if (le32(root + 10) > image.size() || le32(root + 2) != be32(root + 6) || le32(root + 10) != be32(root + 14))
             return true;
     }
     for (std::size_t start = 0; start < sectors; ++start) {
@@ -282,7 +289,7 @@ std::optional<std::vector<Entry>> our_listing(const DiscIndex& index, bool with_
         pending.pop_back();
         index.for_each_child(dir, [&](EntryId id) {
             const EntryInfo info = index.entry(id);
-            if ((info.name_flags & name_flag::needs_mapping) ||
+            if ((info.name_flags & name_flag::needs_mapping) || info.kind == EntryKind::other ||
                 (info.kind == EntryKind::symlink && info.symlink_target.empty()))
                 comparable = false;
             if (!comparable || info.translation_table || is_table_name(info.name))
@@ -383,9 +390,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<std::vector<Entry>> ours = our_listing(*index, theirs->with_data);
     if (!ours)
         return 0;
-    if (names == NameSource::rock_ridge)
+    if (names == NameSource::rock_ridge) {
         for (Entry& entry : theirs->entries)
             entry.path = fully_cut_path(entry.path);
+        for (std::string& path : theirs->hardlinks)
+            path = fully_cut_path(path);
+    }
+    std::sort(theirs->hardlinks.begin(), theirs->hardlinks.end());
+    for (Entry& entry : *ours)
+        if (std::binary_search(theirs->hardlinks.begin(), theirs->hardlinks.end(), entry.path)) {
+            entry.size = 0;
+            entry.data.clear();
+        }
     std::sort(ours->begin(), ours->end());
     std::sort(theirs->entries.begin(), theirs->entries.end());
     if (*ours != theirs->entries) {
