@@ -146,11 +146,13 @@ public:
         index_.nodes_.push_back(node);
         recorded_dir_names_.emplace(DiscIndex::root, std::string());
         queue_.push_back({DiscIndex::root, root.extent, root.size, true});
-        while (!queue_.empty()) {
-            const Pending pending = queue_.front();
-            queue_.pop_front();
-            read_directory(pending);
-        }
+        do {
+            while (!queue_.empty()) {
+                const Pending pending = queue_.front();
+                queue_.pop_front();
+                read_directory(pending);
+            }
+        } while (release_unlinked_relocated());
         hide_relocation_directory();
         if (problems_unlisted_ > 0)
             index_.problems_.push_back("And " + std::to_string(problems_unlisted_) + " more problems.");
@@ -358,10 +360,8 @@ private:
             rr = read_rock_ridge(record.system_use, rock_ridge_skip, reader_);
             if (!rr.problem.empty())
                 problem(rr.problem + " (in " + describe(dir) + ")");
-            if (rr.relocated) {
+            if (rr.relocated)
                 index_.nodes_[dir].flags |= held_relocated;
-                return;
-            }
         }
         const bool directory = (record.flags & record_flag::directory) != 0 || rr.child_link.has_value();
         if (rr.parent_link)
@@ -418,8 +418,14 @@ private:
             recorded_dir_names_.emplace(id, std::string(recorded));
             const bool relocated = rr.child_link.has_value();
             const std::uint32_t extent = relocated ? *rr.child_link : data_sector;
-            queue_.push_back({id, extent, record.size, relocated});
             index_.nodes_[id].set_size(record.size);
+            if (rr.relocated) {
+                // Shown where a child link leads to it; held back until the tree shows whether one does.
+                index_.nodes_[id].flags |= node_flag::hidden;
+                relocated_.push_back({id, extent, record.size, false});
+                return;
+            }
+            queue_.push_back({id, extent, record.size, relocated});
             return;
         }
         if (node.kind != EntryKind::file)
@@ -475,6 +481,25 @@ private:
             problem("The data of " + describe(id) + " lies past the end of the image.");
     }
 
+    // Whether a relocated directory that no child link reached was found and
+    // queued: it then shows where it lies (in rr_moved), so that a damaged
+    // link loses none of the files below it. Each is looked at once.
+    bool release_unlinked_relocated()
+    {
+        while (relocated_checked_ < relocated_.size()) {
+            const Pending pending = relocated_[relocated_checked_++];
+            if (visited_.contains(pending.extent))
+                continue;
+            index_.nodes_[pending.entry].flags &= static_cast<std::uint8_t>(~node_flag::hidden);
+            problem("Directory " + describe(pending.entry) +
+                    " was moved there when the disc was made, but no directory links to it; it is shown where it lies.");
+            // One at a time: the tree below it may hold the link to the next.
+            queue_.push_back(pending);
+            return true;
+        }
+        return false;
+    }
+
     // mkisofs's rr_moved: once its relocated directories show in their places, it holds nothing to show.
     void hide_relocation_directory()
     {
@@ -507,6 +532,10 @@ private:
     std::optional<PathTable> path_table_;
     std::deque<Pending> queue_;
     std::unordered_set<std::uint32_t> visited_;
+    // Directories recorded as relocated (RE), in the order met, and how many
+    // of them were looked at once the tree was read.
+    std::vector<Pending> relocated_;
+    std::size_t relocated_checked_ = 0;
     std::unordered_map<EntryId, std::string> recorded_dir_names_;
     std::uint64_t sectors_left_;
     std::size_t problems_unlisted_ = 0;

@@ -81,7 +81,9 @@ std::vector<DiscTrack> read_nero_image(std::shared_ptr<const ImageFile> file, st
 {
     const std::optional<Footer> footer = footer_of(*file);
     const std::uint64_t footer_size = footer && footer->version2 ? 12 : 8;
-    if (!footer || footer->chunks >= file->size() || file->size() - footer->chunks > max_chunk_bytes + footer_size) {
+    // The chunks lie between their offset and the footer; an offset into the footer itself holds none.
+    if (!footer || footer->chunks > file->size() - footer_size ||
+        file->size() - footer_size - footer->chunks > max_chunk_bytes) {
         error = "The Nero image's footer points to no chunks.";
         return {};
     }

@@ -277,6 +277,29 @@ private Q_SLOTS:
         QCOMPARE(index_tree(*index), expected_);
     }
 
+    // A footer whose chunk offset points into the footer itself holds no
+    // chunks: the file is read as the plain image it starts with, not thrown on.
+    void answers_nero_footers_pointing_into_themselves_data()
+    {
+        QTest::addColumn<bool>("version2");
+        QTest::newRow("NER5") << true;
+        QTest::newRow("NERO") << false;
+    }
+
+    void answers_nero_footers_pointing_into_themselves()
+    {
+        QFETCH(bool, version2);
+        QTemporaryDir dir;
+        QByteArray image = nero_image(read_file(plain_), 2048, 0x00, version2);
+        const auto inside = quint64(image.size() - 2);
+        image.replace(image.size() - (version2 ? 8 : 4), version2 ? 8 : 4,
+                      version2 ? be64(inside) : be32(quint32(inside)));
+        write_file(dir.filePath("disc.nrg"), image);
+        std::unique_ptr<const DiscIndex> index = open_index(dir.filePath("disc.nrg"));
+        QVERIFY(index);
+        QCOMPARE(index_tree(*index), expected_);
+    }
+
     void finds_no_files_in_nero_audio()
     {
         QTemporaryDir dir;

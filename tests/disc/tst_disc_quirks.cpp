@@ -471,6 +471,27 @@ private Q_SLOTS:
         QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
     }
 
+    // Child links lost: the directories mkisofs moved into rr_moved show
+    // there, with their files, and the loss of the links is said.
+    void shows_relocated_directories_no_link_reaches()
+    {
+        QByteArray image = mastered({"-R"}, QStringLiteral("tree"));
+        const QList<qsizetype> links = entries_of(image, QByteArray("CL\x0c\x01", 4));
+        QVERIFY(!links.isEmpty());
+        for (const qsizetype link : links)
+            image.replace(link, 2, "XX");
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        QVERIFY(mentions(*index, "no directory links to it"));
+        const SeenTree tree = index_tree(*index);
+        const auto moved = std::find_if(tree.keyBegin(), tree.keyEnd(), [](const QByteArray& path) {
+            return path.startsWith("rr_moved/") && path.endsWith("/deep file.txt");
+        });
+        QVERIFY(moved != tree.keyEnd());
+        QCOMPARE(tree[*moved].data, QByteArray("deep\n"));
+        QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
+    }
+
     // Continuation areas pointing past the image's end: their entries are
     // lost and said, the records themselves still show.
     void answers_continuation_areas_pointing_anywhere()

@@ -1,6 +1,7 @@
 #include "image_builder.h"
 
 #include "disc_builder.h"
+#include "iso_patch.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -131,10 +132,7 @@ qsizetype directory_record(const QByteArray& image, const QByteArray& recorded_n
 
 void patch_both_endian(QByteArray& image, qsizetype offset, quint32 value)
 {
-    for (int byte = 0; byte < 4; ++byte) {
-        image[offset + byte] = static_cast<char>(value >> (8 * byte));
-        image[offset + 7 - byte] = static_cast<char>(value >> (8 * byte));
-    }
+    put_both32(image, static_cast<std::size_t>(offset), value);
 }
 
 quint32 le32_at(const QByteArray& image, qsizetype offset)

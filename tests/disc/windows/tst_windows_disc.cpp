@@ -3,6 +3,7 @@
 // image whose name is not ASCII and on a cue sheet naming its bin.
 //   tst_windows_disc WORK_DIR (the rest of the arguments are ignored)
 #include "disc/disc_source.h"
+#include "../../support/iso_patch.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,23 +18,17 @@
 
 namespace {
 
-constexpr std::size_t sector = 2048;
+using korvel::test::put_both32;
 
-void both_endian(std::string& image, std::size_t at, std::uint32_t value)
-{
-    for (int byte = 0; byte < 4; ++byte) {
-        image[at + byte] = static_cast<char>(value >> (8 * byte));
-        image[at + 7 - byte] = static_cast<char>(value >> (8 * byte));
-    }
-}
+constexpr std::size_t sector = 2048;
 
 std::size_t record(std::string& image, std::size_t at, std::uint32_t extent, std::uint32_t size, char flags,
                    const std::string& name)
 {
     const std::size_t length = 33 + name.size() + (name.size() % 2 == 0 ? 1 : 0);
     image[at] = static_cast<char>(length);
-    both_endian(image, at + 2, extent);
-    both_endian(image, at + 10, size);
+    put_both32(image, at + 2, extent);
+    put_both32(image, at + 10, size);
     image[at + 18] = 101; // 2001-02-03
     image[at + 19] = 2;
     image[at + 20] = 3;
@@ -49,7 +44,7 @@ std::string small_image()
     std::string image(21 * sector, '\0');
     image[16 * sector] = 1;
     std::memcpy(image.data() + 16 * sector + 1, "CD001", 5);
-    both_endian(image, 16 * sector + 80, 21);
+    put_both32(image, 16 * sector + 80, 21);
     record(image, 16 * sector + 156, 18, sector, 2, std::string(1, '\0'));
     image[17 * sector] = static_cast<char>(255);
     std::memcpy(image.data() + 17 * sector + 1, "CD001", 5);

@@ -1,0 +1,412 @@
+// The disc reader held against libarchive's ISO 9660 reader on the same bytes
+// (a whole image, or directories behind the descriptor of volume_prefix.h).
+// Where libarchive opens the image and lists every entry and its data without
+// a warning or an error, our index must hold the same tree: the same paths,
+// each with the same kind, size and bytes, and a symlink the same target.
+//
+// The names compared are the ones both readers would show: Rock Ridge when
+// both see it in the root's own record, else Joliet when both see a Joliet
+// volume, else the ISO 9660 names, which libarchive shows without a ";1" and
+// a trailing "." (ours are cut the same way before comparing). A record
+// without an NM entry shows its ISO 9660 name under Rock Ridge: ours as the
+// disc records it, libarchive's cut; so under Rock Ridge every name is compared
+// with all its trailing ";1" and "." cut, on both sides. An image on which
+// the two disagree about Rock Ridge or Joliet is not compared.
+//
+// Left out, because the two readers differ there on purpose:
+// - images on which our index reports a problem: it then reads as the DOS and
+//   Linux readers did (a directory whose "." does not point to itself is taken
+//   from the path table or not read, a directory met again is left empty, a
+//   record past the image's end is cut), where libarchive reads on blindly;
+// - High Sierra volumes, which libarchive does not read;
+// - images with a record of an associated file (flag 0x04: ours leaves it out
+//   so that the main file shows once, libarchive lists both), of an
+//   interleaved file (ours reads it with its gaps, libarchive straight on) or
+//   with an extended attribute record before its data; any sector whose
+//   records parse so is taken for a directory, which leaves out more than
+//   it must, never less;
+// - images with a directory, or a descriptor's root, claiming more bytes than
+//   the image holds: libarchive allocates the claim before it reads (up to
+//   4 GiB), ours reads what there is and says so;
+// - images whose descriptor's root record has halves that disagree: ours
+//   reads the little-endian one, as DOS and Linux did, libarchive at times
+//   the other;
+// - images on which libarchive lists more entries than there is room for
+//   records: it then reads a directory loop round and round;
+// - names that cannot stand in a path as they are (empty, ".", "..", holding
+//   "/" or NUL): ours marks them for mapping, libarchive writes them raw;
+// - translation tables (TRANS.TBL and its kin), which our index hides under
+//   Rock Ridge names as a disc's reader does;
+// - a symlink target's bytes from a NUL on: libarchive gives C strings;
+// - images with a symlink by its Rock Ridge mode that has no target (no SL):
+//   ours keeps it a symlink, libarchive makes it an empty file;
+// - dates and modes, which the tests compare on images made by genisoimage and xorriso;
+// - file bytes, when libarchive's files hold more than a budget in all, so
+//   that many records sharing one large extent stay linear (their sizes are
+//   still compared).
+// A file libarchive gives as a hard link to an earlier one (a record of the
+// same extent) is compared by its path and kind alone: libarchive gives it
+// the earlier one's size, where the record may claim another.
+// Entries that are neither file, directory nor symlink (devices, FIFOs by
+// their Rock Ridge mode or PN) leave an image out: ours shows them as other
+// entries, which libarchive may not.
+#include "disc/directory_record.h"
+#include "disc/disc_index.h"
+#include "disc/sectors.h"
+#include "disc_walk.h"
+#include "volume_prefix.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace korvel::disc;
+using korvel::fuzz::require;
+
+// Bytes of file data compared per input.
+constexpr std::size_t data_budget = 4 * 1024 * 1024;
+
+struct Entry {
+    std::string path;
+    EntryKind kind = EntryKind::other;
+    std::uint64_t size = 0;
+    std::string data;
+    std::string target;
+
+    auto key() const { return std::tie(path, kind, size, data, target); }
+    bool operator<(const Entry& other) const { return key() < other.key(); }
+    bool operator==(const Entry& other) const { return key() == other.key(); }
+};
+
+bool is_table_name(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 6> tables{"TRANS.TBL",    "trans.tbl",   "YMTRANS.TBL",
+                                                            "ymtrans.tbl", "00_TRANS.TBL", "00_trans.tbl"};
+    return std::find(tables.begin(), tables.end(), name) != tables.end();
+}
+
+std::string_view last_name(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+struct Listing {
+    std::vector<Entry> entries;
+    std::vector<std::string> hardlinks; // paths of entries given as hard links
+    bool rock_ridge = false;
+    bool with_data = true; // every file's bytes were within the budget
+};
+
+struct ArchiveFree {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+
+// The image handed to libarchive as a stream it cannot seek back in, as
+// bsdtar reads a pipe: with a seek it goes back for a file recorded before
+// the directories and reads them all again, without end.
+struct Stream {
+    std::string_view bytes;
+    std::size_t at = 0;
+};
+
+la_ssize_t stream_read(archive*, void* data, const void** buffer)
+{
+    auto* stream = static_cast<Stream*>(data);
+    const std::size_t size = std::min<std::size_t>(stream->bytes.size() - stream->at, 64 * 1024);
+    *buffer = stream->bytes.data() + stream->at;
+    stream->at += size;
+    return static_cast<la_ssize_t>(size);
+}
+
+// libarchive's listing, or nothing when it warns or fails anywhere.
+std::optional<Listing> libarchive_listing(const std::string& image)
+{
+    const std::unique_ptr<archive, ArchiveFree> a(archive_read_new());
+    archive_read_support_format_iso9660(a.get());
+    Stream stream{image};
+    if (archive_read_open(a.get(), &stream, nullptr, stream_read, nullptr) != ARCHIVE_OK)
+        return std::nullopt;
+    Listing listing;
+    std::map<std::string, std::size_t> by_path;
+    std::size_t budget = data_budget;
+    archive_entry* header = nullptr;
+    for (;;) {
+        const int status = archive_read_next_header(a.get(), &header);
+        if (status == ARCHIVE_EOF)
+            break;
+        if (status != ARCHIVE_OK)
+            return std::nullopt;
+        // More entries than the image has room for records: libarchive reads
+        // some directory again and again (a loop), which ours reads once.
+        if (listing.entries.size() > image.size() / 34)
+            return std::nullopt;
+        const char* name = archive_entry_pathname(header);
+        if (name == nullptr)
+            return std::nullopt;
+        Entry entry;
+        entry.path = name;
+        while (!entry.path.empty() && entry.path.back() == '/')
+            entry.path.pop_back();
+        // libarchive lists the root itself as ".".
+        if (entry.path == "." || is_table_name(last_name(entry.path)))
+            continue;
+        const char* hardlink = archive_entry_hardlink(header);
+        switch (archive_entry_filetype(header)) {
+        case AE_IFREG: entry.kind = EntryKind::file; break;
+        case AE_IFDIR: entry.kind = EntryKind::directory; break;
+        case AE_IFLNK: entry.kind = EntryKind::symlink; break;
+        default: entry.kind = hardlink ? EntryKind::file : EntryKind::other; break;
+        }
+        if (hardlink) {
+            const auto linked = by_path.find(hardlink);
+            if (linked == by_path.end())
+                return std::nullopt;
+            entry.kind = listing.entries[linked->second].kind;
+            listing.hardlinks.push_back(entry.path);
+        } else if (entry.kind == EntryKind::symlink) {
+            const char* target = archive_entry_symlink(header);
+            entry.target = target ? target : "";
+        } else if (entry.kind == EntryKind::file) {
+            entry.size = static_cast<std::uint64_t>(archive_entry_size(header));
+            listing.with_data = listing.with_data && entry.size <= budget;
+            if (listing.with_data) {
+                budget -= entry.size;
+                entry.data.resize(entry.size);
+                std::size_t got = 0;
+                while (got < entry.data.size()) {
+                    const la_ssize_t read = archive_read_data(a.get(), entry.data.data() + got, entry.data.size() - got);
+                    if (read <= 0)
+                        return std::nullopt;
+                    got += static_cast<std::size_t>(read);
+                }
+            }
+        }
+        by_path.emplace(entry.path, listing.entries.size());
+        listing.entries.push_back(std::move(entry));
+    }
+    listing.rock_ridge = archive_format(a.get()) == ARCHIVE_FORMAT_ISO9660_ROCKRIDGE;
+    if (!listing.with_data)
+        for (Entry& entry : listing.entries)
+            entry.data.clear();
+    return listing;
+}
+
+// An ISO 9660 name as libarchive shows it: without ";1", then without a trailing ".".
+std::string_view as_libarchive_cuts(std::string_view name)
+{
+    if (name.size() > 2 && name.ends_with(";1"))
+        name.remove_suffix(2);
+    if (name.size() > 1 && name.ends_with('.'))
+        name.remove_suffix(1);
+    return name;
+}
+
+// A name cut until no ";1" or "." is left at its end.
+std::string_view fully_cut(std::string_view name)
+{
+    for (std::string_view cut = as_libarchive_cuts(name); cut != name; cut = as_libarchive_cuts(name))
+        name = cut;
+    return name;
+}
+
+std::string fully_cut_path(std::string_view path)
+{
+    std::string cut;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        if (at > 0)
+            cut += '/';
+        cut += fully_cut(path.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return cut;
+}
+
+// Whether some sector of the image holds, in a chain of records from its
+// start that could be a directory's (each with a name, within the image,
+// up to padding or the sector's end), one whose reading differs between the
+// two on purpose, or a volume descriptor or directory record claims a
+// directory larger than the image.
+bool has_record_read_apart(std::string_view image)
+{
+    const std::size_t sectors = image.size() / user_sector_size;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
+    for (std::size_t at = 16 * user_sector_size; at + user_sector_size <= image.size() && bytes[at] != 255;
+         at += user_sector_size) {
+        if (std::memcmp(bytes + at + 1, "CD001", 5) != 0)
+            break;
+        const unsigned char* root = bytes + at + 156;
+        if (le32(root + 10) > image.size() || le32(root + 2) != be32(root + 6) || le32(root + 10) != be32(root + 14))
+            return true;
+    }
+    for (std::size_t start = 0; start < sectors; ++start) {
+        const Bytes sector(reinterpret_cast<const unsigned char*>(image.data()) + start * user_sector_size,
+                           user_sector_size);
+        bool apart = false;
+        std::size_t at = 0;
+        while (at < sector.size() && sector[at] != 0) {
+            const std::optional<DirectoryRecord> record = parse_record(sector.subspan(at), false);
+            if (!record || record->name.empty() || record->extent >= sectors)
+                break;
+            apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
+                    record->gap != 0 || record->attribute_sectors != 0 ||
+                    ((record->flags & record_flag::directory) && record->size > image.size());
+            at += record->length;
+        }
+        if (apart && (at == sector.size() || sector[at] == 0))
+            return true;
+    }
+    return false;
+}
+
+// Our index's tree in the same form, with the files' bytes when asked (up to
+// the budget: beyond it the listings differ anyway), or nothing when a name
+// cannot be compared.
+std::optional<std::vector<Entry>> our_listing(const DiscIndex& index, bool with_data)
+{
+    std::vector<Entry> entries;
+    std::size_t budget = data_budget;
+    std::vector<std::pair<EntryId, std::string>> pending{{DiscIndex::root, std::string()}};
+    bool comparable = true;
+    while (!pending.empty() && comparable) {
+        const EntryId dir = pending.back().first;
+        const std::string prefix = std::move(pending.back().second);
+        pending.pop_back();
+        index.for_each_child(dir, [&](EntryId id) {
+            const EntryInfo info = index.entry(id);
+            if ((info.name_flags & name_flag::needs_mapping) || info.kind == EntryKind::other ||
+                (info.kind == EntryKind::symlink && info.symlink_target.empty()))
+                comparable = false;
+            if (!comparable || info.translation_table || is_table_name(info.name))
+                return;
+            const std::string_view name =
+                index.names() == NameSource::rock_ridge ? fully_cut(info.name) : as_libarchive_cuts(info.name);
+            Entry entry;
+            entry.path = prefix.empty() ? std::string(name) : prefix + "/" + std::string(name);
+            entry.kind = info.kind;
+            if (info.kind == EntryKind::directory)
+                pending.emplace_back(id, entry.path);
+            else if (info.kind == EntryKind::symlink)
+                entry.target = info.symlink_target.substr(0, info.symlink_target.find('\0'));
+            else if (info.kind == EntryKind::file) {
+                entry.size = info.size;
+                if (with_data && info.size <= budget) {
+                    budget -= info.size;
+                    entry.data.resize(info.size);
+                    const ReadResult got =
+                        index.read(id, 0, std::as_writable_bytes(std::span(entry.data.data(), entry.data.size())));
+                    require(got.error.empty() && got.size == info.size);
+                }
+            }
+            entries.push_back(std::move(entry));
+        });
+    }
+    if (!comparable)
+        return std::nullopt;
+    return entries;
+}
+
+// Bytes as C escapes where they are not printable ASCII.
+std::string escaped(std::string_view bytes)
+{
+    std::string text;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value < 0x7F && value != '\\') {
+            text += byte;
+        } else {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", value);
+            text += code;
+        }
+    }
+    return text;
+}
+
+// Both listings on stderr, so that a finding says where the two part.
+void report(const std::vector<Entry>& ours, const std::vector<Entry>& theirs)
+{
+    for (const auto& [who, entries] : {std::pair{"ours", &ours}, std::pair{"libarchive", &theirs}})
+        for (const Entry& entry : *entries)
+            std::fprintf(stderr, "%s: %s kind %d size %llu data %zu target %s\n", who, escaped(entry.path).c_str(),
+                         static_cast<int>(entry.kind), static_cast<unsigned long long>(entry.size), entry.data.size(),
+                         escaped(entry.target).c_str());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Joliet names come out of libarchive in the locale's encoding.
+    static const bool locale = std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
+    require(locale);
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("fuzz_disc_differential." + std::to_string(::getpid()) + ".iso");
+    const std::string image = korvel::fuzz::with_descriptor(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (has_record_read_apart(image))
+        return 0;
+    std::optional<Listing> theirs = libarchive_listing(image);
+    if (!theirs)
+        return 0;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(image.data(), static_cast<std::streamsize>(image.size()));
+    }
+    std::string error;
+    std::shared_ptr<const ImageFile> file = ImageFile::open(path, error);
+    require(file != nullptr);
+    auto reader = std::make_shared<const SectorReader>(std::vector{whole_file_region(file, plain_sector)});
+    std::unique_ptr<const DiscIndex> probe = DiscIndex::build(reader, 0, NameSource::rock_ridge, error);
+    // libarchive read a volume here; so must we, unless it found nothing in
+    // it (it lists a root past the image's end as empty, where ours says so).
+    if (!probe && theirs->entries.empty())
+        return 0;
+    require(probe != nullptr);
+    if (probe->high_sierra() || probe->has_rock_ridge() != theirs->rock_ridge)
+        return 0;
+    const NameSource names = probe->has_rock_ridge() ? NameSource::rock_ridge
+                             : probe->has_joliet()  ? NameSource::joliet
+                                                    : NameSource::iso9660;
+    std::unique_ptr<const DiscIndex> index =
+        names == NameSource::rock_ridge ? std::move(probe) : DiscIndex::build(reader, 0, names, error);
+    require(index != nullptr);
+    if (!index->problems().empty())
+        return 0;
+    std::optional<std::vector<Entry>> ours = our_listing(*index, theirs->with_data);
+    if (!ours)
+        return 0;
+    if (names == NameSource::rock_ridge) {
+        for (Entry& entry : theirs->entries)
+            entry.path = fully_cut_path(entry.path);
+        for (std::string& path : theirs->hardlinks)
+            path = fully_cut_path(path);
+    }
+    std::sort(theirs->hardlinks.begin(), theirs->hardlinks.end());
+    for (Entry& entry : *ours)
+        if (std::binary_search(theirs->hardlinks.begin(), theirs->hardlinks.end(), entry.path)) {
+            entry.size = 0;
+            entry.data.clear();
+        }
+    std::sort(ours->begin(), ours->end());
+    std::sort(theirs->entries.begin(), theirs->entries.end());
+    if (*ours != theirs->entries) {
+        report(*ours, theirs->entries);
+        std::abort();
+    }
+    return 0;
+}
