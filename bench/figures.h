@@ -25,6 +25,8 @@ void image_browse_figure(Report& report, const QString& work, const Options& opt
 void disc_index_figure(Report& report, const QString& work);
 // Copying files out of an image, against bsdtar -x.
 void image_copy_figure(Report& report, const QString& work);
+// korvel --restore of a CHD, against chdman extractcd of it.
+void chd_restore_figure(Report& report, const QString& work);
 // The resident set of a window showing the disc of judged_listing entries, against an empty one.
 void memory_figure(Report& report, const QString& work, const QString& judged_disc);
 // The child process's side of memory_figure.

@@ -43,6 +43,7 @@ void image_figures(Report& report, const QString& work, const Options& options)
         return;
     disc_index_figure(report, work);
     image_copy_figure(report, work);
+    chd_restore_figure(report, work);
 }
 
 int run_benchmark(const Options& options)
