@@ -37,6 +37,7 @@ struct Options {
     }
     // The disc image figures alone: entering, indexing and copying out.
     bool images_only = false;
+    bool chd_only = false;
     // The plain nested loops are quadratic: in --check they stop at the
     // smallest size, otherwise beyond 10,000 entries, where they take minutes.
     int reference_up_to() const { return check ? 1000 : 10000; }

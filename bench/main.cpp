@@ -6,6 +6,7 @@
 //                          smaller image to enter, the quadratic yardstick at 1,000 only);
 //                          exit status 1 when a target is missed
 //   korvel_bench --images  the disc image figures alone
+//   korvel_bench --chd     the CHD figure alone
 #include "disc_tree.h"
 #include "figures.h"
 
@@ -58,6 +59,10 @@ int run_benchmark(const Options& options)
     std::printf("  %-40s %11s %11s %9s %11s\n", "figure", "measured", "against", "value", "target");
 
     Report report;
+    if (options.chd_only) {
+        chd_restore_figure(report, work.path());
+        return report.all_met() ? 0 : 1;
+    }
     if (options.images_only) {
         image_figures(report, work.path(), options);
         return report.all_met() ? 0 : 1;
@@ -110,8 +115,10 @@ int main(int argc, char** argv)
         options.check = true;
     } else if (arguments.size() == 2 && arguments.at(1) == u"--images") {
         options.images_only = true;
+    } else if (arguments.size() == 2 && arguments.at(1) == u"--chd") {
+        options.chd_only = true;
     } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: korvel_bench [--check | --images]\n");
+        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --chd]\n");
         return 2;
     }
     return bench::run_benchmark(options);
