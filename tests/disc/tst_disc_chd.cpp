@@ -217,6 +217,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");
         QTest::newRow("hard disk") << "hd" << "holds a hard disk, not a CD";
+        QTest::newRow("GD-ROM") << "gd" << "holds a GD-ROM, not a CD";
         QTest::newRow("parent") << "child" << "parent CHD, which is needed";
         QTest::newRow("audio only") << "audio" << "track 1 is an audio track";
         QTest::newRow("cut short") << "cut" << "CHD's hunk map is cut short";
@@ -231,6 +232,10 @@ private Q_SLOTS:
         if (kind == "hd") {
             write_file(dir.filePath("disk.raw"), QByteArray(1024 * 1024, '\x5A'));
             run_tool(QStringLiteral("chdman"), {"createhd", "-i", dir.filePath("disk.raw"), "-o", chd});
+        } else if (kind == "gd") {
+            write_file(dir.filePath("track01.bin"), relayout(read_file(plain_), Layout::raw_mode1));
+            write_file(dir.filePath("disc.gdi"), "1\n1 0 4 2352 track01.bin 0\n");
+            make_chd(dir.filePath("disc.gdi"), chd, QString());
         } else if (kind == "child") {
             const QString descriptor = write_source(dir, QStringLiteral("MODE1/2048"));
             make_chd(descriptor, dir.filePath("parent.chd"), QString());
