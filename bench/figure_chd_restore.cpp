@@ -56,13 +56,16 @@ void chd_restore_figure(Report& report, const QString& work)
     const QString extracted = make_dir(work + QStringLiteral("/chd extracted"));
     const std::string out_cue = QFile::encodeName(extracted + QStringLiteral("/out.cue")).toStdString();
     const std::string out_bin = QFile::encodeName(extracted + QStringLiteral("/out.bin")).toStdString();
+    const std::string into = QFile::encodeName(restored + QStringLiteral("/disc")).toStdString();
     Trials trials;
-    trials.add("restore", {[&] { run_program({KORVEL_BINARY, "--restore", chd, QFile::encodeName(restored + QStringLiteral("/disc")).toStdString()}); },
+    trials.add("restore", {[&] { run_program({KORVEL_BINARY, "--restore", chd, into}); },
                            [&] { remove_and_recreate(restored); }, 3, Clock::process_and_children_cpu});
-    trials.add("extractcd", {[&] { run_program({"chdman", "extractcd", "-f", "-i", chd, "-o", out_cue, "-ob", out_bin}); },
-                             [&] { remove_and_recreate(extracted); }, 3, Clock::process_and_children_cpu});
+    trials.add("extractcd",
+               {[&] { run_program({"chdman", "extractcd", "-f", "-i", chd, "-o", out_cue, "-ob", out_bin}); },
+                [&] { remove_and_recreate(extracted); }, 3, Clock::process_and_children_cpu});
     const Timings times = trials.measure();
-    report.limit("--restore of a CHD, 650 MB", format_seconds(times.at("restore")), format_seconds(times.at("extractcd")),
+    report.limit("--restore of a CHD, 650 MB", format_seconds(times.at("restore")),
+                 format_seconds(times.at("extractcd")),
                  times.at("restore") / times.at("extractcd"), chd_limit, "x");
     QFile::remove(QString::fromStdString(chd));
     QDir(restored).removeRecursively();

@@ -214,7 +214,8 @@ bool decompress_cd_hunk(std::uint32_t codec, std::span<const unsigned char> in, 
     const std::span<unsigned char> sectors(parts.data(), std::size_t{frames} * cd_sector_bytes);
     const std::span<unsigned char> subcode(parts.data() + sectors.size(), std::size_t{frames} * cd_subcode_bytes);
     const std::span<const unsigned char> sectors_in = in.subspan(sectors_at, sectors_length);
-    const bool sectors_decoded = codec == cd_lzma ? lzma_exact(sectors_in, sectors) : inflate_exact(sectors_in, sectors);
+    const bool sectors_decoded =
+        codec == cd_lzma ? lzma_exact(sectors_in, sectors) : inflate_exact(sectors_in, sectors);
     if (!sectors_decoded || !inflate_exact(in.subspan(sectors_at + sectors_length), subcode))
         return false;
     for (std::uint32_t frame = 0; frame < frames; ++frame)

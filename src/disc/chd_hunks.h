@@ -35,7 +35,11 @@ public:
     // decompress or fail their CRC.
     std::shared_ptr<const std::vector<unsigned char>> hunk(std::uint32_t index) const;
 
-    ChdHunks(std::shared_ptr<const ImageFile> file, std::uint32_t hunk_bytes) : file_(std::move(file)), hunk_bytes_(hunk_bytes) {}
+    ChdHunks(std::shared_ptr<const ImageFile> file, std::uint32_t hunk_bytes)
+        : file_(std::move(file))
+        , hunk_bytes_(hunk_bytes)
+    {
+    }
 
 private:
     std::shared_ptr<const std::vector<unsigned char>> load(std::uint32_t index, int depth) const;

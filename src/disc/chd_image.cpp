@@ -47,7 +47,7 @@ public:
             // Every sector of this hunk the read wants.
             for (std::uint64_t in_hunk = frame % frames_per_hunk; in_hunk < frames_per_hunk && at < end; ++in_hunk) {
                 const std::size_t skip = at % sector_size_;
-                const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sector_size_ - skip, end - at));
+                const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(sector_size_ - skip, end - at));
                 std::memcpy(out, hunk->data() + in_hunk * cd_frame_size + skip, count);
                 out += count;
                 at += count;
@@ -107,8 +107,9 @@ std::optional<std::uint32_t> number_field(const std::map<std::string, std::strin
     if (found == fields.end())
         return required ? std::nullopt : std::optional<std::uint32_t>(0);
     std::uint32_t value = 0;
-    const auto [end, failure] = std::from_chars(found->second.data(), found->second.data() + found->second.size(), value);
-    if (failure != std::errc() || end != found->second.data() + found->second.size())
+    const std::string& text = found->second;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
@@ -187,7 +188,8 @@ std::vector<DiscTrack> read_chd_image(std::shared_ptr<const ImageFile> file, std
         return {};
     }
     if (const std::string codec = hunks->unread_codec(); !codec.empty()) {
-        error = "The CHD's hunks are compressed with \"" + codec + "\", which no CD image uses and this program does not read.";
+        error = "The CHD's hunks are compressed with \"" + codec +
+                "\", which no CD image uses and this program does not read.";
         return {};
     }
     // Each track's frames follow the ones before it, padded; its sectors

@@ -1,5 +1,6 @@
 // CHD images written here by chdman from the tests' own cue sheets and
-// CloneCD images (through a cue sheet naming the .img: chdman reads no .ccd), with each codec chdman offers for CDs and its default:
+// CloneCD images (through a cue sheet naming the .img: chdman reads no .ccd),
+// with each codec chdman offers for CDs and its default:
 // each must show the tree of the image it was made from and give every
 // sector's bytes as that image does. A flipped byte in a hunk makes only its
 // sectors unreadable; one in the map, or a CHD of no CD, is turned away with why.
@@ -129,7 +130,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString session = dir.filePath("session.iso");
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-J", "-C", "0,450", "-o", session, work_.filePath("tree")});
+        run_tool(QStringLiteral("genisoimage"),
+                 {"-quiet", "-R", "-J", "-C", "0,450", "-o", session, work_.filePath("tree")});
         const QByteArray audio(300 * 2352, '\x11');
         write_file(dir.filePath("disc.bin"),
                    audio + QByteArray(150 * 2352, '\0') + relayout(read_file(session), Layout::raw_mode1));
@@ -154,7 +156,8 @@ private Q_SLOTS:
             put_edc(checked.data() + at);
         QByteArray whole = checked;
         for (qsizetype at = 0; at < whole.size(); at += 2352)
-            restore_sync_and_ecc(std::span<unsigned char, 2352>(reinterpret_cast<unsigned char*>(whole.data() + at), 2352));
+            restore_sync_and_ecc(
+                std::span<unsigned char, 2352>(reinterpret_cast<unsigned char*>(whole.data() + at), 2352));
         for (const auto& [name, bytes] : {std::pair{"whole", whole}, std::pair{"checked", checked}}) {
             write_file(dir.filePath(QString::fromLatin1(name) + ".bin"), bytes);
             write_file(dir.filePath(QString::fromLatin1(name) + ".cue"),
@@ -164,8 +167,10 @@ private Q_SLOTS:
         }
         // Kept, the parity would add some 276 bytes a sector that do not compress.
         const qint64 sectors = whole.size() / 2352;
-        QVERIFY2(QFileInfo(dir.filePath("whole.chd")).size() < QFileInfo(dir.filePath("checked.chd")).size() + sectors * 20,
-                 qPrintable(QStringLiteral("%1 against %2").arg(QFileInfo(dir.filePath("whole.chd")).size()).arg(QFileInfo(dir.filePath("checked.chd")).size())));
+        const qint64 stripped = QFileInfo(dir.filePath("whole.chd")).size();
+        const qint64 without = QFileInfo(dir.filePath("checked.chd")).size();
+        QVERIFY2(stripped < without + sectors * 20,
+                 qPrintable(QStringLiteral("%1 against %2").arg(stripped).arg(without)));
         const QList<QByteArray> sectors_read = sectors_of(open_source(dir.filePath("whole.chd")));
         QVERIFY(!sectors_read.contains(QByteArray()));
         QCOMPARE(sectors_read, sectors_of(open_source(dir.filePath("whole.cue"))));
@@ -239,7 +244,8 @@ private Q_SLOTS:
         } else if (kind == "child") {
             const QString descriptor = write_source(dir, QStringLiteral("MODE1/2048"));
             make_chd(descriptor, dir.filePath("parent.chd"), QString());
-            run_tool(QStringLiteral("chdman"), {"createcd", "-i", descriptor, "-o", chd, "-op", dir.filePath("parent.chd")});
+            run_tool(QStringLiteral("chdman"),
+                     {"createcd", "-i", descriptor, "-o", chd, "-op", dir.filePath("parent.chd")});
         } else if (kind == "audio") {
             write_file(dir.filePath("disc.bin"), QByteArray(400 * 2352, '\x11'));
             write_file(dir.filePath("disc.cue"), "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
@@ -264,12 +270,14 @@ private:
             write_file(dir.filePath("disc.img"), raw);
             write_file(dir.filePath("disc.sub"), QByteArray(raw.size() / 2352 * 96, '\0'));
             write_file(dir.filePath("disc.ccd"), clone_cd_descriptor(quint32(raw.size() / 2352)));
-            write_file(dir.filePath("img.cue"), "FILE \"disc.img\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+            write_file(dir.filePath("img.cue"),
+                       "FILE \"disc.img\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
             return dir.filePath("disc.ccd");
         }
         const bool plain_sectors = source == "MODE1/2048";
         write_file(dir.filePath("disc.bin"),
-                   plain_sectors ? plain : relayout(plain, source == "MODE2/2352" ? Layout::raw_mode2 : Layout::raw_mode1));
+                   plain_sectors ? plain
+                                 : relayout(plain, source == "MODE2/2352" ? Layout::raw_mode2 : Layout::raw_mode1));
         write_file(dir.filePath("disc.cue"),
                    "FILE \"disc.bin\" BINARY\r\n  TRACK 01 " + source.toLatin1() + "\r\n    INDEX 01 00:00:00\r\n");
         return dir.filePath("disc.cue");
