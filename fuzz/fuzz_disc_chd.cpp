@@ -7,15 +7,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("fuzz_disc_chd." + std::to_string(::getpid()) + ".chd");
+    // The input always starts as a CHD, so every run reaches the CHD layer
+    // rather than the probes of the other containers.
+    std::string input(reinterpret_cast<const char*>(data), size);
+    input.replace(0, std::min<std::size_t>(input.size(), 8), "MComprHD");
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out.write(input.data(), static_cast<std::streamsize>(input.size()));
     }
     std::string error;
     std::optional<korvel::disc::DiscSource> source = korvel::disc::open_disc_source(path, error);
