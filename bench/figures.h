@@ -30,6 +30,8 @@ void image_copy_figure(Report& report, const QString& work);
 // korvel --mount: every file read through it against the image read whole, find -ls of it against an
 // extracted copy, and mounting 100,000 entries against indexing them for a window.
 void mount_figure(Report& report, const QString& work);
+// korvel --restore of a CHD, against chdman extractcd of it.
+void chd_restore_figure(Report& report, const QString& work);
 // The resident set of a window showing the disc of judged_listing entries, against an empty one.
 void memory_figure(Report& report, const QString& work, const QString& judged_disc);
 // The child process's side of memory_figure.

@@ -8,6 +8,7 @@
 //   korvel_bench --images  the disc image figures alone
 //   korvel_bench --window  the window's own figures alone: the filter as it is typed, and memory
 //   korvel_bench --mount   the korvel --mount figures alone
+//   korvel_bench --chd     the CHD figure alone
 #include "disc_tree.h"
 #include "figures.h"
 
@@ -45,6 +46,7 @@ void image_figures(Report& report, const QString& work, const Options& options)
         return;
     disc_index_figure(report, work);
     image_copy_figure(report, work);
+    chd_restore_figure(report, work);
 }
 
 int run_benchmark(const Options& options)
@@ -59,6 +61,10 @@ int run_benchmark(const Options& options)
     std::printf("  %-40s %11s %11s %9s %11s\n", "figure", "measured", "against", "value", "target");
 
     Report report;
+    if (options.chd_only) {
+        chd_restore_figure(report, work.path());
+        return report.all_met() ? 0 : 1;
+    }
     if (options.images_only) {
         image_figures(report, work.path(), options);
         return report.all_met() ? 0 : 1;
@@ -129,8 +135,10 @@ int main(int argc, char** argv)
         options.window_only = true;
     } else if (arguments.size() == 2 && arguments.at(1) == u"--mount") {
         options.mount_only = true;
+    } else if (arguments.size() == 2 && arguments.at(1) == u"--chd") {
+        options.chd_only = true;
     } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window | --mount]\n");
+        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window | --mount | --chd]\n");
         return 2;
     }
     return bench::run_benchmark(options);

@@ -12,8 +12,9 @@ bool is_disc_image(const QString& path)
     // Only a regular file is read: a FIFO of an image's name would block.
     if (!QFileInfo(path).isFile())
         return false;
+    // A CHD is an image even where it cannot be read, so that opening it says why.
     std::string error;
-    return disc::open_disc_source(native_path(path), error).has_value();
+    return disc::is_chd_image(native_path(path)) || disc::open_disc_source(native_path(path), error).has_value();
 }
 
 std::filesystem::path native_path(const QString& path)

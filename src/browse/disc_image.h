@@ -1,7 +1,7 @@
 #pragma once
 // Telling a disc image from other files by its content, through the disc
 // reader: a file of sectors in any layout it knows, or a container's
-// descriptor or data file (.cue, .nrg, .ccd, .mds and theirs).
+// descriptor or data file (.cue, .nrg, .ccd, .mds and theirs), or a CHD.
 
 #include <QString>
 #include <filesystem>

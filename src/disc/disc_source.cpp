@@ -1,12 +1,14 @@
 #include "disc_source.h"
 
 #include "alcohol_image.h"
+#include "chd_image.h"
 #include "clone_cd.h"
 #include "cue_sheet.h"
 #include "disc_tracks.h"
 #include "nero_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace korvel::disc {
@@ -94,6 +96,13 @@ std::optional<std::pair<std::filesystem::path, Kind>> descriptor_beside(const st
     return std::nullopt;
 }
 
+bool has_chd_header(const ImageFile& file)
+{
+    std::array<char, 8> tag{};
+    return file.read_at(0, tag.data(), tag.size()) == static_cast<std::int64_t>(tag.size()) &&
+           std::string_view(tag.data(), tag.size()) == "MComprHD";
+}
+
 } // namespace
 
 std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, std::string& error)
@@ -103,6 +112,12 @@ std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, st
     std::shared_ptr<const ImageFile> file = ImageFile::open(path, error);
     if (!file)
         return std::nullopt;
+    if (has_chd_header(*file)) {
+        const std::vector<DiscTrack> tracks = read_chd_image(std::move(file), error);
+        if (tracks.empty())
+            return std::nullopt;
+        return choose_data_track(tracks, "CHD image", error);
+    }
     // A Nero footer that leads nowhere may be the last bytes of a plain
     // image by chance: the sectors are then told by their content.
     std::string nero_error;
@@ -121,6 +136,13 @@ std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, st
         return open_descriptor(descriptor->first, descriptor->second, error);
     error = nero_error.empty() ? "The file holds no disc volume in any sector layout known." : nero_error;
     return std::nullopt;
+}
+
+bool is_chd_image(const std::filesystem::path& path)
+{
+    std::string ignored;
+    const std::unique_ptr<ImageFile> file = ImageFile::open(path, ignored);
+    return file && has_chd_header(*file);
 }
 
 std::unique_ptr<const DiscIndex> open_disc(const std::filesystem::path& path, std::string& error,

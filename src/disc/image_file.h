@@ -11,6 +11,8 @@
 // directories needs (38.9 MB against 16.8 MB, cold). Larger reads, a sweep
 // over a file's data, and the copier's ranges keep the kernel's readahead.
 
+#include "byte_source.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,22 +21,22 @@
 
 namespace korvel::disc {
 
-class ImageFile {
+class ImageFile final : public ByteSource {
 public:
     // The file at path, opened read-only; null and a plain-English reason
     // in error when it cannot be opened or is not a regular file.
     static std::unique_ptr<ImageFile> open(const std::filesystem::path& path, std::string& error);
-    ~ImageFile();
+    ~ImageFile() override;
     ImageFile(const ImageFile&) = delete;
     ImageFile& operator=(const ImageFile&) = delete;
 
-    std::uint64_t size() const { return size_; }
+    std::uint64_t size() const override { return size_; }
     // The descriptor (POSIX) or HANDLE (Windows), for a copier that copies a
     // range of the file in the kernel; reads go through read_at.
     std::intptr_t native_handle() const { return handle_; }
     // Up to size bytes from offset into into; the count read (short only at
     // the file's end), or -1 on an error of the device.
-    std::int64_t read_at(std::uint64_t offset, void* into, std::size_t size) const;
+    std::int64_t read_at(std::uint64_t offset, void* into, std::size_t size) const override;
 
 private:
     ImageFile(std::intptr_t handle, std::uint64_t size, std::intptr_t small_reads = -1)

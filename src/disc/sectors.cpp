@@ -50,7 +50,7 @@ bool is_known_sector_size(std::uint32_t size)
            size == subheader_sector;
 }
 
-std::optional<std::uint32_t> detect_sector_size(const ImageFile& file, std::uint64_t offset)
+std::optional<std::uint32_t> detect_sector_size(const ByteSource& file, std::uint64_t offset)
 {
     for (const std::uint32_t size : {plain_sector, raw_sector, raw_sub_sector, mode2_sector, subheader_sector}) {
         std::array<unsigned char, raw_sub_sector> stored{};
@@ -62,7 +62,7 @@ std::optional<std::uint32_t> detect_sector_size(const ImageFile& file, std::uint
     return std::nullopt;
 }
 
-SectorRegion whole_file_region(std::shared_ptr<const ImageFile> file, std::uint32_t sector_size,
+SectorRegion whole_file_region(std::shared_ptr<const ByteSource> file, std::uint32_t sector_size,
                                std::uint64_t offset, std::uint32_t first_sector)
 {
     const std::uint64_t bytes = file->size() > offset ? file->size() - offset : 0;

@@ -33,7 +33,7 @@ bool is_known_sector_size(std::uint32_t size);
 
 // A run of consecutive disc sectors stored in one file.
 struct SectorRegion {
-    std::shared_ptr<const ImageFile> file;
+    std::shared_ptr<const ByteSource> file;
     std::uint64_t offset = 0;      // where its first sector starts in the file
     std::uint32_t sector_size = plain_sector;
     std::uint32_t first_sector = 0; // the disc address of its first sector
@@ -51,10 +51,10 @@ struct StoredRange {
 // The stored sector size of the file's sectors from offset, told by a volume
 // descriptor ("CD001", or High Sierra's "CDROM") in the user data of sector
 // 16 from there; no value when no layout shows one.
-std::optional<std::uint32_t> detect_sector_size(const ImageFile& file, std::uint64_t offset = 0);
+std::optional<std::uint32_t> detect_sector_size(const ByteSource& file, std::uint64_t offset = 0);
 
 // The region a whole file holds from offset in sectors of that size.
-SectorRegion whole_file_region(std::shared_ptr<const ImageFile> file, std::uint32_t sector_size,
+SectorRegion whole_file_region(std::shared_ptr<const ByteSource> file, std::uint32_t sector_size,
                                std::uint64_t offset = 0, std::uint32_t first_sector = 0);
 
 class SectorReader {

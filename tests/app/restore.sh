@@ -6,7 +6,8 @@
 # and writes nothing; a second restore over it overwrites nothing and says why,
 # and one over the complete tree finds everything there.
 # The image itself, and a directory inside it by its on-disc or its long
-# names, restore the same way; an image cut short restores in part, exit 1.
+# names, restore the same way, and so does a CHD made of the image; an image
+# cut short restores in part, exit 1.
 set -euo pipefail
 korvel=$1
 golden=$2
@@ -76,6 +77,16 @@ status=0
 "$korvel" --restore disc.iso/NESTED/MISSING nowhere 2> inside.err || status=$?
 [ "$status" -eq 2 ] && grep -q "MISSING: not a directory" inside.err && [ ! -e nowhere ] \
   || fail "missing directory in the image: exit $status"
+
+# The same image as a CHD (chdman's default codecs): the same mapping, tree and dates.
+printf 'FILE "disc.iso" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n' > disc.cue
+chdman createcd -i disc.cue -o disc.chd > /dev/null 2>&1 || fail "chdman createcd: exit $?"
+"$korvel" --restore --dry-run disc.chd from-chd > chd-dry.out || fail "dry run from the CHD: exit $?"
+diff -u "$image_golden" chd-dry.out \
+  || fail "dry run from the CHD differs from the image's"
+"$korvel" --restore disc.chd from-chd 2> chd.err || fail "restore from the CHD: exit $? $(cat chd.err)"
+diff -r orig from-chd || fail "tree restored from the CHD differs"
+diff <(tree_times orig) <(tree_times from-chd) || fail "dates restored from the CHD differ"
 
 for arguments in "--restore disc" "--restore disc a b" "--dry-run disc out" "--restore --bogus disc out"; do
   status=0
