@@ -126,10 +126,13 @@ std::optional<StoredRange> SectorReader::stored_range(std::uint32_t first, std::
     const SectorRegion* region = find(first);
     if (region == nullptr || region->sector_size != plain_sector)
         return std::nullopt;
+    // Only a file on disk holds its sectors as they are read; a compressed
+    // container's are made on reading.
+    const auto* file = dynamic_cast<const ImageFile*>(region->file.get());
     const std::uint64_t sectors_left = std::uint64_t{region->first_sector} + region->sector_count - first;
-    if (size > sectors_left * plain_sector)
+    if (file == nullptr || size > sectors_left * plain_sector)
         return std::nullopt;
-    return StoredRange{region->file.get(),
+    return StoredRange{file,
                        region->offset + std::uint64_t{first - region->first_sector} * plain_sector, size};
 }
 

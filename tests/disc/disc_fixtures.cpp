@@ -212,4 +212,13 @@ void build_sample_tree(const QString& dir)
     QFile::link(QStringLiteral("Source Code/main program.c"), dir + QStringLiteral("/link to main"));
 }
 
+SampleImage write_sample_image(const QString& work)
+{
+    const QString tree = work + QStringLiteral("/tree");
+    build_sample_tree(tree);
+    const QString plain = work + QStringLiteral("/plain.iso");
+    run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-J", "-o", plain, tree});
+    return {plain, index_tree(*open_index(plain))};
+}
+
 } // namespace korvel::disc::test

@@ -54,4 +54,13 @@ QByteArray relayout(const QByteArray& plain, Layout layout);
 // mkisofs relocate, dated files, and a symlink.
 void build_sample_tree(const QString& dir);
 
+// The sample tree below work, mastered by genisoimage with Rock Ridge and
+// Joliet as work/plain.iso, and what its index shows: what the tests of
+// other layouts and containers of the same disc compare with.
+struct SampleImage {
+    QString plain;
+    SeenTree expected;
+};
+SampleImage write_sample_image(const QString& work);
+
 } // namespace korvel::disc::test

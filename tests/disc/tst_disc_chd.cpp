@@ -91,10 +91,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(work_.isValid());
-        build_sample_tree(work_.filePath(QStringLiteral("tree")));
-        plain_ = work_.filePath(QStringLiteral("plain.iso"));
-        run_tool(QStringLiteral("genisoimage"), {"-quiet", "-R", "-J", "-o", plain_, work_.filePath("tree")});
-        expected_ = index_tree(*open_index(plain_));
+        SampleImage sample = write_sample_image(work_.path());
+        plain_ = sample.plain;
+        expected_ = std::move(sample.expected);
         QVERIFY(expected_.size() > 10);
     }
 

@@ -275,21 +275,8 @@ private Q_SLOTS:
     // splitting one record in two: its data is both, joined.
     void joins_multi_extent_files()
     {
-        QByteArray image = pair_image();
-        const qsizetype record = directory_record(image, "BIG.DAT;1");
-        QVERIFY(record > 0);
-        const int length = static_cast<unsigned char>(image[record]);
-        const quint32 extent = le32_at(image, record + 2);
-        QByteArray first = image.mid(record, length);
-        QByteArray second = first;
-        patch_both_endian(first, 10, 4096);
-        first[25] = char(first[25] | 0x80);
-        patch_both_endian(second, 2, extent + 2);
-        patch_both_endian(second, 10, 2048);
-        // Later records of the sector move up to make room; its padding shrinks.
-        const qsizetype sector_end = (record / sector_bytes + 1) * sector_bytes;
-        QByteArray rest = image.mid(record + length, sector_end - record - length - length);
-        image.replace(record, sector_end - record, first + second + rest);
+        const QByteArray image = split_in_two_extents(false);
+        QVERIFY(!image.isEmpty());
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         const EntryId id = *index->find("BIG.DAT;1");
@@ -312,21 +299,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, reversed);
         QFETCH(std::size_t, ranges);
-        QByteArray image = pair_image();
-        const qsizetype record = directory_record(image, "BIG.DAT;1");
-        QVERIFY(record > 0);
-        const int length = static_cast<unsigned char>(image[record]);
-        const quint32 extent = le32_at(image, record + 2);
-        QByteArray first = image.mid(record, length);
-        QByteArray second = first;
-        first[25] = char(first[25] | 0x80);
-        patch_both_endian(first, 2, reversed ? extent + 2 : extent);
-        patch_both_endian(first, 10, reversed ? 2048 : 4096);
-        patch_both_endian(second, 2, reversed ? extent : extent + 2);
-        patch_both_endian(second, 10, reversed ? 4096 : 2048);
-        const qsizetype sector_end = (record / sector_bytes + 1) * sector_bytes;
-        QByteArray rest = image.mid(record + length, sector_end - record - length - length);
-        image.replace(record, sector_end - record, first + second + rest);
+        const QByteArray image = split_in_two_extents(reversed);
+        QVERIFY(!image.isEmpty());
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         const EntryId id = *index->find("BIG.DAT;1");
@@ -627,6 +601,31 @@ private:
     }
     // A.TXT, B.TXT and BIG.DAT (three sectors: A, B, C).
     QByteArray pair_image() { return mastered({}, QStringLiteral("pair")); }
+    // pair_image() with BIG.DAT's record split in two, as for files of 4 GiB
+    // and more: its first two sectors (4096 bytes) in one extent and its third
+    // in another, the later sectors recorded first when reversed. Later records
+    // of the sector move up to make room; its padding shrinks. Empty when
+    // BIG.DAT is missing.
+    QByteArray split_in_two_extents(bool reversed)
+    {
+        QByteArray image = pair_image();
+        const qsizetype record = directory_record(image, "BIG.DAT;1");
+        if (record <= 0)
+            return {};
+        const int length = static_cast<unsigned char>(image[record]);
+        const quint32 extent = le32_at(image, record + 2);
+        QByteArray first = image.mid(record, length);
+        QByteArray second = first;
+        first[25] = char(first[25] | 0x80);
+        patch_both_endian(first, 2, reversed ? extent + 2 : extent);
+        patch_both_endian(first, 10, reversed ? 2048 : 4096);
+        patch_both_endian(second, 2, reversed ? extent : extent + 2);
+        patch_both_endian(second, 10, reversed ? 4096 : 2048);
+        const qsizetype sector_end = (record / sector_bytes + 1) * sector_bytes;
+        const QByteArray rest = image.mid(record + length, sector_end - record - length - length);
+        image.replace(record, sector_end - record, first + second + rest);
+        return image;
+    }
 
     std::unique_ptr<const DiscIndex> open_patched(const QByteArray& image)
     {
