@@ -92,11 +92,14 @@ struct Entry {
     bool operator==(const Entry& other) const { return key() == other.key(); }
 };
 
+// A table under any version the disc gives it: our index takes "TRANS.TBL;0"
+// for a table as it takes "TRANS.TBL;1", and libarchive cuts only ";1".
 bool is_table_name(std::string_view name)
 {
     static constexpr std::array<std::string_view, 6> tables{"TRANS.TBL",    "trans.tbl",   "YMTRANS.TBL",
                                                             "ymtrans.tbl", "00_TRANS.TBL", "00_trans.tbl"};
-    return std::find(tables.begin(), tables.end(), name) != tables.end();
+    const std::string_view unversioned = name.substr(0, name.rfind(';'));
+    return std::find(tables.begin(), tables.end(), unversioned) != tables.end();
 }
 
 std::string_view last_name(std::string_view path)
