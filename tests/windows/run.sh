@@ -74,7 +74,7 @@ KORVEL_WINE_GENISOIMAGE=$(windows_path "$here/host_genisoimage.sh")
 # Not run here yet, each run on Linux: test programs whose fixtures are still
 # Linux's own (POSIX paths such as /t and /cd, dot files as hidden, links
 # and FIFOs, names Windows forbids).
-linux_fixtures='^(tst_disc_image|tst_copy_paste|tst_using_the_window)$'
+linux_fixtures='^(tst_copy_paste|tst_using_the_window)$'
 status=0
 (cd "$build_dir" && ctest --output-on-failure --timeout 900 -E "$linux_fixtures") || status=1
 
