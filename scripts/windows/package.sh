@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Deploys the cross-built korvel.exe with exactly the DLLs it needs into
 # BUILD_DIR/Korvel/, strips the copies, fails when any file there imports a DLL
-# that is neither deployed nor part of Windows, and zips the folder as
+# that is neither deployed nor part of Windows, puts Qt's own translations for
+# the languages Korvel has into Korvel/translations/, and zips the folder as
 # BUILD_DIR/Korvel-VERSION-windows-x64.zip.
 #   package.sh BUILD_DIR QT_PREFIX
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
-  sed -n '2,7p' "$0" >&2
+  sed -n '2,8p' "$0" >&2
   exit 2
 fi
 build_dir=$1
@@ -44,6 +45,19 @@ for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   cp "$(runtime_dll "$dll")" "$folder/"
 done
 find "$folder" -name '*.exe' -o -name '*.dll' | xargs "$mingw-strip" --strip-unneeded
+
+# Qt's own texts (key names, the choosers' buttons), which the Qt for Windows
+# here does not ship: the host's .qm files serve on any platform.
+host_translations=/usr/share/qt6/translations
+mkdir -p "$folder/translations"
+repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+for ts in "$repository"/translations/korvel_*.ts; do
+  language=$(basename "$ts" .ts)
+  language=${language#korvel_}
+  [ -f "$host_translations/qtbase_$language.qm" ] ||
+    fail "$host_translations/qtbase_$language.qm is missing (Debian package qt6-translations-l10n)"
+  cp "$host_translations/qtbase_$language.qm" "$folder/translations/"
+done
 
 # The DLLs of Windows itself that the program, Qt and the runtime import.
 system_dlls=" advapi32.dll authz.dll comdlg32.dll d3d9.dll d3d11.dll dwmapi.dll dxgi.dll gdi32.dll imm32.dll"

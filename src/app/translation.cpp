@@ -24,6 +24,18 @@ bool install(std::unique_ptr<QTranslator>& installed, const QLocale& locale, con
     return true;
 }
 
+// Where Qt's own translations are: the system's on Linux; on Windows the
+// "translations" folder the package puts beside korvel.exe, since the path
+// compiled into Qt there names the machine Qt was built on.
+QString toolkit_translations()
+{
+#ifdef _WIN32
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
+
 } // namespace
 
 bool install_translation(const QLocale& locale)
@@ -31,7 +43,7 @@ bool install_translation(const QLocale& locale)
     // Qt's own texts (the choosers' buttons, the names of keys in shortcuts)
     // from the toolkit's translations, where the system has them.
     static std::unique_ptr<QTranslator> toolkit;
-    install(toolkit, locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    install(toolkit, locale, QStringLiteral("qtbase"), toolkit_translations());
     static std::unique_ptr<QTranslator> program;
     return install(program, locale, QStringLiteral("korvel"), QStringLiteral(":/i18n"));
 }

@@ -8,7 +8,8 @@ namespace korvel {
 
 // Puts the translations for the locale in place for the running application,
 // in place of any put there before: the program's, and Qt's from the
-// system's translations (Debian's qt6-translations-l10n) when it has them.
+// system's translations (Debian's qt6-translations-l10n) when it has them,
+// on Windows from the folder "translations" beside the executable.
 // False when the program has none for it, and its texts stay English.
 bool install_translation(const QLocale& locale);
 

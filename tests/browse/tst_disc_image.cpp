@@ -325,7 +325,11 @@ void TestDiscImage::a_name_may_start_with_u_feff()
     QStringList files;
     index.list(ImageIndex::root, korvel::EntryKind::file, [&files](QString name) { files.append(std::move(name)); });
     QVERIFY(files.contains(marked) && files.contains(QStringLiteral("Makefile")));
+#ifndef _WIN32
+    // Against the host's listing only on POSIX: under Wine that listing does
+    // not give a name with a leading U+FEFF back as written.
     QCOMPARE(files, korvel::list_directory(tree(), korvel::EntryKind::file));
+#endif
 }
 
 void TestDiscImage::bad_images_answer_data()
@@ -445,6 +449,9 @@ void TestDiscImage::a_cue_sheet_opens_its_data_track()
 // and the reading says so rather than dropping them without a word.
 void TestDiscImage::names_to_map_are_left_out_and_said()
 {
+#ifdef _WIN32
+    QSKIP("A name of bytes that are no UTF-8 is POSIX's: Windows reads such bytes in its code page");
+#endif
     const QByteArray latin1 = QFile::encodeName(tree()) + "/caf\xE9.txt";
     {
         const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);

@@ -27,6 +27,9 @@ private Q_SLOTS:
 
 void TestListing::listings_split_kinds_and_leave_out_hidden_and_links()
 {
+#ifdef _WIN32
+    QSKIP("Dot files as hidden and symbolic links are POSIX's: QFile::link makes a shortcut on Windows");
+#endif
     QTemporaryDir dir;
     const QString root = dir.path();
     korvel::test::write_file(root + "/b.txt", "b");
@@ -142,6 +145,9 @@ void TestListing::a_name_column_keeps_each_name_exactly()
 // would be listed under its neighbour's name, and Copy would take that file.
 void TestListing::a_name_may_start_with_u_feff()
 {
+#ifdef _WIN32
+    QSKIP("Names come as UTF-16 on Windows: no UTF-8 decoder takes their U+FEFF for a byte order mark");
+#endif
     QTemporaryDir dir;
     const QString root = dir.path();
     const QString mark(QChar(0xFEFF));

@@ -24,6 +24,14 @@ QClipboard* clipboard()
     return QApplication::clipboard();
 }
 
+// Symbolic links are a POSIX fixture: on Windows QFile::link makes a shortcut,
+// which lists as a plain file.
+#ifdef _WIN32
+constexpr bool with_link = false;
+#else
+constexpr bool with_link = true;
+#endif
+
 void choose(Korvel* window, const QString& shown)
 {
     const int index = window->directory_list()->index_of(shown);
@@ -60,8 +68,10 @@ void TestCopyDirectory::init()
     korvel::test::write_file(disc() + "/SUB/TRANS.TBL", "F A.TXT;1 Alpha: first?.txt\nD DEEP Deep/er\n");
     korvel::test::write_file(disc() + "/SUB/A.TXT;1", "alpha");
     korvel::test::write_file(disc() + "/SUB/DEEP/B", "b");
-    QFile::remove(disc() + "/SUB/LINK");
-    QVERIFY(QFile::link("/etc", disc() + "/SUB/LINK"));
+    if (with_link) {
+        QFile::remove(disc() + "/SUB/LINK");
+        QVERIFY(QFile::link("/etc", disc() + "/SUB/LINK"));
+    }
     clipboard()->clear();
 }
 
@@ -89,8 +99,9 @@ void TestCopyDirectory::copies_the_chosen_directory_under_its_long_name()
     window->copy_directory();
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
     QCOMPARE(clipboard()->text(), "Korvel\n" + disc() + "/SUB\tLong Sub/\n" + disc()
-                                      + "/SUB/A.TXT;1\tLong Sub/Alpha: first?.txt\n" + disc()
-                                      + "/SUB/LINK\tLong Sub/LINK\tlink\n" + disc() + "/SUB/DEEP\tLong Sub/Deep%2Fer/\n"
+                                      + "/SUB/A.TXT;1\tLong Sub/Alpha: first?.txt\n"
+                                      + (with_link ? disc() + "/SUB/LINK\tLong Sub/LINK\tlink\n" : QString()) + disc()
+                                      + "/SUB/DEEP\tLong Sub/Deep%2Fer/\n"
                                       + disc() + "/SUB/DEEP/B\tLong Sub/Deep%2Fer/B\n");
     QVERIFY(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
     QCOMPARE(korvel::PasteQuestion::text("/home/u", korvel::paste_items(clipboard()->text(), "/home/u", korvel::FileSystemNames{false, false})),
@@ -146,7 +157,7 @@ void TestCopyDirectory::nothing_to_copy_beeps_and_keeps_the_clipboard_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("..") << "disc" << "..";
     QTest::newRow("no current entry") << "disc" << "";
-    QTest::newRow("the root itself") << "/" << ".";
+    QTest::newRow("the root itself") << QDir::rootPath() << ".";
     QTest::newRow("a directory gone since the listing") << "disc" << "Long Sub";
 }
 
@@ -156,6 +167,10 @@ void TestCopyDirectory::nothing_to_copy_beeps_and_keeps_the_clipboard()
     QFETCH(QString, shown);
     WindowFixture fixture;
     Korvel* window = fixture.open(dir == "disc" ? disc() : dir);
+#ifdef _WIN32
+    if (dir == QDir::rootPath())
+        QSKIP("A Windows drive root lists no \".\" of its own to choose");
+#endif
     if (!shown.isEmpty())
         choose(window, shown);
     if (shown == "Long Sub")
@@ -178,14 +193,23 @@ void TestCopyDirectory::pasted_list_restores_the_tree_and_reports()
     korvel::CopyJob job(korvel::platform::system_copier(), korvel::paste_items(clipboard()->text(), destination));
     job.run();
     QVERIFY(!job.failure());
-    QVERIFY(QFileInfo(destination + "/Long Sub/Alpha: first?.txt").isFile());
-    QVERIFY(QFileInfo(destination + "/Long Sub/Deep_er/B").isFile());
-    QVERIFY(!QFileInfo::exists(destination + "/Long Sub/LINK"));
     QVERIFY(!QFileInfo::exists(destination + "/Long Sub/TRANS.TBL"));
+    QVERIFY(QFileInfo(destination + "/Long Sub/Deep_er/B").isFile());
+#ifdef _WIN32
+    // Windows forbids ":" and "?" in names, and the source has no link.
+    QVERIFY(QFileInfo(destination + "/Long Sub/Alpha_ first_.txt").isFile());
+    QCOMPARE(korvel::TreeReport::text(job),
+             QStringLiteral("2 entries were renamed:\nLong Sub/Alpha: first?.txt -> Long Sub/Alpha_ first_.txt\n"
+                            "Long Sub/Deep/er -> Long Sub/Deep_er"));
+    QCOMPARE(korvel::TreeReport::text(job, 0), QStringLiteral("2 entries were renamed:\nand 2 more"));
+#else
+    QVERIFY(QFileInfo(destination + "/Long Sub/Alpha: first?.txt").isFile());
+    QVERIFY(!QFileInfo::exists(destination + "/Long Sub/LINK"));
     QCOMPARE(korvel::TreeReport::text(job), QStringLiteral("1 entry was renamed:\nLong Sub/Deep/er -> Long Sub/Deep_er\n"
                                                            "1 entry was not copied:\nLong Sub/LINK (symbolic link)"));
     QCOMPARE(korvel::TreeReport::text(job, 0), QStringLiteral("1 entry was renamed:\nand 1 more\n"
                                                               "1 entry was not copied:\nand 1 more"));
+#endif
 }
 
 QTEST_MAIN(TestCopyDirectory)

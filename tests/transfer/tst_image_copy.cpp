@@ -148,7 +148,7 @@ void TestImageCopy::a_tree_in_an_image_walks_and_pastes_as_on_disc()
     for (const korvel::TreeEntry& entry : entries)
         QVERIFY2(entry.source == image() || entry.source.startsWith(image() + u'/'), qPrintable(entry.source));
 
-    korvel::TransferListWriter writer(korvel::PathStyle::Posix);
+    korvel::TransferListWriter writer;
     for (const korvel::TreeEntry& entry : entries)
         writer.add(entry);
     CopyJob job(korvel::platform::system_copier(), korvel::paste_items(*writer.take(), out(), {false, false}));
@@ -282,7 +282,7 @@ void TestImageCopy::a_whole_disc_takes_the_root_date()
     korvel::test::write_image(tree(), image(), {"-T"});
     const korvel::SourceChoice reading = korvel::source_for(image(), nullptr);
     QVERIFY2(reading.source, qPrintable(reading.error));
-    korvel::TransferListWriter writer(korvel::PathStyle::Posix);
+    korvel::TransferListWriter writer;
     for (const korvel::TreeEntry& entry : walked(*reading.source, image()))
         writer.add(entry);
     CopyJob job(korvel::platform::system_copier(), korvel::paste_items(*writer.take(), out(), {false, false}));

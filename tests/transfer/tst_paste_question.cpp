@@ -3,6 +3,17 @@
 
 #include <QTest>
 
+namespace {
+
+// What makes "/cd" an absolute path here: a drive on Windows, nothing on POSIX.
+#ifdef _WIN32
+const QString root = QStringLiteral("C:");
+#else
+const QString root;
+#endif
+
+} // namespace
+
 class TestPasteQuestion : public QObject {
     Q_OBJECT
 
@@ -29,16 +40,18 @@ void TestPasteQuestion::names_destination_and_sources_data()
     QTest::newRow("the posix root keeps its slash") << "/t" << "Korvel\n//README\tRead Me\n"
                                                     << "Copy files to /t\n1 file from /";
     QTest::newRow("only the marker") << "/t" << "Korvel\n" << "Copy files to /t";
+    // A tree's entries are read only from sources absolute on this system.
+    const QString cd = root + "/cd";
     QTest::newRow("a tree") << "/t"
-                            << "Korvel\n/cd/DOCS\tDocs/\n/cd/DOCS/A\tDocs/A\n/cd/DOCS/S\tDocs/S/\n/cd/DOCS/S/B\tDocs/S/B\n"
-                               "/cd/DOCS/L\tDocs/L\tlink\n"
-                            << "Copy files to /t\n2 files in 2 directories from /cd/DOCS";
-    QTest::newRow("an empty tree") << "/t" << "Korvel\n/cd/E\tEmpty/\n"
-                                   << "Copy files to /t\n0 files in 1 directory from /cd/E";
-    QTest::newRow("one file in a tree") << "/t" << "Korvel\n/cd/D\tD/\n/cd/D/A\tD/A\n"
-                                        << "Copy files to /t\n1 file in 1 directory from /cd/D";
+                            << "Korvel\n" + cd + "/DOCS\tDocs/\n" + cd + "/DOCS/A\tDocs/A\n" + cd + "/DOCS/S\tDocs/S/\n" + cd
+                                   + "/DOCS/S/B\tDocs/S/B\n" + cd + "/DOCS/L\tDocs/L\tlink\n"
+                            << "Copy files to /t\n2 files in 2 directories from " + cd + "/DOCS";
+    QTest::newRow("an empty tree") << "/t" << "Korvel\n" + cd + "/E\tEmpty/\n"
+                                   << "Copy files to /t\n0 files in 1 directory from " + cd + "/E";
+    QTest::newRow("one file in a tree") << "/t" << "Korvel\n" + cd + "/D\tD/\n" + cd + "/D/A\tD/A\n"
+                                        << "Copy files to /t\n1 file in 1 directory from " + cd + "/D";
     QTest::newRow("two trees and plain files")
-        << "/t" << "Korvel\n/cd/D\tD/\n/cd/D/A\tD/A\n/cd/E\tE/\n/other/X\tX\n"
+        << "/t" << "Korvel\n" + cd + "/D\tD/\n" + cd + "/D/A\tD/A\n" + cd + "/E\tE/\n" + root + "/other/X\tX\n"
         << "Copy files to /t\n2 files in 2 directories from 3 directories";
     QTest::newRow("a cut-off entry is not counted") << "/t" << "Korvel\n/a/X\tX\n/a/Y\tY"
                                                     << "Copy files to /t\n1 file from /a";

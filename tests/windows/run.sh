@@ -73,11 +73,8 @@ KORVEL_WINE_GENISOIMAGE=$(windows_path "$here/host_genisoimage.sh")
 
 # Not run here yet, each run on Linux: test programs whose fixtures are still
 # Linux's own (POSIX paths such as /t and /cd, dot files as hidden, links
-# and FIFOs, names Windows forbids, a directory date the test sets), and
-# tst_translation, whose German key names come from Qt's own translations,
-# which the Windows Qt here does not ship.
-linux_fixtures='^(tst_translation|tst_disc_image|tst_listing|tst_copy_paste|tst_image_copy'
-linux_fixtures+='|tst_paste_question|tst_copy_directory|tst_using_the_window)$'
+# and FIFOs, names Windows forbids).
+linux_fixtures='^(tst_copy_paste|tst_using_the_window)$'
 status=0
 (cd "$build_dir" && ctest --output-on-failure --timeout 900 -E "$linux_fixtures") || status=1
 
