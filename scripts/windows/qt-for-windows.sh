@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints the prefix of Qt 6.4.2 (with libarchive) for 64-bit Windows, making it
+# Prints the prefix of Qt 6.4.2 for 64-bit Windows, making it
 # first when the cache does not hold it yet:
 #   from the prebuilt tarball in shared/windows/ beside the repository (or beside
 #   the main repository when this is one of its worktrees), which takes seconds;
@@ -46,7 +46,7 @@ if ! complete "$cache"; then
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" env PREFIX="$partial/qt-mingw" WORK="$partial/work" QTSRC="$partial/qt-source" \
-      LASRC="$partial/libarchive-source" bash "$here/scripts/windows/build-qt-mingw.sh"
+      bash "$here/scripts/windows/build-qt-mingw.sh"
     [ "$(id -u)" -eq 0 ] || sudo chown -R "$(id -u):$(id -g)" "$partial"
   fi
   complete "$partial/qt-mingw" || { echo "FAIL: $partial/qt-mingw is no complete Qt for Windows" >&2; exit 1; }
