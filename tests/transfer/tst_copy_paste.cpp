@@ -32,6 +32,38 @@ QClipboard* clipboard()
     return QApplication::clipboard();
 }
 
+// An absolute path of the host's form for a POSIX one: on Windows a path
+// starts at a drive, and "/s/A" would be refused as relative.
+QString host_path(const QString& posix)
+{
+#ifdef _WIN32
+    return QStringLiteral("C:") + posix;
+#else
+    return posix;
+#endif
+}
+
+// A transfer list with each source that starts a line in the host's form.
+QString host_list(QString list)
+{
+    return list.replace(QStringLiteral("\n/"), QStringLiteral("\n") + host_path(QStringLiteral("/")));
+}
+
+// The system's own numbers of the failures the fake copier reports: errno on
+// POSIX, GetLastError() on Windows, so that each names its usual cause.
+struct SystemCodes {
+    int exists;
+    int no_space;
+    int denied;
+    int cross_device;
+    int input_output;
+};
+#ifdef _WIN32
+constexpr SystemCodes system_codes{80, 112, 5, 17, 30};
+#else
+constexpr SystemCodes system_codes{EEXIST, ENOSPC, EACCES, EXDEV, EIO};
+#endif
+
 } // namespace
 
 class TestCopyPaste : public QObject {
@@ -42,6 +74,7 @@ private Q_SLOTS:
     void copy_lists_selected_files_under_their_shown_names();
     void copy_leaves_out_what_does_not_resolve();
     void copy_with_nothing_to_list_beeps_and_keeps_the_clipboard();
+    void copy_of_only_names_the_list_cannot_carry_beeps();
     void paste_follows_the_clipboard_data();
     void paste_follows_the_clipboard();
     void paste_follows_the_clipboard_in_every_window();
@@ -133,20 +166,33 @@ void TestCopyPaste::copy_leaves_out_what_does_not_resolve()
 
 void TestCopyPaste::copy_with_nothing_to_list_beeps_and_keeps_the_clipboard()
 {
-    korvel::test::write_file(target() + "/tab\there", "x");
     WindowFixture fixture;
     Korvel* window = fixture.open(source());
-    Korvel* tabbed = fixture.open(target());
     clipboard()->setText("Korvel\n/earlier\tlist\n");
     window->copy_selected_files();
-    tabbed->select_all();
-    tabbed->copy_selected_files();
     QFile::remove(source() + "/READ_ME.TXT;1");
     window->files()->set_selected(2, true);
     window->copy_selected_files();
-    QCOMPARE(fixture.fakes.beeper.beeps, 3);
+    QCOMPARE(fixture.fakes.beeper.beeps, 2);
     QCOMPARE(clipboard()->text(), QStringLiteral("Korvel\n/earlier\tlist\n"));
     QVERIFY(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
+}
+
+// A TAB ends a field of the list: a selection of only such names lists nothing.
+void TestCopyPaste::copy_of_only_names_the_list_cannot_carry_beeps()
+{
+#ifdef _WIN32
+    QSKIP("Windows names hold no TAB nor any other control character");
+#endif
+    korvel::test::write_file(target() + "/tab\there", "x");
+    WindowFixture fixture;
+    Korvel* tabbed = fixture.open(target());
+    clipboard()->setText("Korvel\n/earlier\tlist\n");
+    tabbed->select_all();
+    QCOMPARE(tabbed->files()->selected_indexes(), QList<int>{0});
+    tabbed->copy_selected_files();
+    QCOMPARE(fixture.fakes.beeper.beeps, 1);
+    QCOMPARE(clipboard()->text(), QStringLiteral("Korvel\n/earlier\tlist\n"));
 }
 
 void TestCopyPaste::paste_follows_the_clipboard_data()
@@ -237,12 +283,13 @@ void TestCopyPaste::paste_copies_each_entry_under_its_name()
 {
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    clipboard()->setText("Korvel\n/media/cd/DOCS/READ_ME.TXT\tRead Me First.txt\n//B.TXT;1\tB file\n");
+    clipboard()->setText(host_list("Korvel\n/media/cd/DOCS/READ_ME.TXT\tRead Me First.txt\n//B.TXT;1\tB file\n"));
     fixture.fakes.boxes.answer_yes = true;
     QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QCOMPARE(fixture.fakes.boxes.seen.at(0).text, "Copy files to " + target() + "\n2 files from 2 directories");
-    QCOMPARE(fixture.fakes.copier.sources, (QStringList{"/media/cd/DOCS/READ_ME.TXT", "//B.TXT;1"}));
+    QCOMPARE(fixture.fakes.copier.sources,
+             (QStringList{host_path("/media/cd/DOCS/READ_ME.TXT"), host_path("//B.TXT;1")}));
     QCOMPARE(fixture.fakes.copier.destinations,
              (QStringList{target() + "/Read Me First.txt", target() + "/B file"}));
 }
@@ -255,13 +302,14 @@ void TestCopyPaste::paste_stops_at_the_first_failure_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("told");
     QTest::newRow("destination exists")
-        << int(Reason::exists) << EEXIST << "File exists" << "B: a file of that name exists already";
-    QTest::newRow("no space") << int(Reason::system_error) << ENOSPC << "No space left on device"
+        << int(Reason::exists) << system_codes.exists << "File exists" << "B: a file of that name exists already";
+    QTest::newRow("no space") << int(Reason::system_error) << system_codes.no_space << "No space left on device"
                               << "B: No space left on device";
-    QTest::newRow("permission") << int(Reason::system_error) << EACCES << "Permission denied"
+    QTest::newRow("permission") << int(Reason::system_error) << system_codes.denied << "Permission denied"
                                 << "B: Permission denied";
     // A cause without words of Korvel's own keeps the system's.
-    QTest::newRow("other system error") << int(Reason::system_error) << EXDEV << "Invalid cross-device link"
+    QTest::newRow("other system error") << int(Reason::system_error) << system_codes.cross_device
+                                        << "Invalid cross-device link"
                                         << "B: Invalid cross-device link";
     QTest::newRow("interpreter failed") << int(Reason::interpreter_failed) << 1 << "" << "B: the copy command failed";
     QTest::newRow("unsafe name") << int(Reason::unsafe_name) << 0 << "" << "B: this name is not allowed here";
@@ -275,7 +323,7 @@ void TestCopyPaste::paste_stops_at_the_first_failure()
     QFETCH(QString, told);
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    clipboard()->setText("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n");
+    clipboard()->setText(host_list("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n"));
     const korvel::platform::CopyError failure{korvel::platform::CopyError::Reason(reason), code,
                                               message.toStdString()};
     fixture.fakes.copier.result = [&](int call) { return call == 1 ? failure : korvel::platform::CopyError{}; };
@@ -290,7 +338,7 @@ void TestCopyPaste::paste_stops_at_the_first_failure()
     QVERIFY(!window->findChild<korvel::ProgressDialog*>());
     QCOMPARE(file_names(window), QStringList{"appeared"});
     QVERIFY(korvel::test::menu_item(window, {"Edit"}, "Paste")->isEnabled());
-    QVERIFY(clipboard()->text().startsWith("Korvel\n/s/A"));
+    QVERIFY(clipboard()->text().startsWith(host_list("Korvel\n/s/A")));
 }
 
 void TestCopyPaste::paste_asks_about_what_cannot_be_read_data()
@@ -317,8 +365,9 @@ void TestCopyPaste::paste_asks_about_what_cannot_be_read()
     QFETCH(QStringList, boxes);
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    clipboard()->setText("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n/s/D\tD\n");
-    const korvel::platform::CopyError unreadable{korvel::platform::CopyError::Reason::source_unreadable, EIO,
+    clipboard()->setText(host_list("Korvel\n/s/A\tA\n/s/B\tB\n/s/C\tC\n/s/D\tD\n"));
+    const korvel::platform::CopyError unreadable{korvel::platform::CopyError::Reason::source_unreadable,
+                                                 system_codes.input_output,
                                                  "Input/output error"};
     fixture.fakes.copier.result = [&](int call) {
         return call == 0 || call == 2 ? unreadable : korvel::platform::CopyError{};
@@ -386,7 +435,7 @@ void TestCopyPaste::paste_refuses_unsafe_entries()
     QFETCH(QString, entry);
     WindowFixture fixture;
     Korvel* window = fixture.open(target());
-    clipboard()->setText("Korvel\n" + entry + "\n/s/B\tB\n");
+    clipboard()->setText(host_list("Korvel\n" + entry + "\n/s/B\tB\n"));
     fixture.fakes.boxes.answer_yes = true;
     QVERIFY(korvel::test::paste_and_wait(window));
     QVERIFY(fixture.fakes.copier.sources.isEmpty());
@@ -410,7 +459,7 @@ void TestCopyPaste::paste_hands_long_names_over_whole()
     // A name fits in one component of a file system; the source's path is
     // as long as the line needs.
     const QString name(200, u'n');
-    QString source = QStringLiteral("/s");
+    QString source = host_path(QStringLiteral("/s"));
     while (source.size() + name.size() < length)
         source += u'/' + QString(std::min<qsizetype>(200, length - source.size() - name.size()), u'd');
     clipboard()->setText("Korvel\n" + source + "\t" + name + "\n");
@@ -436,6 +485,9 @@ void TestCopyPaste::paste_needs_the_marker_at_the_start()
 
 void TestCopyPaste::copy_leaves_out_what_paste_would_refuse()
 {
+#ifdef _WIN32
+    QSKIP("Windows names hold neither control characters nor a double quote");
+#endif
     for (const QString& name : {QStringLiteral("ends in CR\r"), QStringLiteral("esc\x1b[31mred"),
                                 QStringLiteral("plain"), QStringLiteral("quote \" 100%")})
         korvel::test::write_file(target() + "/" + name, name.toUtf8());
@@ -460,6 +512,10 @@ void TestCopyPaste::paste_with_the_real_copier_refuses_what_copy_never_lists_dat
 void TestCopyPaste::paste_with_the_real_copier_refuses_what_copy_never_lists()
 {
     QFETCH(QString, path);
+#ifdef _WIN32
+    if (path == QStringLiteral("/link"))
+        QSKIP("On Windows QFile::link makes a shortcut, an ordinary file");
+#endif
     QVERIFY(QDir(source()).mkdir("sub"));
     QVERIFY(QFile::link(source() + "/READ_ME.TXT;1", source() + "/link"));
     WindowFixture fixture;
