@@ -210,7 +210,15 @@ void TestUsingTheWindow::long_names_are_cut_in_the_middle()
     QCOMPARE(files->shown_text(files->index_of("a.txt")), QStringLiteral("a.txt"));
     // The name column takes the room the other columns leave: in a window wide
     // enough for them all, the columns fill the list and nothing scrolls sideways.
+    // How wide that is depends on the platform's fonts: the window grows by
+    // twice what the list lacks, which outgrows the list's share of it.
     window->resize(900, 400);
+    int needed = files->fontMetrics().horizontalAdvance(long_name);
+    for (int column = 1; column < files->header()->count(); ++column)
+        needed += files->header()->sectionSize(column);
+    if (const int lacking = needed - files->viewport()->width(); lacking > 0)
+        window->resize(window->width() + 2 * lacking, 400);
+    QTRY_VERIFY(files->viewport()->width() >= needed);
     QTRY_COMPARE(files->header()->length(), files->viewport()->width());
     QTRY_VERIFY2(!files->horizontalScrollBar()->isVisible(),
                  qPrintable(QString("header %1, viewport %2, range %3").arg(files->header()->length())
@@ -241,11 +249,16 @@ void TestUsingTheWindow::sort_by_long_name_on_the_fixture_discs_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("sorted_files");
     QTest::addColumn<QStringList>("first_directories");
+    // Windows' collation, like its Explorer, passes over a hyphen inside a word.
+#ifdef _WIN32
+    const QStringList installs{"INSTALL", "INSTALL.generic", "install-sh"};
+#else
+    const QStringList installs{"INSTALL", "install-sh", "INSTALL.generic"};
+#endif
     // The only fixture listing that its on-disc names put out of order.
     QTest::newRow("gnu") << "gnu-source-archive.TRANS.TBL"
-                         << QStringList{"ChangeLog", "config.h.in", "configure", "configure.in", "CONTRIB",
-                                        "COPYING", "INSTALL", "install-sh", "INSTALL.generic", "Makefile.in",
-                                        "NEWS", "README", "version.h"}
+                         << QStringList{"ChangeLog", "config.h.in", "configure", "configure.in", "CONTRIB", "COPYING"}
+                                + installs + QStringList{"Makefile.in", "NEWS", "README", "version.h"}
                          << QStringList{".", "..", "doc", "gnushogi"};
     // POPULATE.000;1 comes before POPULATE.;1 on the disc.
     QTest::newRow("sunos") << "sunos-4.1.4-source-cd.TRANS.TBL"
@@ -320,8 +333,19 @@ void TestUsingTheWindow::sort_keeps_dots_and_drive_roots_in_place()
     window->rescan();
     korvel::test::menu_item(window, {"View"}, "Sort by Long Name")->trigger();
     const QStringList listed = entries(window->directory_list());
-    QCOMPARE(listed.mid(0, 4), (QStringList{".", "..", "C:/", "D:/"}));
+#ifdef _WIN32
+    // A Windows drive root lists no "." or "..": the drives come first.
+    const QStringList first{"C:/", "D:/"};
+#else
+    const QStringList first{".", "..", "C:/", "D:/"};
     QVERIFY(listed.mid(4).contains("tmp"));
+#endif
+    QCOMPARE(listed.mid(0, first.size()), first);
+    // The root's own directories follow.
+    const QStringList own = listed.mid(first.size());
+    QVERIFY(!own.isEmpty());
+    for (const QString& name : own)
+        QVERIFY2(QFileInfo(window->view().current_dir() + name).isDir(), qPrintable(name));
 }
 
 void TestUsingTheWindow::header_sorts_by_each_column_data()
