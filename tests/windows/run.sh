@@ -71,12 +71,10 @@ export QT_PLUGIN_PATH=$qt/plugins
 export KORVEL_WINE_GENISOIMAGE
 KORVEL_WINE_GENISOIMAGE=$(windows_path "$here/host_genisoimage.sh")
 
-# Not run here yet, each run on Linux: test programs whose fixtures are still
-# Linux's own (POSIX paths such as /t and /cd, dot files as hidden, links
-# and FIFOs, names Windows forbids).
-linux_fixtures='^(tst_copy_paste|tst_using_the_window)$'
+# Every test program of the build; a test whose case Windows cannot hold
+# (names with control characters, POSIX links) says so in its QSKIP.
 status=0
-(cd "$build_dir" && ctest --output-on-failure --timeout 900 -E "$linux_fixtures") || status=1
+(cd "$build_dir" && ctest --output-on-failure --timeout 900) || status=1
 
 unset QT_PLUGIN_PATH WINEPATH KORVEL_WINE_GENISOIMAGE
 export KORVEL_FAILURE_PICTURES=$build_dir/failure-pictures
