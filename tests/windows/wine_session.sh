@@ -18,6 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX && -n ${DISPLAY:-} ]] ||
     fail "no Wine prefix or display; run the Windows tests through tests/windows/run.sh"
 require_tools xdotool xclip "$wine"
+korvel_env=()
 
 # The caption spelling: the drive letter and "/" separators.
 shown_path()
@@ -33,12 +34,13 @@ use_korvel_exe()
 }
 
 # start_korvel DIR [ARG]: korvel.exe under Wine with DIR as its working
-# directory; sets korvel_pid, which is also the pid its windows carry.
+# directory, and the NAME=VALUE words of the array korvel_env, if set, in its
+# environment alone; sets korvel_pid, which is also the pid its windows carry.
 start_korvel()
 {
     local dir=$1
     shift
-    (cd "$dir" && exec "$wine" "$korvel" "$@") >>"$work_dir/korvel.log" 2>&1 &
+    (cd "$dir" && exec env "${korvel_env[@]}" "$wine" "$korvel" "$@") >>"$work_dir/korvel.log" 2>&1 &
     korvel_pid=$!
     started_pids+=("$korvel_pid")
 }
