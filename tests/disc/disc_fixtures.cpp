@@ -1,6 +1,7 @@
 #include "disc_fixtures.h"
 
 #include "disc/disc_source.h"
+#include "support/host_tool.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,15 +9,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 #include <cstring>
-#include <unistd.h>
+#include <filesystem>
 
 namespace korvel::disc::test {
 
 QByteArray run_tool(const QString& program, const QStringList& arguments)
 {
+    const QTemporaryDir done_dir;
+    if (std::optional<QByteArray> output = korvel::test::run_host_tool(program, arguments, done_dir.filePath("tool")))
+        return *output;
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -124,10 +129,10 @@ SeenTree disk_tree(const QString& dir)
         seen.modified = info.lastModified().toSecsSinceEpoch();
         if (info.isSymLink()) {
             seen.kind = 'l';
-            const QByteArray raw = QFile::encodeName(path);
-            char target[4096];
-            const ssize_t size = ::readlink(raw.constData(), target, sizeof target);
-            seen.data = QByteArray(target, size > 0 ? static_cast<qsizetype>(size) : 0);
+            std::error_code error;
+            const std::filesystem::path target =
+                std::filesystem::read_symlink(QFile::encodeName(path).toStdString(), error);
+            seen.data = error ? QByteArray() : QByteArray::fromStdString(target.string());
             seen.modified = 0;
         } else if (info.isDir()) {
             seen.kind = 'd';

@@ -1,15 +1,14 @@
 #include "image_builder.h"
 
 #include "disc_builder.h"
+#include "host_tool.h"
 #include "iso_patch.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTimeZone>
 #include <QtEndian>
 #include <algorithm>
@@ -42,49 +41,13 @@ void build_long_name_tree(const QString& dir)
     QDir().mkpath(dir + QStringLiteral("/Empty Directory"));
 }
 
-namespace {
-
-// Under Wine, the host's genisoimage through the script that run.sh names:
-// Wine starts a Unix program without a process to wait on, so the script
-// writes genisoimage's status into a file once the image is complete, and
-// this waits for that file. False when no such script is named.
-bool write_image_through_host(const QString& dir, const QString& image, const QStringList& options)
-{
-    const QString host = qEnvironmentVariable("KORVEL_WINE_GENISOIMAGE");
-    if (host.isEmpty())
-        return false;
-    const QString done = image + QStringLiteral(".done");
-    QFile::remove(done);
-    const QStringList arguments = QStringList{done, QStringLiteral("-quiet")} + options
-                                + QStringList{QStringLiteral("-o"), image, dir};
-    if (!QProcess::startDetached(host, arguments))
-        qFatal("cannot start %s", qPrintable(host));
-    for (QDeadlineTimer deadline(60000); !QFile::exists(done);) {
-        if (deadline.hasExpired())
-            qFatal("%s wrote no image within a minute", qPrintable(host));
-        QThread::msleep(10);
-    }
-    QFile status(done);
-    if (!status.open(QIODevice::ReadOnly) || status.readAll().trimmed() != "0") {
-        QFile log(done + QStringLiteral(".log"));
-        log.open(QIODevice::ReadOnly);
-        qFatal("genisoimage failed: %s", log.readAll().constData());
-    }
-    status.close();
-    QFile::remove(done);
-    QFile::remove(done + QStringLiteral(".log"));
-    return true;
-}
-
-} // namespace
-
 void write_image(const QString& dir, const QString& image, const QStringList& options)
 {
-    if (write_image_through_host(dir, image, options))
+    const QStringList arguments = QStringList{QStringLiteral("-quiet")} + options + QStringList{QStringLiteral("-o"), image, dir};
+    if (run_host_tool(QStringLiteral("genisoimage"), arguments, image))
         return;
     QProcess process;
-    process.start(QStringLiteral("genisoimage"),
-                  QStringList{QStringLiteral("-quiet")} + options + QStringList{QStringLiteral("-o"), image, dir});
+    process.start(QStringLiteral("genisoimage"), arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qFatal("genisoimage failed: %s", process.readAllStandardError().constData());
 }

@@ -21,7 +21,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xclip "$wine" "$wineserver"; do
+for tool in Xvfb xdotool xclip genisoimage chdman "$wine" "$wineserver"; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/dev test installs it)"
 done
 [ -f "$build_dir/Korvel/korvel.exe" ] || fail "no deployed $build_dir/Korvel/korvel.exe"
@@ -67,16 +67,16 @@ fi
 # Qt's plugins through QT_PLUGIN_PATH, without copies beside each program.
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export QT_PLUGIN_PATH=$qt/plugins
-# The test programs write their disc images with the host's genisoimage.
-export KORVEL_WINE_GENISOIMAGE
-KORVEL_WINE_GENISOIMAGE=$(windows_path "$here/host_genisoimage.sh")
+# The test programs write their disc images with the host's genisoimage and chdman.
+export KORVEL_WINE_HOST_TOOL
+KORVEL_WINE_HOST_TOOL=$(windows_path "$here/host_tool.sh")
 
 # Every test program of the build; a test whose case Windows cannot hold
 # (names with control characters, POSIX links) says so in its QSKIP.
 status=0
 (cd "$build_dir" && ctest --output-on-failure --timeout 900) || status=1
 
-unset QT_PLUGIN_PATH WINEPATH KORVEL_WINE_GENISOIMAGE
+unset QT_PLUGIN_PATH WINEPATH KORVEL_WINE_HOST_TOOL
 export KORVEL_FAILURE_PICTURES=$build_dir/failure-pictures
 rm -rf "$KORVEL_FAILURE_PICTURES"
 passed=0
