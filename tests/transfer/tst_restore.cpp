@@ -207,6 +207,8 @@ private Q_SLOTS:
     void a_destination_without_the_room_is_refused();
     void control_characters_are_printed_escaped();
     void a_name_too_long_is_shortened_and_kept_apart();
+    void names_that_are_no_utf8_are_decoded_and_reported_data();
+    void names_that_are_no_utf8_are_decoded_and_reported();
     void the_destination_is_named_as_given_data();
     void the_destination_is_named_as_given();
 private:
@@ -564,6 +566,56 @@ void TestRestore::a_name_too_long_is_shortened_and_kept_apart()
     }
     QCOMPARE(files_below(scratch.filePath("out")),
              (QMap<QString, QByteArray>{{short_name, "a"}, {numbered, "b"}, {"C.TXT", "c"}}));
+}
+
+void TestRestore::names_that_are_no_utf8_are_decoded_and_reported_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<QString>("plan");
+    const QString start = QStringLiteral("caf\\xe9.txt -> caf\u00e9.txt\nplain.txt -> plain.txt\n"
+                                         "R\\xe9sum\\xe9/ -> R\u00e9sum\u00e9/\n");
+    // Below a directory of a file system its path is its bytes; an image's is its shown name.
+    QTest::newRow("directory on disk") << false << start + QStringLiteral("R\\xe9sum\\xe9/x.txt -> R\u00e9sum\u00e9/x.txt\n");
+    QTest::newRow("Rock Ridge image") << true << start + QStringLiteral("R\u00e9sum\u00e9/x.txt -> R\u00e9sum\u00e9/x.txt\n");
+}
+
+// Names in Latin-1, as old discs and the trees copied from them hold them:
+// opened by their bytes, restored under their names decoded as Windows-1252
+// (what Automatic reads a table of such bytes as), and reported renamed, in
+// the dry run as in the restore; nothing is left out.
+void TestRestore::names_that_are_no_utf8_are_decoded_and_reported()
+{
+#ifdef _WIN32
+    QSKIP("A name of bytes that are no UTF-8 is POSIX's: Windows names are UTF-16");
+#else
+    QFETCH(bool, image);
+    QFETCH(QString, plan);
+    QTemporaryDir scratch;
+    const korvel::test::RemovedAtEnd removed(scratch.path());
+    const QByteArray disc = QFile::encodeName(scratch.filePath("disc"));
+    QVERIFY(::mkdir(disc.constData(), 0755) == 0);
+    QVERIFY(::mkdir((disc + "/R\xE9sum\xE9").constData(), 0755) == 0);
+    korvel::test::write_file_at(disc + "/caf\xE9.txt", "latin");
+    korvel::test::write_file_at(disc + "/plain.txt", "plain");
+    korvel::test::write_file_at(disc + "/R\xE9sum\xE9/x.txt", "x");
+    QString source = scratch.filePath("disc");
+    if (image) {
+        source = scratch.filePath("disc.iso");
+        korvel::test::write_image(scratch.filePath("disc"), source, {"-R"});
+    }
+    const QString report = QStringLiteral("2 entries were renamed:\ncaf\\xe9.txt -> caf\u00e9.txt\n"
+                                          "R\\xe9sum\\xe9 -> R\u00e9sum\u00e9\n");
+    for (const bool dry_run : {true, false}) {
+        const Run run = restore(source, scratch.filePath("out"), dry_run);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, dry_run ? plan : QString());
+        QCOMPARE(run.err, report);
+    }
+    QCOMPARE(files_below(scratch.filePath("out")),
+             (QMap<QString, QByteArray>{{QStringLiteral("caf\u00e9.txt"), "latin"},
+                                        {"plain.txt", "plain"},
+                                        {QStringLiteral("R\u00e9sum\u00e9/x.txt"), "x"}}));
+#endif
 }
 
 void TestRestore::the_destination_is_named_as_given_data()
