@@ -1,6 +1,9 @@
 #include "utf8_name.h"
 
+#include "disc/utf8_sequence.h"
+
 #include <algorithm>
+#include <string_view>
 
 namespace korvel {
 namespace {
@@ -11,42 +14,6 @@ constexpr char16_t last_escape = 0xDCFF;
 bool is_escape(QChar c)
 {
     return c.unicode() >= first_escape && c.unicode() <= last_escape;
-}
-
-// The length of the valid UTF-8 sequence at the start of bytes, 0 if none
-// starts there: overlong forms, surrogates and code points past U+10FFFF
-// are no UTF-8.
-qsizetype sequence_length(QByteArrayView bytes)
-{
-    const auto byte = static_cast<unsigned char>(bytes.front());
-    qsizetype more = 0;
-    char32_t code = 0;
-    if (byte < 0x80)
-        return 1;
-    if ((byte & 0xE0) == 0xC0) {
-        more = 1;
-        code = byte & 0x1F;
-    } else if ((byte & 0xF0) == 0xE0) {
-        more = 2;
-        code = byte & 0x0F;
-    } else if ((byte & 0xF8) == 0xF0) {
-        more = 3;
-        code = byte & 0x07;
-    } else {
-        return 0;
-    }
-    if (bytes.size() <= more)
-        return 0;
-    for (qsizetype index = 1; index <= more; ++index) {
-        const auto next = static_cast<unsigned char>(bytes[index]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (next & 0x3F);
-    }
-    constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
-        return 0;
-    return more + 1;
 }
 
 } // namespace
@@ -71,7 +38,8 @@ QString name_from_bytes(QByteArrayView bytes)
     while (!bytes.isEmpty()) {
         qsizetype valid = 0;
         while (valid < bytes.size()) {
-            const qsizetype length = sequence_length(bytes.sliced(valid));
+            const auto length = static_cast<qsizetype>(disc::utf8_sequence_length(
+                std::string_view(bytes.data() + valid, static_cast<std::size_t>(bytes.size() - valid))));
             if (length == 0)
                 break;
             valid += length;
