@@ -24,9 +24,12 @@ QByteArrayView view_of(std::string_view bytes)
     return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// A name or path of the index as listed: bytes that are no UTF-8 escaped
+// (name_from_bytes), so that the window decodes them in its table encoding
+// and find() spells them back.
 QString from_bytes(std::string_view bytes)
 {
-    return name_from_utf8(view_of(bytes));
+    return name_from_bytes(view_of(bytes));
 }
 
 // What the directories of the program can show: files and directories.
@@ -70,18 +73,15 @@ QString name_as_recorded(std::string_view bytes, disc::NameSource names)
     return names == disc::NameSource::joliet ? from_generalized_utf8(bytes) : name_from_bytes(view_of(bytes));
 }
 
-// The name a recorded name is shown and copied under when it is no file name
-// as it stands: bytes that are no UTF-8 decoded as Windows-1252 (what a table
-// of such bytes is read as), a lone surrogate the replacement character, "/"
-// and NUL "_", and "." and ".." "_" and "._", as the copy maps long names.
+// The name a recorded name is listed under when it is no file name as it
+// stands: a lone surrogate the replacement character, "/" and NUL "_", and
+// "." and ".." "_" and "._", as the copy maps long names. Bytes that are no
+// UTF-8 stay escaped, for the window to decode.
 QString shown_name(const QString& recorded, disc::NameSource names)
 {
     QString shown = recorded;
-    if (names == disc::NameSource::joliet) {
+    if (names == disc::NameSource::joliet)
         std::replace_if(shown.begin(), shown.end(), [](QChar c) { return c.isSurrogate(); }, QChar(QChar::ReplacementCharacter));
-    } else if (has_escaped_bytes(recorded)) {
-        shown = decode_name(name_to_bytes(recorded), TableEncoding::Windows1252).value_or(shown);
-    }
     std::replace_if(shown.begin(), shown.end(), [](QChar c) { return c == u'/' || c == QChar(u'\0'); }, u'_');
     if (shown.isEmpty() || shown == u".")
         return QStringLiteral("_");
@@ -115,7 +115,7 @@ ImageIndex::ImageIndex(std::unique_ptr<const disc::DiscIndex> disc)
             const disc::EntryInfo info = index.entry(id);
             if (!kept(info) || id == table)
                 return;
-            if (info.name_flags != 0)
+            if ((info.name_flags & disc::name_flag::needs_mapping) != 0)
                 to_map.push_back(id);
             else
                 named.emplace_back(info.name, id);
@@ -156,11 +156,11 @@ void ImageIndex::map_names(const std::vector<Node>& to_map, std::vector<std::pai
         QString recorded = name_as_recorded(info.name, names());
         const QString shown = shown_name(recorded, names());
         const bool directory = info.kind == disc::EntryKind::directory;
-        std::string chosen = shown.toStdString();
+        std::string chosen = name_to_bytes(shown).toStdString();
         if (taken.contains(chosen)) {
             int& number = next_number.try_emplace(chosen + (directory ? "/" : ""), 2).first->second;
             do
-                chosen = numbered_name(shown, number++, directory).toStdString();
+                chosen = name_to_bytes(numbered_name(shown, number++, directory)).toStdString();
             while (taken.contains(chosen));
         }
         // A deque keeps its elements where they are, so the views stay good.
@@ -279,7 +279,7 @@ std::optional<ImageIndex::Node> ImageIndex::find(QStringView inner_path) const
 {
     Node node = root;
     for (const QStringView name : inner_path.tokenize(u'/', Qt::SkipEmptyParts)) {
-        const QByteArray bytes = name.toUtf8();
+        const QByteArray bytes = name_to_bytes(name);
         const std::optional<Node> found = child(node, std::string_view(bytes.constData(), bytes.size()));
         if (!found)
             return std::nullopt;

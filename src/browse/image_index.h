@@ -3,10 +3,11 @@
 // disc reader's index (src/disc) with each directory's shown children kept
 // once in code point order, so that a listing is in the order a directory on
 // disc is listed in, and finding one name in a directory of a million entries
-// is a binary search, not a scan. Names come as the reader gives them, UTF-8;
-// an entry whose name is not UTF-8, or would need mapping to be a file name
-// (empty, ".", "..", a "/", NUL or lone surrogate in it), is shown under a
-// mapped name that is one, and its recorded name is kept for what reports it.
+// is a binary search, not a scan. Names come as the reader gives them, bytes
+// that are no UTF-8 escaped as a file system's are (name_from_bytes); an
+// entry whose name would need mapping to be a file name (empty, ".", "..", a
+// "/", NUL or lone surrogate in it) is shown under a mapped name that is one,
+// and its recorded name is kept for what reports it.
 // Immutable once read: any thread may list, find and read at once.
 
 #include "disc/disc_index.h"
@@ -102,7 +103,8 @@ private:
         std::uint32_t count;
     };
 
-    // A name that had to be mapped: the one shown, in UTF-8, and the recorded one.
+    // A name that had to be mapped: the one shown, as name_to_bytes spells
+    // it, and the recorded one.
     struct Mapped {
         std::string shown;
         QString recorded;

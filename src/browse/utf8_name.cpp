@@ -33,6 +33,9 @@ QString name_from_utf8(QByteArrayView bytes)
 
 QString name_from_bytes(QByteArrayView bytes)
 {
+    // Qt's test of UTF-8 takes the same sequences as valid, and is the faster.
+    if (bytes.isValidUtf8())
+        return name_from_utf8(bytes);
     QString name;
     name.reserve(bytes.size());
     while (!bytes.isEmpty()) {

@@ -130,11 +130,12 @@ bool read_translated_directory(const DirectorySource& source, TableEncoding enco
         QString long_name = match >= 0 ? table->long_names.at(match) : name;
         QString recorded;
         if (match < 0) {
-            if (std::optional<QString> mapped = source.recorded_name(dir, name)) {
+            if (std::optional<QString> mapped = source.recorded_name(dir, name))
                 recorded = std::move(*mapped);
-            } else if (has_escaped_bytes(name)) {
-                recorded = name;
-                long_name = decode_name(name_to_bytes(name), encoding).value_or(name);
+            if (has_escaped_bytes(long_name)) {
+                if (recorded.isEmpty())
+                    recorded = name;
+                long_name = decode_name(name_to_bytes(long_name), encoding).value_or(long_name);
             }
         }
         if (directory)

@@ -182,7 +182,7 @@ void TestDirectoryView::names_that_are_no_utf8_are_shown_decoded_data()
 // A name of bytes that are no UTF-8 (Latin-1, as trees copied from old discs
 // hold them) is listed, shown decoded in the table encoding, the name its
 // copy gets, and acted on by its bytes: its details read, its directory
-// entered and that directory's table read.
+// entered and that directory's table read; and so from a Rock Ridge image.
 void TestDirectoryView::names_that_are_no_utf8_are_shown_decoded()
 {
 #ifdef _WIN32
@@ -215,6 +215,11 @@ void TestDirectoryView::names_that_are_no_utf8_are_shown_decoded()
     QCOMPARE(view.current_dir(), root() + QStringLiteral("/L/R\xDCE9sum\xDCE9"));
     // Its table read by its bytes too.
     QCOMPARE(view.shown(EntryKind::file), QStringList{"Long x.txt"});
+    // The same names from a Rock Ridge image of that directory.
+    korvel::test::write_image(root() + "/L", root() + "/l.iso", {"-R"});
+    one_reset(view, [&] { view.show(root() + "/l.iso"); });
+    QCOMPARE(view.shown(EntryKind::file), QStringList{"caf" + letter + ".txt"});
+    QCOMPARE(view.shown(EntryKind::directory), (QStringList{".", "..", "R" + letter + "sum" + letter}));
 #endif
 }
 

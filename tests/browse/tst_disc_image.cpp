@@ -448,8 +448,8 @@ void TestDiscImage::a_cue_sheet_opens_its_data_track()
 }
 
 // A Rock Ridge name in Latin-1, as old discs have them, from a file of that
-// name: shown and found decoded as Windows-1252, its recorded bytes kept for
-// what reports it, and nothing said to be missing.
+// name: listed and found with its bytes escaped as a file system's are, for
+// the window to decode, and nothing said to be missing.
 void TestDiscImage::latin1_names_are_shown_decoded()
 {
 #ifdef _WIN32
@@ -468,13 +468,16 @@ void TestDiscImage::latin1_names_are_shown_decoded()
     const korvel::ImageReading reading = ImageIndex::read(image);
     QVERIFY(reading.index);
     QStringList expected = korvel::test::tree_paths(tree());
-    expected.append(QStringLiteral("caf\u00e9.txt"));
+    expected.append(QStringLiteral("caf\xDCE9.txt"));
     expected.sort();
-    QCOMPARE(index_paths(*reading.index), expected);
-    const std::optional<ImageIndex::Node> node = reading.index->find(QStringLiteral("caf\u00e9.txt"));
+    QStringList paths = index_paths(*reading.index);
+    paths.sort();
+    QCOMPARE(paths, expected);
+    const std::optional<ImageIndex::Node> node = reading.index->find(QStringLiteral("caf\xDCE9.txt"));
     QVERIFY(node);
     QCOMPARE(reading.index->size(*node), qint64{3});
-    QCOMPARE(reading.index->recorded_name(*node), std::optional<QString>(QStringLiteral("caf\xDCE9.txt")));
+    QCOMPARE(reading.index->name(*node), QStringLiteral("caf\xDCE9.txt"));
+    QVERIFY(!reading.index->recorded_name(*node));
     QVERIFY(!reading.index->recorded_name(*reading.index->find(QStringLiteral("Makefile"))));
     QCOMPARE(reading.error, QString());
 }
@@ -500,10 +503,9 @@ void TestDiscImage::names_to_map_are_shown_mapped_data()
     QTest::newRow("Rock Ridge dot dot") << QStringList{"-R"} << makefile
                                         << QByteArray("NM\x07\x01\x00..PD\x06\x01\x00\x00", 13) << QString() << "._"
                                         << "..";
-    QTest::newRow("Rock Ridge bytes no UTF-8") << QStringList{"-R"} << QByteArray("Read Me First")
-                                               << QByteArray("Read\xE9Me First") << QString()
-                                               << QStringLiteral("Read\u00e9Me First.txt")
-                                               << QStringLiteral("Read\xDCE9Me First.txt");
+    QTest::newRow("Rock Ridge slash among bytes no UTF-8")
+        << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Rea\xE9/Me First") << QString()
+        << QStringLiteral("Rea\xDCE9_Me First.txt") << QStringLiteral("Rea\xDCE9/Me First.txt");
     QTest::newRow("Rock Ridge slash meets a name") << QStringList{"-R"} << QByteArray("Read Me First")
                                                    << QByteArray("Read/Me First") << "Read_Me First.txt"
                                                    << "Read_Me First (2).txt" << "Read/Me First.txt";

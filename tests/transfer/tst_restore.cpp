@@ -574,11 +574,10 @@ void TestRestore::names_that_are_no_utf8_are_decoded_and_reported_data()
 {
     QTest::addColumn<bool>("image");
     QTest::addColumn<QString>("plan");
-    const QString start = QStringLiteral("caf\\xe9.txt -> caf\u00e9.txt\nplain.txt -> plain.txt\n"
-                                         "R\\xe9sum\\xe9/ -> R\u00e9sum\u00e9/\n");
-    // Below a directory of a file system its path is its bytes; an image's is its shown name.
-    QTest::newRow("directory on disk") << false << start + QStringLiteral("R\\xe9sum\\xe9/x.txt -> R\u00e9sum\u00e9/x.txt\n");
-    QTest::newRow("Rock Ridge image") << true << start + QStringLiteral("R\u00e9sum\u00e9/x.txt -> R\u00e9sum\u00e9/x.txt\n");
+    const QString plan = QStringLiteral("caf\\xe9.txt -> caf\u00e9.txt\nplain.txt -> plain.txt\n"
+                                        "R\\xe9sum\\xe9/ -> R\u00e9sum\u00e9/\nR\\xe9sum\\xe9/x.txt -> R\u00e9sum\u00e9/x.txt\n");
+    QTest::newRow("directory on disk") << false << plan;
+    QTest::newRow("Rock Ridge image") << true << plan;
 }
 
 // Names in Latin-1, as old discs and the trees copied from them hold them:
