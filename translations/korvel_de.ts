@@ -350,11 +350,6 @@ Mehr dazu mit 'korvel --help'.
       <source>It is no regular file.</source>
       <translation>Es ist keine gewöhnliche Datei.</translation>
     </message>
-    <message>
-      <location filename="../src/browse/image_index.cpp" line="43" />
-      <source>Entries left out, whose names are no file names here: %1.</source>
-      <translation>Ausgelassene Einträge, deren Namen hier keine Dateinamen sind: %1.</translation>
-    </message>
   </context>
   <context>
     <name>TableEncoding</name>

@@ -3,17 +3,43 @@
 #include "disc_image.h"
 #include "image_cache.h"
 #include "paths.h"
+#include "utf8_name.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimeZone>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace korvel {
 namespace {
 
+#ifndef _WIN32
+// What stat() tells of a path that holds bytes that are no UTF-8
+// (name_from_bytes), which QFileInfo would spell otherwise.
+std::optional<struct stat> status_of(const QString& path)
+{
+    struct stat status {};
+    if (::stat(name_to_bytes(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+#endif
+
 class FileSystemSource final : public DirectorySource {
 public:
-    bool is_directory(const QString& dir) const override { return QFileInfo(dir).isDir(); }
+    bool is_directory(const QString& dir) const override
+    {
+#ifndef _WIN32
+        if (has_escaped_bytes(dir)) {
+            const std::optional<struct stat> status = status_of(dir);
+            return status && S_ISDIR(status->st_mode);
+        }
+#endif
+        return QFileInfo(dir).isDir();
+    }
     void list(const QString& dir, EntryKind kind, const std::function<void(QString)>& take) const override
     {
         list_directory(dir, kind, take);
@@ -29,12 +55,28 @@ public:
     }
     std::optional<FileInfo> file_info(const QString& path) const override
     {
+#ifndef _WIN32
+        if (has_escaped_bytes(path)) {
+            const std::optional<struct stat> status = status_of(path);
+            if (!status)
+                return std::nullopt;
+            const qint64 ms = qint64(status->st_mtim.tv_sec) * 1000 + status->st_mtim.tv_nsec / 1000000;
+            return FileInfo{status->st_size, QDateTime::fromMSecsSinceEpoch(ms)};
+        }
+#endif
         const QFileInfo info(path);
         if (!info.exists())
             return std::nullopt;
         return FileInfo{info.size(), info.lastModified()};
     }
-    bool exists(const QString& path) const override { return QFileInfo::exists(path); }
+    bool exists(const QString& path) const override
+    {
+#ifndef _WIN32
+        if (has_escaped_bytes(path))
+            return status_of(path).has_value();
+#endif
+        return QFileInfo::exists(path);
+    }
     bool is_image(const QString& path) const override { return is_disc_image(path); }
     std::optional<ImageEntry> image_entry(const QString&) const override { return std::nullopt; }
 };
@@ -103,6 +145,13 @@ public:
         return find(path).has_value() || (outside(path) && file_system().exists(path));
     }
     bool is_image(const QString& path) const override { return outside(path) && file_system().is_image(path); }
+    std::optional<QString> recorded_name(const QString& dir, const QString& name) const override
+    {
+        if (!index_->has_mapped_names())
+            return std::nullopt;
+        const std::optional<ImageIndex::Node> node = find(entry_path(dir, name));
+        return node ? index_->recorded_name(*node) : std::nullopt;
+    }
     std::optional<ImageEntry> image_entry(const QString& path) const override
     {
         if (outside(path))
@@ -134,6 +183,11 @@ private:
 };
 
 } // namespace
+
+std::optional<QString> DirectorySource::recorded_name(const QString&, const QString&) const
+{
+    return std::nullopt;
+}
 
 QStringList DirectorySource::list(const QString& dir, EntryKind kind) const
 {

@@ -56,6 +56,11 @@ public:
     };
     virtual std::optional<ImageEntry> image_entry(const QString& path) const = 0;
 
+    // The name of the entry name in dir as its medium records it, when it is
+    // listed under another, mapped one (see ImageIndex::recorded_name); no
+    // value when it is listed as recorded, as every entry of a file system is.
+    virtual std::optional<QString> recorded_name(const QString& dir, const QString& name) const;
+
     QStringList list(const QString& dir, EntryKind kind) const;
 };
 

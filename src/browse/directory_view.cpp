@@ -191,16 +191,20 @@ void DirectoryView::read_trans_table()
 
 TranslatedListing DirectoryView::translate_list(EntryKind kind) const
 {
+    TranslatedListing listing;
     if (!table_) {
         const QStringList names = source_->list(current_dir_, kind);
-        return {names, NameColumn(names)};
+        listing = {names, NameColumn(names)};
+    } else {
+        // Translated as it is read: a large directory's on-disc names are only
+        // ever all kept in their compact column, never as strings beside the table's.
+        ListingTranslation translation(kind, table_->kinds, table_->long_names, iso_index_, table_->file_name);
+        translation.reserve_for_table(table_->iso_names, table_->kinds);
+        source_->list(current_dir_, kind, [&translation](QString name) { translation.append(std::move(name)); });
+        listing = translation.take();
     }
-    // Translated as it is read: a large directory's on-disc names are only
-    // ever all kept in their compact column, never as strings beside the table's.
-    ListingTranslation translation(kind, table_->kinds, table_->long_names, iso_index_, table_->file_name);
-    translation.reserve_for_table(table_->iso_names, table_->kinds);
-    source_->list(current_dir_, kind, [&translation](QString name) { translation.append(std::move(name)); });
-    return translation.take();
+    show_decoded_names(listing, table_encoding_);
+    return listing;
 }
 
 TranslatedListing DirectoryView::in_shown_order(TranslatedListing listing) const

@@ -1,6 +1,7 @@
 #include "image_index.h"
 
 #include "disc_image.h"
+#include "paths.h"
 #include "utf8_name.h"
 
 #include "disc/disc_source.h"
@@ -11,40 +12,82 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace korvel {
 namespace {
 
+QByteArrayView view_of(std::string_view bytes)
+{
+    return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A name or path of the index as listed: bytes that are no UTF-8 escaped
+// (name_from_bytes), so that the window decodes them in its table encoding
+// and find() spells them back.
 QString from_bytes(std::string_view bytes)
 {
-    return name_from_utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return name_from_bytes(view_of(bytes));
 }
 
-// What the directories of the program can show: files and directories, named
-// in UTF-8 by names that are file names as they are. Links and devices are
-// no entries a disc's reader shows; names to map are the name mapping's.
-enum class Kept { yes, no, name_to_map };
-
-Kept kept(const disc::EntryInfo& info)
+// What the directories of the program can show: files and directories.
+// Links and devices are no entries a disc's reader shows.
+bool kept(const disc::EntryInfo& info)
 {
-    if (info.kind != disc::EntryKind::file && info.kind != disc::EntryKind::directory)
-        return Kept::no;
-    if (info.name_flags != 0)
-        return Kept::name_to_map;
-    return Kept::yes;
+    return info.kind == disc::EntryKind::file || info.kind == disc::EntryKind::directory;
 }
 
-QString joined_problems(const std::vector<std::string>& problems, qsizetype names_left_out)
+QString joined_problems(const std::vector<std::string>& problems)
 {
     QStringList lines;
     for (const std::string& problem : problems)
         lines.append(QString::fromStdString(problem));
-    if (names_left_out > 0)
-        lines.append(QCoreApplication::translate("ImageIndex", "Entries left out, whose names are no file names "
-                                                               "here: %1.")
-                         .arg(names_left_out));
     return lines.join(u'\n');
+}
+
+// A Joliet name as the reader gives it, a lone surrogate of its UCS-2 in the
+// generalized UTF-8 form (ED A0-BF 80-BF): that surrogate as a unit again.
+QString from_generalized_utf8(std::string_view bytes)
+{
+    QString name;
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(bytes[index]); };
+        if (at + 2 < bytes.size() && byte(at) == 0xED && (byte(at + 1) & 0xE0) == 0xA0 && (byte(at + 2) & 0xC0) == 0x80) {
+            name += name_from_bytes(view_of(bytes.substr(run, at - run)));
+            name += QChar(char16_t(0xD000 | (byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F)));
+            at += 3;
+            run = at;
+        } else {
+            ++at;
+        }
+    }
+    return name + name_from_bytes(view_of(bytes.substr(run)));
+}
+
+// The name as the disc records it, bytes that are no UTF-8 escaped.
+QString name_as_recorded(std::string_view bytes, disc::NameSource names)
+{
+    return names == disc::NameSource::joliet ? from_generalized_utf8(bytes) : name_from_bytes(view_of(bytes));
+}
+
+// The name a recorded name is listed under when it is no file name as it
+// stands: a lone surrogate the replacement character, "/" and NUL "_", and
+// "." and ".." "_" and "._", as the copy maps long names. Bytes that are no
+// UTF-8 stay escaped, for the window to decode.
+QString shown_name(const QString& recorded, disc::NameSource names)
+{
+    QString shown = recorded;
+    if (names == disc::NameSource::joliet)
+        std::replace_if(shown.begin(), shown.end(), [](QChar c) { return c.isSurrogate(); }, QChar(QChar::ReplacementCharacter));
+    std::replace_if(shown.begin(), shown.end(), [](QChar c) { return c == u'/' || c == QChar(u'\0'); }, u'_');
+    if (shown.isEmpty() || shown == u".")
+        return QStringLiteral("_");
+    if (shown == u"..")
+        return QStringLiteral("._");
+    return shown;
 }
 
 } // namespace
@@ -56,33 +99,31 @@ ImageIndex::ImageIndex(std::unique_ptr<const disc::DiscIndex> disc)
     // Under Rock Ridge names a directory's table is still its table: hidden,
     // as a disc's reader hides it, since the names are the long names already.
     const bool hide_tables = index.names() == disc::NameSource::rock_ridge;
-    qsizetype names_left_out = 0;
     sorted_.reserve(index.entry_count());
-    // One directory's children with their names, while it is sorted.
+    // One directory's children with their names, while it is sorted, and
+    // those whose names are no file names as they stand.
     std::vector<std::pair<std::string_view, Node>> named;
+    std::vector<Node> to_map;
     std::deque<Node> waiting{root};
     while (!waiting.empty()) {
         const Node dir = waiting.front();
         waiting.pop_front();
         const std::optional<Node> table = hide_tables ? index.table(dir) : std::nullopt;
         named.clear();
+        to_map.clear();
         index.for_each_child(dir, [&](disc::EntryId id) {
             const disc::EntryInfo info = index.entry(id);
-            switch (kept(info)) {
-            case Kept::no:
+            if (!kept(info) || id == table)
                 return;
-            case Kept::name_to_map:
-                ++names_left_out;
-                return;
-            case Kept::yes:
-                break;
-            }
-            if (id == table)
-                return;
-            named.emplace_back(info.name, id);
+            if ((info.name_flags & disc::name_flag::needs_mapping) != 0)
+                to_map.push_back(id);
+            else
+                named.emplace_back(info.name, id);
             if (info.kind == disc::EntryKind::directory)
                 waiting.push_back(id);
         });
+        if (!to_map.empty())
+            map_names(to_map, named);
         if (named.empty())
             continue;
         // Equal names keep the disc's order: the first is the one found.
@@ -96,7 +137,38 @@ ImageIndex::ImageIndex(std::unique_ptr<const disc::DiscIndex> disc)
     std::sort(directories_.begin(), directories_.end(),
               [](const Directory& a, const Directory& b) { return a.dir < b.dir; });
     directories_.shrink_to_fit();
-    problems_ = joined_problems(index.problems(), names_left_out);
+    std::sort(mapped_at_.begin(), mapped_at_.end());
+    problems_ = joined_problems(index.problems());
+}
+
+void ImageIndex::map_names(const std::vector<Node>& to_map, std::vector<std::pair<std::string_view, Node>>& named)
+{
+    // A mapped name is kept apart from every other of its directory by a
+    // number, as a copy keeps names apart, so that each entry can be found;
+    // each shown name keeps its next number to try, so that many names
+    // mapped alike cost no more than as many names.
+    std::unordered_set<std::string_view> taken;
+    std::unordered_map<std::string, int> next_number;
+    for (const auto& [name, node] : named)
+        taken.insert(name);
+    for (const Node node : to_map) {
+        const disc::EntryInfo info = disc_->entry(node);
+        QString recorded = name_as_recorded(info.name, names());
+        const QString shown = shown_name(recorded, names());
+        const bool directory = info.kind == disc::EntryKind::directory;
+        std::string chosen = name_to_bytes(shown).toStdString();
+        if (taken.contains(chosen)) {
+            int& number = next_number.try_emplace(chosen + (directory ? "/" : ""), 2).first->second;
+            do
+                chosen = name_to_bytes(numbered_name(shown, number++, directory)).toStdString();
+            while (taken.contains(chosen));
+        }
+        // A deque keeps its elements where they are, so the views stay good.
+        Mapped& mapped = mapped_.emplace_back(Mapped{std::move(chosen), std::move(recorded)});
+        mapped_at_.emplace_back(node, static_cast<std::uint32_t>(mapped_.size() - 1));
+        taken.insert(mapped.shown);
+        named.emplace_back(mapped.shown, node);
+    }
 }
 
 ImageReading ImageIndex::read(const QString& image_path)
@@ -123,9 +195,26 @@ ImageReading ImageIndex::read(const QString& image_path, std::optional<disc::Nam
     return {std::move(index), std::move(problems)};
 }
 
+const ImageIndex::Mapped* ImageIndex::mapped(Node node) const
+{
+    if (mapped_at_.empty())
+        return nullptr;
+    const auto found = std::lower_bound(mapped_at_.begin(), mapped_at_.end(), std::pair<Node, std::uint32_t>(node, 0));
+    return found != mapped_at_.end() && found->first == node ? &mapped_[found->second] : nullptr;
+}
+
 std::string_view ImageIndex::name_bytes(Node node) const
 {
+    if (const Mapped* names = mapped(node))
+        return names->shown;
     return disc_->entry(node).name;
+}
+
+std::optional<QString> ImageIndex::recorded_name(Node node) const
+{
+    if (const Mapped* names = mapped(node))
+        return names->recorded;
+    return std::nullopt;
 }
 
 QString ImageIndex::name(Node node) const
@@ -152,7 +241,12 @@ qint64 ImageIndex::modified(Node node) const
 
 QString ImageIndex::inner_path(Node node) const
 {
-    return from_bytes(disc_->path(node));
+    if (mapped_at_.empty())
+        return from_bytes(disc_->path(node));
+    QStringList names;
+    for (; node != root; node = disc_->parent(node))
+        names.prepend(name(node));
+    return names.join(u'/');
 }
 
 std::uint32_t ImageIndex::first_sector(Node node) const
@@ -185,7 +279,7 @@ std::optional<ImageIndex::Node> ImageIndex::find(QStringView inner_path) const
 {
     Node node = root;
     for (const QStringView name : inner_path.tokenize(u'/', Qt::SkipEmptyParts)) {
-        const QByteArray bytes = name.toUtf8();
+        const QByteArray bytes = name_to_bytes(name);
         const std::optional<Node> found = child(node, std::string_view(bytes.constData(), bytes.size()));
         if (!found)
             return std::nullopt;
@@ -251,7 +345,8 @@ std::optional<TransTable> ImageIndex::table(Node dir, TableEncoding encoding) co
 std::size_t ImageIndex::tree_bytes() const
 {
     return sizeof(ImageIndex) + disc_->memory_bytes() + sorted_.capacity() * sizeof(Node) +
-           directories_.capacity() * sizeof(Directory);
+           directories_.capacity() * sizeof(Directory) + mapped_.size() * sizeof(Mapped) +
+           mapped_at_.capacity() * sizeof(mapped_at_.front());
 }
 
 } // namespace korvel

@@ -3,9 +3,11 @@
 // disc reader's index (src/disc) with each directory's shown children kept
 // once in code point order, so that a listing is in the order a directory on
 // disc is listed in, and finding one name in a directory of a million entries
-// is a binary search, not a scan. Names come as the reader gives them, UTF-8;
-// an entry whose name is not UTF-8, or would need mapping to be a file name
-// (empty, ".", "..", a "/" or NUL in it), is left out and counted in problems().
+// is a binary search, not a scan. Names come as the reader gives them, bytes
+// that are no UTF-8 escaped as a file system's are (name_from_bytes); an
+// entry whose name would need mapping to be a file name (empty, ".", "..", a
+// "/", NUL or lone surrogate in it) is shown under a mapped name that is one,
+// and its recorded name is kept for what reports it.
 // Immutable once read: any thread may list, find and read at once.
 
 #include "disc/disc_index.h"
@@ -15,10 +17,12 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +63,12 @@ public:
     // volume's creation date; an entry without one takes the root's.
     qint64 modified(Node node) const;
     QString name(Node node) const;
+    // The name as the disc records it (bytes that are no UTF-8 as
+    // name_from_bytes escapes them) when the entry is shown under another,
+    // mapped one; no value when it is shown as recorded.
+    std::optional<QString> recorded_name(Node node) const;
+    // Whether any entry is shown under a mapped name.
+    bool has_mapped_names() const { return !mapped_at_.empty(); }
     // The entry's path inside the image, as find() takes it.
     QString inner_path(Node node) const;
     // The first sector of a file's data (0 for none): files read in this order
@@ -93,7 +103,16 @@ private:
         std::uint32_t count;
     };
 
+    // A name that had to be mapped: the one shown, as name_to_bytes spells
+    // it, and the recorded one.
+    struct Mapped {
+        std::string shown;
+        QString recorded;
+    };
+
     explicit ImageIndex(std::unique_ptr<const disc::DiscIndex> disc);
+    void map_names(const std::vector<Node>& to_map, std::vector<std::pair<std::string_view, Node>>& named);
+    const Mapped* mapped(Node node) const;
     static ImageReading read(const QString& image_path, std::optional<disc::NameSource> names);
     std::string_view name_bytes(Node node) const;
     std::span<const Node> children(Node dir) const;
@@ -104,6 +123,9 @@ private:
     std::vector<Node> sorted_;
     // The directories that have shown children, by their id.
     std::vector<Directory> directories_;
+    // The mapped names, and where each node's is, by node.
+    std::deque<Mapped> mapped_;
+    std::vector<std::pair<Node, std::uint32_t>> mapped_at_;
     QString problems_;
 };
 

@@ -8,7 +8,6 @@
 #else
 #include "utf8_name.h"
 
-#include <QFile>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -145,21 +144,18 @@ bool is_listed(int dir_fd, const dirent& entry, EntryKind kind)
     return type == DT_LNK && is_listed_link_as_directory(dir_fd, name);
 }
 
-// Hands each entry of a directory whose name is UTF-8 to each(dir_fd, entry, name);
-// a name that is not UTF-8 could not be spelled back to open the entry. An
+// Hands each entry of a directory to each(dir_fd, entry, name). The
+// directory's path may hold bytes that are no UTF-8 (name_from_bytes). An
 // unreadable directory has no entries.
 template <typename Each>
 bool for_each_entry(const QString& dir, Each each)
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(QFile::encodeName(dir).constData()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(name_to_bytes(dir).constData()), ::closedir);
     if (!stream)
         return false;
     const int dir_fd = ::dirfd(stream.get());
-    while (const dirent* entry = ::readdir(stream.get())) {
-        const QByteArrayView name(entry->d_name);
-        if (name.isValidUtf8())
-            each(dir_fd, *entry, name);
-    }
+    while (const dirent* entry = ::readdir(stream.get()))
+        each(dir_fd, *entry, QByteArrayView(entry->d_name));
     return true;
 }
 
@@ -189,7 +185,8 @@ public:
         return starts_.size() - 1;
     }
     // Hands each name over with its number from add(), in unsigned byte
-    // order, which for UTF-8 is code point order, the order sort_names gives.
+    // order, which for UTF-8 is code point order, the order sort_names gives;
+    // a name that is no UTF-8 with its bytes escaped (name_from_bytes).
     template <typename Take>
     void take_sorted(Take take)
     {
@@ -200,7 +197,7 @@ public:
             return std::strcmp(&bytes_[starts_[a]], &bytes_[starts_[b]]) < 0;
         });
         for (const std::size_t i : order)
-            take(name_from_utf8(&bytes_[starts_[i]]), i);
+            take(name_from_bytes(&bytes_[starts_[i]]), i);
     }
 
 private:
@@ -244,7 +241,7 @@ QStringList list_directory(const QString& dir, EntryKind kind)
 QStringList entry_names(const QString& dir)
 {
     QStringList names;
-    for_each_entry(dir, [&names](int, const dirent&, QByteArrayView name) { names.append(name_from_utf8(name)); });
+    for_each_entry(dir, [&names](int, const dirent&, QByteArrayView name) { names.append(name_from_bytes(name)); });
     return names;
 }
 

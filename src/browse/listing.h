@@ -29,7 +29,8 @@ QStringList entry_names(const QString& dir);
 // Every entry of a directory but "." and "..", hidden ones too, with what it
 // is, in code point order: what copying the whole directory reads. False,
 // with nothing handed over, when the directory cannot be read. On POSIX
-// systems a name that is not UTF-8 is left out, as in every listing.
+// systems a name that is not UTF-8 comes with its bytes escaped
+// (name_from_bytes), as in every listing, so that it can still be opened.
 bool list_every_entry(const QString& dir, const std::function<void(QString, EntryKind)>& take);
 
 // Ascending by the names' code points, which is the byte order of their UTF-8

@@ -2,6 +2,7 @@
 
 #include "iso_name.h"
 #include "name_index.h"
+#include "utf8_name.h"
 
 #include <algorithm>
 #include <utility>
@@ -102,6 +103,15 @@ TranslatedListing ListingTranslation::take()
     listing_.shown.squeeze();
     listing_.on_disc.squeeze();
     return std::exchange(listing_, TranslatedListing());
+}
+
+void show_decoded_names(TranslatedListing& listing, TableEncoding encoding)
+{
+    // A table's long names are decoded text: only an untranslated name holds escapes.
+    for (QString& shown : listing.shown) {
+        if (has_escaped_bytes(shown))
+            shown = decode_name(name_to_bytes(shown), encoding).value_or(shown);
+    }
 }
 
 TranslatedListing translate_listing(QStringList listing, EntryKind kind, const QList<EntryKind>& kinds,

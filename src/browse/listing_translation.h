@@ -5,6 +5,7 @@
 #include "fetch_ahead.h"
 #include "listing.h"
 #include "name_column.h"
+#include "table_file.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,11 @@ struct TranslatedListing {
     QStringList shown;
     NameColumn on_disc;
 };
+
+// Shows each row whose on-disc name is no UTF-8 (name_from_bytes) and that
+// no table entry translated under that name decoded in the table encoding,
+// the name its copy gets.
+void show_decoded_names(TranslatedListing& listing, TableEncoding encoding);
 
 // Replaces every entry of a listing of one kind that the table knows by its
 // long name, in place, and drops the table file's own entry (TableFileEntry).

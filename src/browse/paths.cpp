@@ -135,4 +135,13 @@ QString path_root(const QString& path, PathStyle style)
     return QString();
 }
 
+QString numbered_name(const QString& name, int number, bool directory)
+{
+    const QString mark = QStringLiteral(" (%1)").arg(number);
+    const qsizetype dot = directory ? -1 : name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return name + mark;
+    return name.first(dot) + mark + name.sliced(dot);
+}
+
 } // namespace korvel

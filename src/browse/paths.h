@@ -44,4 +44,8 @@ QString sub_directory_path(const QString& dir, const QString& name);
 // Joins a directory and an entry name as they stand, so an entry of "C:/" is "C://NAME".
 QString entry_path(const QString& dir, const QString& name);
 
+// The number-th name for a clash: " (2)" before a file's extension, after a
+// directory's name.
+QString numbered_name(const QString& name, int number, bool directory);
+
 } // namespace korvel

@@ -14,6 +14,12 @@
 #include <optional>
 #include <utility>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace korvel {
 namespace {
 
@@ -260,13 +266,48 @@ private:
     TransTable table_;
 };
 
+// Opens the regular file at path for reading; only a regular file is read:
+// opening a FIFO of that name would wait for ever. A path that holds bytes
+// that are no UTF-8 (name_from_bytes) is opened by them, which QFile's own
+// spelling of it could not.
+bool open_regular_file(QFile& file, const QString& path)
+{
+#ifndef _WIN32
+    if (has_escaped_bytes(path)) {
+        const int fd = ::open(name_to_bytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+        return true;
+    }
+#endif
+    if (!QFileInfo(path).isFile())
+        return false;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+// Whether anything is at path, spelled as open_regular_file spells it.
+bool exists_at(const QString& path)
+{
+#ifndef _WIN32
+    struct stat status {};
+    if (has_escaped_bytes(path))
+        return ::stat(name_to_bytes(path).constData(), &status) == 0;
+#endif
+    return QFileInfo::exists(path);
+}
+
 std::optional<TransTable> read_table_at(const QString& path, TableEncoding encoding)
 {
-    // Only a regular file is read: opening a FIFO of that name would wait for ever.
-    if (!QFileInfo(path).isFile() || !table_encoding_available(encoding))
+    if (!table_encoding_available(encoding))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!open_regular_file(file, path))
         return std::nullopt;
     // Read twice, a piece at a time, so that the file's bytes are never held
     // whole beside the lists: first for the number of lines and whether the
@@ -291,6 +332,17 @@ std::optional<TransTable> read_table_at(const QString& path, TableEncoding encod
 }
 
 } // namespace
+
+std::optional<QString> decode_name(QByteArrayView bytes, TableEncoding encoding)
+{
+    encoding = settled(encoding, bytes.isValidUtf8());
+    if (encoding == TableEncoding::Utf8)
+        return name_from_utf8(bytes);
+    FieldDecoder decoder = field_decoder(encoding);
+    if (!decoder.isValid())
+        return std::nullopt;
+    return decoder.decode(bytes);
+}
 
 QString table_encoding_label(TableEncoding encoding)
 {
@@ -347,7 +399,7 @@ std::optional<TransTable> read_table_file(const QString& dir, TableEncoding enco
 {
     for (const QString& name : table_file_names()) {
         const QString path = entry_path(dir, name);
-        if (!QFileInfo::exists(path))
+        if (!exists_at(path))
             continue;
         std::optional<TransTable> table = read_table_at(path, encoding);
         if (table)

@@ -37,6 +37,11 @@ QString table_encoding_label(TableEncoding encoding);
 // pages come from ICU, on Windows from the system).
 bool table_encoding_available(TableEncoding encoding);
 
+// A name's bytes as the window shows a name that is no UTF-8: decoded as a
+// table in that encoding would be, Automatic deciding by the name alone.
+// No value when this Qt cannot decode the encoding.
+std::optional<QString> decode_name(QByteArrayView bytes, TableEncoding encoding);
+
 // A larger table file is treated as one that cannot be opened: real tables
 // are a few megabytes, and reading one costs a few times its size in memory.
 inline constexpr qint64 max_table_size = qint64{64} * 1024 * 1024;

@@ -1,6 +1,22 @@
 #include "utf8_name.h"
 
+#include "disc/utf8_sequence.h"
+
+#include <algorithm>
+#include <string_view>
+
 namespace korvel {
+namespace {
+
+constexpr char16_t first_escape = 0xDC80;
+constexpr char16_t last_escape = 0xDCFF;
+
+bool is_escape(QChar c)
+{
+    return c.unicode() >= first_escape && c.unicode() <= last_escape;
+}
+
+} // namespace
 
 QString name_from_utf8(QByteArrayView bytes)
 {
@@ -13,6 +29,53 @@ QString name_from_utf8(QByteArrayView bytes)
     if (marks > 0)
         name.prepend(QString(marks, QChar(0xFEFF)));
     return name;
+}
+
+QString name_from_bytes(QByteArrayView bytes)
+{
+    // Qt's test of UTF-8 takes the same sequences as valid, and is the faster.
+    if (bytes.isValidUtf8())
+        return name_from_utf8(bytes);
+    QString name;
+    name.reserve(bytes.size());
+    while (!bytes.isEmpty()) {
+        qsizetype valid = 0;
+        while (valid < bytes.size()) {
+            const auto length = static_cast<qsizetype>(disc::utf8_sequence_length(
+                std::string_view(bytes.data() + valid, static_cast<std::size_t>(bytes.size() - valid))));
+            if (length == 0)
+                break;
+            valid += length;
+        }
+        name += name_from_utf8(bytes.first(valid));
+        if (valid < bytes.size())
+            name += QChar(char16_t(first_escape + static_cast<unsigned char>(bytes[valid++]) - 0x80));
+        bytes = bytes.sliced(valid);
+    }
+    return name;
+}
+
+bool has_escaped_bytes(QStringView name)
+{
+    return std::any_of(name.cbegin(), name.cend(), is_escape);
+}
+
+QByteArray name_to_bytes(QStringView name)
+{
+    if (!has_escaped_bytes(name))
+        return name.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        if (!is_escape(name.at(at)))
+            continue;
+        bytes += name.sliced(from, at - from).toUtf8();
+        bytes += static_cast<char>(name.at(at).unicode() - first_escape + 0x80);
+        from = at + 1;
+    }
+    bytes += name.sliced(from).toUtf8();
+    return bytes;
 }
 
 } // namespace korvel

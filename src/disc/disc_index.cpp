@@ -3,6 +3,7 @@
 #include "directory_record.h"
 #include "joliet_name.h"
 #include "rock_ridge.h"
+#include "utf8_sequence.h"
 #include "volume.h"
 
 #include <algorithm>
@@ -34,45 +35,6 @@ constexpr std::uint32_t directory_chunk = 16;
 constexpr std::size_t problems_listed = 100;
 // XA's attribute for mode 2 form 2 data, in the record's system use area.
 constexpr std::uint16_t xa_form2 = 0x1000;
-
-bool valid_utf8(std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        std::size_t more = 0;
-        std::uint32_t code = 0;
-        if (byte < 0x80) {
-            ++at;
-            continue;
-        }
-        if ((byte & 0xE0) == 0xC0) {
-            more = 1;
-            code = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            more = 2;
-            code = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            more = 3;
-            code = byte & 0x07;
-        } else {
-            return false;
-        }
-        if (at + more >= text.size())
-            return false;
-        for (std::size_t index = 1; index <= more; ++index) {
-            const auto next = static_cast<unsigned char>(text[at + index]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
-            return false;
-        at += more + 1;
-    }
-    return true;
-}
 
 std::uint8_t name_flags_of(std::string_view name)
 {

@@ -13,6 +13,7 @@ set(KORVEL_DISC_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/nero_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rock_ridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sectors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8_sequence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/volume.cpp)
 # CHD images need zlib, liblzma and libFLAC to decode their hunks; a build
 # without them (and the Windows reader's own test) takes the unit that says

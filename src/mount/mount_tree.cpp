@@ -1,9 +1,9 @@
 #include "mount_tree.h"
 
 #include "browse/paths.h"
+#include "browse/utf8_name.h"
 #include "transfer/tree_walk.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -23,9 +23,10 @@ std::uint32_t file_mode(std::uint32_t source_mode)
     return S_IFREG | 0444 | (source_mode & 0111);
 }
 
+// A source path's bytes, those of a name that is no UTF-8 as listed (name_from_bytes).
 std::string native(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return name_to_bytes(path).toStdString();
 }
 
 } // namespace

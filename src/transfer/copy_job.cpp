@@ -2,6 +2,7 @@
 
 #include "browse/directory_source.h"
 #include "browse/paths.h"
+#include "browse/utf8_name.h"
 #include "image_extraction.h"
 #include "platform/directories.h"
 #include "transfer_list.h"
@@ -66,6 +67,9 @@ void CopyItemList::add(const TreeEntry& entry)
     }
     const TreeDestination::Place place = destination_.place(entry);
     QString name = name_of(entry);
+    // A mapped name is reported under the name it was mapped from.
+    if (!entry.recorded.isEmpty())
+        name = name.first(name.size() - entry.path.constLast().size()) + entry.recorded;
     // Nearly always the same text as the path below the destination: held once.
     if (name == place.relative)
         name = place.relative;
@@ -204,7 +208,7 @@ void CopyJob::run()
                 stamp = platform::FileStamp{in_image->index->size(*in_image->node),
                                             in_image->index->modified(*in_image->node)};
         } else if (file) {
-            stamp = platform::file_stamp(item.source.toStdString(), true);
+            stamp = platform::file_stamp(name_to_bytes(item.source).toStdString(), true);
         }
         sizes_.append(stamp ? stamp->size : 0);
         modified_.append(stamp ? stamp->modified : -1);
@@ -407,7 +411,7 @@ bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImag
 platform::CopyError CopyJob::copy(const CopyItem& item, const QString& write_to, qint64 size)
 {
     const qint64 before = control_.bytes();
-    const platform::CopyError error = copier_.copy(item.source.toStdString(), write_to.toStdString(), control_);
+    const platform::CopyError error = copier_.copy(name_to_bytes(item.source).toStdString(), write_to.toStdString(), control_);
     if (error.failed())
         return error;
     // A copier that reports no bytes (the command interpreter), and the
@@ -426,7 +430,7 @@ void CopyJob::set_directory_times(const QList<qsizetype>& created, const QList<s
         const std::string destination = item.destination.toStdString();
         platform::CopyError error;
         if (!in_image)
-            error = platform::copy_directory_time(item.source.toStdString(), destination);
+            error = platform::copy_directory_time(name_to_bytes(item.source).toStdString(), destination);
         else if (!in_image->index)
             error = {platform::CopyError::Reason::source_unreadable, 0, in_image->error.toStdString()};
         else if (!in_image->node)

@@ -110,15 +110,6 @@ QString component_name(const QString& long_name, const FileSystemNames& names)
     return names.windows_rules ? windows_name(safe) : safe;
 }
 
-QString numbered_name(const QString& name, int number, bool directory)
-{
-    const QString mark = QStringLiteral(" (%1)").arg(number);
-    const qsizetype dot = directory ? -1 : name.lastIndexOf(u'.');
-    if (dot <= 0)
-        return name + mark;
-    return name.first(dot) + mark + name.sliced(dot);
-}
-
 TreeDestination::TreeDestination(QString destination_dir, FileSystemNames names, bool root_is_destination)
     : destination_dir_(std::move(destination_dir))
     , names_(names)
@@ -222,7 +213,7 @@ TreeDestination::Place TreeDestination::place(const TreeEntry& entry)
     Place place;
     place.relative = parent_relative.isEmpty() ? name : entry_path(parent_relative, name);
     place.path = entry_path(destination_dir_, place.relative);
-    place.renamed = name != long_name;
+    place.renamed = name != long_name || !entry.recorded.isEmpty();
     if (directory) {
         placed_.push_back({parent, name});
         placed_at(depth - 1) = qsizetype(placed_.size()) - 1;

@@ -4,6 +4,7 @@
 // that the destination's file system can hold and that never leaves it, and
 // two entries that would end up under one name kept apart by a number.
 
+#include "browse/paths.h"
 #include "platform/directories.h"
 #include "transfer_list.h"
 
@@ -33,10 +34,6 @@ QString windows_name(const QString& name);
 // takes (255 bytes of UTF-8, on Windows 255 UTF-16 units) is shortened, its
 // extension kept; then Windows' rules where the file system has them.
 QString component_name(const QString& long_name, const FileSystemNames& names);
-
-// The number-th name for a clash: " (2)" before a file's extension, after a
-// directory's name.
-QString numbered_name(const QString& name, int number, bool directory);
 
 // Where each entry of a pasted tree goes, entry after entry.
 class TreeDestination {

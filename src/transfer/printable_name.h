@@ -12,7 +12,8 @@ namespace korvel {
 bool is_control_character(QChar c);
 
 // name with "\n" and "\t" as such, other controls below 0x80 as "\x1b", those
-// above as "\u0085"; the name itself when it holds none.
+// above as "\u0085", a byte that was no UTF-8 (name_from_bytes) as "\xe9", any
+// other lone surrogate as "\udc01"; the name itself when it holds none.
 QString printable_name(const QString& name);
 
 } // namespace korvel

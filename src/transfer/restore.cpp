@@ -58,14 +58,30 @@ FileSystemNames names_at(const QString& destination)
     return destination_names(existing_dir_of(destination));
 }
 
-void print_plan(const QList<CopyItem>& items, const QString& source, const QString& destination, std::FILE* out)
+// The part of a source path below dir, its last name as the medium records
+// it where the reader shows it mapped.
+QString recorded_below(const DirectorySource& reader, const QString& path, const QString& dir)
+{
+    QString relative = below(path, dir);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return relative;
+    if (const std::optional<QString> recorded = reader.recorded_name(path.first(slash), path.sliced(slash + 1)))
+        relative = relative.first(std::max<qsizetype>(0, relative.size() - (path.size() - slash - 1))) + *recorded;
+    return relative;
+}
+
+void print_plan(const DirectorySource& reader, const QList<CopyItem>& items, const QString& source,
+                const QString& destination, std::FILE* out)
 {
     for (const CopyItem& item : items) {
         // The destination itself, and what only the report names.
         if (item.destination.isEmpty() || item.destination == destination)
             continue;
         const QString mark = item.kind == EntryKind::directory ? QStringLiteral("/") : QString();
-        print(out, printable_name(below(item.source, source)) + mark + QStringLiteral(" -> ")
+        const QString from = item.renamed_to.isEmpty() ? below(item.source, source)
+                                                       : recorded_below(reader, item.source, source);
+        print(out, printable_name(from) + mark + QStringLiteral(" -> ")
                        + printable_name(below(item.destination, destination)) + mark + u'\n');
     }
 }
@@ -213,7 +229,7 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
     CopyJob job(copier, items.take(), &answers, request.space_check ? existing_dir_of(destination) : QString());
     int signal = 0;
     if (request.dry_run) {
-        print_plan(job.items(), source, destination, streams.out);
+        print_plan(reader, job.items(), source, destination, streams.out);
     } else {
         const Interruption interruption(job);
         run_job(job, streams);

@@ -212,7 +212,9 @@ void TransferListWriter::add(const TreeEntry& entry)
     else if (const QStringView word = kind_word(entry.kind); !word.isEmpty())
         name += u'\t' + word.toString();
     const TransferEntry written{entry.source, std::move(name)};
-    if (tree_entry(written, style_) == entry)
+    // The list carries no recorded name: the entry is written all the same.
+    const std::optional<TreeEntry> read = tree_entry(written, style_);
+    if (read && read->source == entry.source && read->path == entry.path && read->kind == entry.kind)
         append(written);
 }
 

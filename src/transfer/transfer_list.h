@@ -32,6 +32,10 @@ struct TreeEntry {
     QString source;
     QStringList path;
     EntryKind kind = EntryKind::file;
+    // The entry's own name as its medium records it, when the last long name
+    // of path is a mapping of it (bytes that are no UTF-8, a "/" in a disc's
+    // name): the copy reports it renamed. A transfer list does not carry it.
+    QString recorded = {};
 
     bool operator==(const TreeEntry&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "browse/listing_translation.h"
 #include "browse/name_index.h"
 #include "browse/paths.h"
+#include "browse/utf8_name.h"
 
 #include <QList>
 #include <utility>
@@ -14,6 +15,7 @@ namespace {
 struct SubDirectory {
     QString dir;
     QString long_name;
+    QString recorded;
 };
 
 // No file system holds a path longer than Windows' longest (32,767 UTF-16
@@ -33,7 +35,7 @@ public:
 
     void run(const QString& dir, const QString& root_name, const std::function<bool()>& stopped)
     {
-        enter(dir, root_name);
+        enter(dir, root_name, QString());
         while (!levels_.empty()) {
             if (stopped && stopped())
                 return;
@@ -44,16 +46,16 @@ public:
                 continue;
             }
             SubDirectory sub = subs.takeFirst();
-            enter(sub.dir, std::move(sub.long_name));
+            enter(sub.dir, std::move(sub.long_name), std::move(sub.recorded));
         }
     }
 
 private:
-    void enter(const QString& dir, QString long_name)
+    void enter(const QString& dir, QString long_name, QString recorded)
     {
         length_ += long_name.size() + 1;
         path_.append(std::move(long_name));
-        take_({dir, path_, EntryKind::directory});
+        take_({dir, path_, EntryKind::directory, std::move(recorded)});
         if (length_ > longest_path) {
             take_({dir, path_, EntryKind::unreadable});
             leave();
@@ -75,11 +77,11 @@ private:
         QList<SubDirectory> sub_directories;
         const bool read = read_translated_directory(source_, encoding_, dir, [&](DirectoryEntry entry) {
             if (entry.kind == EntryKind::directory) {
-                sub_directories.append({std::move(entry.source), std::move(entry.long_name)});
+                sub_directories.append({std::move(entry.source), std::move(entry.long_name), std::move(entry.recorded)});
                 return;
             }
             path_.append(std::move(entry.long_name));
-            take_({std::move(entry.source), path_, entry.kind});
+            take_({std::move(entry.source), path_, entry.kind, std::move(entry.recorded)});
             path_.removeLast();
         });
         if (!read)
@@ -117,6 +119,7 @@ bool read_translated_directory(const DirectorySource& source, TableEncoding enco
         QString name;
         QString long_name;
         EntryKind kind;
+        QString recorded;
     };
     QList<Other> others;
     const bool read = source.read_entries(dir, [&](QString name, EntryKind kind) {
@@ -125,10 +128,20 @@ bool read_translated_directory(const DirectorySource& source, TableEncoding enco
         if (table)
             (directory ? table_directory : table_file)->see(directory ? sub_directories.size() : others.size(), name, match);
         QString long_name = match >= 0 ? table->long_names.at(match) : name;
+        QString recorded;
+        if (match < 0) {
+            if (std::optional<QString> mapped = source.recorded_name(dir, name))
+                recorded = std::move(*mapped);
+            if (has_escaped_bytes(long_name)) {
+                if (recorded.isEmpty())
+                    recorded = name;
+                long_name = decode_name(name_to_bytes(long_name), encoding).value_or(long_name);
+            }
+        }
         if (directory)
-            sub_directories.append({sub_directory_path(dir, name), std::move(long_name), EntryKind::directory});
+            sub_directories.append({sub_directory_path(dir, name), std::move(long_name), EntryKind::directory, std::move(recorded)});
         else
-            others.append({std::move(name), std::move(long_name), kind});
+            others.append({std::move(name), std::move(long_name), kind, std::move(recorded)});
     });
     if (table_directory && table_directory->row() >= 0)
         sub_directories.removeAt(table_directory->row());
@@ -137,7 +150,7 @@ bool read_translated_directory(const DirectorySource& source, TableEncoding enco
         if (row == table_row)
             continue;
         Other& other = others[row];
-        take({entry_path(dir, other.name), std::move(other.long_name), other.kind});
+        take({entry_path(dir, other.name), std::move(other.long_name), other.kind, std::move(other.recorded)});
     }
     for (DirectoryEntry& sub : sub_directories)
         take(std::move(sub));

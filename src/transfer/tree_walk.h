@@ -16,12 +16,16 @@ struct DirectoryEntry {
     QString source;
     QString long_name;
     EntryKind kind = EntryKind::file;
+    // Its name as recorded, when long_name is a mapping of it (TreeEntry::recorded).
+    QString recorded = {};
 };
 
 // One directory's entries as the walk takes them: each under the long name
 // its table gives it, the table's own file left out, every entry other than a
 // sub-directory first, then the sub-directories, each group in code point
-// order of the on-disc names. False when the directory could not be read
+// order of the on-disc names. A name that is no UTF-8 (see name_from_bytes)
+// is decoded in the encoding for its long name, and it, like one an image
+// shows mapped, keeps its recorded name beside. False when the directory could not be read
 // (what could be read is handed over all the same).
 bool read_translated_directory(const DirectorySource& source, TableEncoding encoding, const QString& dir,
                                const std::function<void(DirectoryEntry)>& take);

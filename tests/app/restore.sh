@@ -99,5 +99,25 @@ status=0
 "$korvel" --restore missing out 2> missing.err || status=$?
 [ "$status" -eq 2 ] && grep -q "missing: not a directory" missing.err || fail "missing source: exit $status"
 
+# Latin-1 names, as old discs hold them, from a directory and from a Rock
+# Ridge image: opened by their bytes, restored decoded as Windows-1252 and
+# reported renamed, the bytes printed escaped.
+mkdir -p latin1/$'R\xe9sum\xe9'
+printf 'latin\n' > latin1/$'caf\xe9.txt'
+printf 'x\n' > latin1/$'R\xe9sum\xe9'/x.txt
+genisoimage -quiet -R -o latin1.iso latin1
+printf 'caf\\xe9.txt -> caf\303\251.txt\nR\\xe9sum\\xe9/ -> R\303\251sum\303\251/\n' > latin1.head
+printf '2 entries were renamed:\ncaf\\xe9.txt -> caf\303\251.txt\nR\\xe9sum\\xe9 -> R\303\251sum\303\251\n' > latin1.report
+for source in latin1 latin1.iso; do
+  "$korvel" --restore --dry-run "$source" latin1-out > latin1.out 2> latin1.err || fail "$source: dry run exit $?"
+  head -n 2 latin1.out | cmp - latin1.head || fail "$source: dry run: $(cat latin1.out)"
+  cmp latin1.err latin1.report || fail "$source: dry run report: $(cat latin1.err)"
+  "$korvel" --restore "$source" latin1-out 2> latin1.err || fail "$source: restore exit $?"
+  cmp latin1.err latin1.report || fail "$source: report: $(cat latin1.err)"
+  cmp latin1/$'caf\xe9.txt' latin1-out/$'caf\303\251.txt' && cmp latin1/$'R\xe9sum\xe9'/x.txt latin1-out/$'R\303\251sum\303\251'/x.txt \
+    || fail "$source: not restored under the decoded names"
+  rm -rf latin1-out
+done
+
 "$korvel" --help | grep -q -- "--restore" || fail "--help does not list --restore"
 echo PASS

@@ -185,6 +185,7 @@ void TestBrowsing::navigation()
 
 void TestBrowsing::names_that_are_not_utf8_do_no_harm()
 {
+    const korvel::test::RemovedAtEnd removed(root());
     const QByteArray base = QFile::encodeName(root());
     QCOMPARE(::mkdir((base + "/caf\xe9 dir").constData(), 0700), 0);
     QFile file(QString::fromUtf8(base + "/ok"));
@@ -194,12 +195,13 @@ void TestBrowsing::names_that_are_not_utf8_do_no_harm()
     korvel::test::write_file(root() + "/plain", "x");
     WindowFixture fixture;
     Korvel* window = fixture.open(root());
-    // A name that cannot be spelled back could not be opened or copied: it is not listed.
-    QCOMPARE(entries(window->directory_list()), (QStringList{".", ".."}));
-    QCOMPARE(entries(window->files()), QStringList{"plain"});
+    // Shown decoded as Windows-1252, and listed by the bytes it is opened by.
+    QCOMPARE(entries(window->directory_list()), (QStringList{".", "..", QStringLiteral("caf\u00e9 dir")}));
+    QCOMPARE(entries(window->files()), (QStringList{QStringLiteral("na\u00efve.txt"), "plain"}));
     window->select_all();
     window->copy_selected_files();
-    QCOMPARE(QApplication::clipboard()->text(), "Korvel\n" + root() + "/plain\tplain\n");
+    QCOMPARE(QApplication::clipboard()->text(), "Korvel\n" + root() + QStringLiteral("/na\xDCEFve.txt\tna\u00efve.txt\n")
+                                                    + root() + "/plain\tplain\n");
 }
 
 void TestBrowsing::drive_roots_only_from_the_second_listing_at_a_root()

@@ -9,14 +9,20 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using korvel::DirectoryView;
 using korvel::EntryKind;
+
+Q_DECLARE_METATYPE(korvel::TableEncoding)
 
 namespace {
 
@@ -73,6 +79,8 @@ private Q_SLOTS:
     void every_change_is_one_reset_data();
     void every_change_is_one_reset();
     void entering_and_leaving_land_on_the_row_came_from();
+    void names_that_are_no_utf8_are_shown_decoded_data();
+    void names_that_are_no_utf8_are_shown_decoded();
     void copy_directory_takes_the_rows_own_entry_data();
     void copy_directory_takes_the_rows_own_entry();
     void copy_lists_each_rows_own_file();
@@ -160,6 +168,59 @@ void TestDirectoryView::entering_and_leaving_land_on_the_row_came_from()
     QCOMPARE(details.kind, DirectoryView::Outcome::Kind::details);
     QCOMPARE(details.text, "Read Me.txt");
     QCOMPARE(details.info->size, qint64(13));
+}
+
+void TestDirectoryView::names_that_are_no_utf8_are_shown_decoded_data()
+{
+    QTest::addColumn<korvel::TableEncoding>("encoding");
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("Automatic reads Windows-1252") << korvel::TableEncoding::Automatic << QStringLiteral("\u00e9");
+    QTest::newRow("DOS code page 850") << korvel::TableEncoding::Cp850 << QStringLiteral("\u00da");
+    QTest::newRow("UTF-8 marks what it cannot read") << korvel::TableEncoding::Utf8 << QStringLiteral("\uFFFD");
+}
+
+// A name of bytes that are no UTF-8 (Latin-1, as trees copied from old discs
+// hold them) is listed, shown decoded in the table encoding, the name its
+// copy gets, and acted on by its bytes: its details read, its directory
+// entered and that directory's table read; and so from a Rock Ridge image.
+void TestDirectoryView::names_that_are_no_utf8_are_shown_decoded()
+{
+#ifdef _WIN32
+    QSKIP("A name of bytes that are no UTF-8 is POSIX's: Windows names are UTF-16");
+#else
+    QFETCH(korvel::TableEncoding, encoding);
+    QFETCH(QString, letter);
+    const korvel::test::RemovedAtEnd removed(root() + "/L");
+    const QByteArray dir = QFile::encodeName(root()) + "/L";
+    const auto make_file = korvel::test::write_file_at;
+    QVERIFY(::mkdir(dir.constData(), 0755) == 0);
+    QVERIFY(::mkdir((dir + "/R\xE9sum\xE9").constData(), 0755) == 0);
+    make_file(dir + "/caf\xE9.txt", "latin");
+    make_file(dir + "/R\xE9sum\xE9/X.TXT;1", "x");
+    make_file(dir + "/R\xE9sum\xE9/TRANS.TBL", table({"F X.TXT;1\tLong x.txt"}));
+    DirectoryView view;
+    view.set_table_encoding(encoding);
+    one_reset(view, [&] { view.show(root() + "/L"); });
+    const int file = view.index_of_entry(EntryKind::file, QStringLiteral("caf\xDCE9.txt"));
+    QVERIFY(file >= 0);
+    QCOMPARE(view.shown(EntryKind::file, file), "caf" + letter + ".txt");
+    const DirectoryView::Outcome details = view.choose_file(file);
+    QCOMPARE(details.kind, DirectoryView::Outcome::Kind::details);
+    QVERIFY(details.info);
+    QCOMPARE(details.info->size, qint64(5));
+    const int sub = view.index_of_entry(EntryKind::directory, QStringLiteral("R\xDCE9sum\xDCE9"));
+    QVERIFY(sub >= 0);
+    QCOMPARE(view.shown(EntryKind::directory, sub), "R" + letter + "sum" + letter);
+    one_reset(view, [&] { view.enter_directory(sub); });
+    QCOMPARE(view.current_dir(), root() + QStringLiteral("/L/R\xDCE9sum\xDCE9"));
+    // Its table read by its bytes too.
+    QCOMPARE(view.shown(EntryKind::file), QStringList{"Long x.txt"});
+    // The same names from a Rock Ridge image of that directory.
+    korvel::test::write_image(root() + "/L", root() + "/l.iso", {"-R"});
+    one_reset(view, [&] { view.show(root() + "/l.iso"); });
+    QCOMPARE(view.shown(EntryKind::file), QStringList{"caf" + letter + ".txt"});
+    QCOMPARE(view.shown(EntryKind::directory), (QStringList{".", "..", "R" + letter + "sum" + letter}));
+#endif
 }
 
 void TestDirectoryView::copy_directory_takes_the_rows_own_entry_data()

@@ -100,7 +100,9 @@ private Q_SLOTS:
     void a_rock_ridge_reading_needs_no_table();
     void a_cue_sheet_opens_its_data_track_data();
     void a_cue_sheet_opens_its_data_track();
-    void names_to_map_are_left_out_and_said();
+    void latin1_names_are_shown_decoded();
+    void names_to_map_are_shown_mapped_data();
+    void names_to_map_are_shown_mapped();
     void finds_among_many_in_order();
     void windows_share_one_index_per_image();
 
@@ -445,9 +447,10 @@ void TestDiscImage::a_cue_sheet_opens_its_data_track()
     QCOMPARE(bytes, read_all(tree() + QStringLiteral("/Makefile")));
 }
 
-// Names that are no UTF-8 wait for a mapping: until then they are left out,
-// and the reading says so rather than dropping them without a word.
-void TestDiscImage::names_to_map_are_left_out_and_said()
+// A Rock Ridge name in Latin-1, as old discs have them, from a file of that
+// name: listed and found with its bytes escaped as a file system's are, for
+// the window to decode, and nothing said to be missing.
+void TestDiscImage::latin1_names_are_shown_decoded()
 {
 #ifdef _WIN32
     QSKIP("A name of bytes that are no UTF-8 is POSIX's: Windows reads such bytes in its code page");
@@ -464,9 +467,91 @@ void TestDiscImage::names_to_map_are_left_out_and_said()
     QVERIFY(::unlink(latin1.constData()) == 0);
     const korvel::ImageReading reading = ImageIndex::read(image);
     QVERIFY(reading.index);
-    QCOMPARE(index_paths(*reading.index), korvel::test::tree_paths(tree()));
-    QCOMPARE(reading.error, QStringLiteral("Entries left out, whose names are no file names here: 1."));
-    QCOMPARE(reading.index->problems(), reading.error);
+    QStringList expected = korvel::test::tree_paths(tree());
+    expected.append(QStringLiteral("caf\xDCE9.txt"));
+    expected.sort();
+    QStringList paths = index_paths(*reading.index);
+    paths.sort();
+    QCOMPARE(paths, expected);
+    const std::optional<ImageIndex::Node> node = reading.index->find(QStringLiteral("caf\xDCE9.txt"));
+    QVERIFY(node);
+    QCOMPARE(reading.index->size(*node), qint64{3});
+    QCOMPARE(reading.index->name(*node), QStringLiteral("caf\xDCE9.txt"));
+    QVERIFY(!reading.index->recorded_name(*node));
+    QVERIFY(!reading.index->recorded_name(*reading.index->find(QStringLiteral("Makefile"))));
+    QCOMPARE(reading.error, QString());
+}
+
+void TestDiscImage::names_to_map_are_shown_mapped_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::addColumn<QByteArray>("patched");
+    QTest::addColumn<QString>("beside"); // a file of the tree that the mapped name meets
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("recorded_name");
+    const QByteArray utf16("\0R\0e\0a\0d\0 \0M\0e", 14);
+    const QByteArray makefile("NM\x0d\x01\x00Makefile", 13);
+    QTest::newRow("Rock Ridge slash") << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Read/Me First")
+                                      << QString() << "Read_Me First.txt" << "Read/Me First.txt";
+    QTest::newRow("Rock Ridge NUL") << QStringList{"-R"} << QByteArray("Read Me First")
+                                    << QByteArray("Read\0Me First", 13) << QString() << "Read_Me First.txt"
+                                    << QString::fromUtf8("Read\0Me First.txt", 17);
+    QTest::newRow("Rock Ridge dot") << QStringList{"-R"} << makefile
+                                    << QByteArray("NM\x06\x01\x00.PD\x07\x01\x00\x00\x00", 13) << QString() << "_"
+                                    << ".";
+    QTest::newRow("Rock Ridge dot dot") << QStringList{"-R"} << makefile
+                                        << QByteArray("NM\x07\x01\x00..PD\x06\x01\x00\x00", 13) << QString() << "._"
+                                        << "..";
+    QTest::newRow("Rock Ridge slash among bytes no UTF-8")
+        << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Rea\xE9/Me First") << QString()
+        << QStringLiteral("Rea\xDCE9_Me First.txt") << QStringLiteral("Rea\xDCE9/Me First.txt");
+    QTest::newRow("Rock Ridge slash meets a name") << QStringList{"-R"} << QByteArray("Read Me First")
+                                                   << QByteArray("Read/Me First") << "Read_Me First.txt"
+                                                   << "Read_Me First (2).txt" << "Read/Me First.txt";
+    QTest::newRow("Joliet slash") << QStringList{"-J"} << utf16 << QByteArray("\0R\0e\0a\0d\0/\0M\0e", 14) << QString()
+                                  << "Read_Me First.txt" << "Read/Me First.txt";
+    QTest::newRow("Joliet NUL") << QStringList{"-J"} << utf16 << QByteArray("\0R\0e\0a\0d\0\0\0M\0e", 14) << QString()
+                                << "Read_Me First.txt" << QString::fromUtf8("Read\0Me First.txt", 17);
+    QTest::newRow("Joliet lone surrogate") << QStringList{"-J"} << utf16 << QByteArray("\xD8\x00\0e\0a\0d\0 \0M\0e", 14)
+                                           << QString() << QStringLiteral("\uFFFDead Me First.txt")
+                                           << QString(QChar(0xD800)) + QStringLiteral("ead Me First.txt");
+}
+
+// Names no file system takes as they are (a "/" or NUL in them, "." or "..",
+// a lone surrogate, bytes that are no UTF-8) are never left out or cut: each
+// is shown under a name that is one, apart from every other of its
+// directory, and found under it, its recorded name kept beside.
+void TestDiscImage::names_to_map_are_shown_mapped()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, recorded);
+    QFETCH(QByteArray, patched);
+    QFETCH(QString, beside);
+    QFETCH(QString, shown);
+    QFETCH(QString, recorded_name);
+    if (!beside.isEmpty())
+        korvel::test::write_file(tree() + u'/' + beside, "beside");
+    const QString image = path("disc.iso");
+    korvel::test::write_image(tree(), image, options);
+    QByteArray bytes = read_all(image);
+    const qsizetype at = bytes.indexOf(recorded);
+    QVERIFY(at > 0);
+    bytes.replace(at, patched.size(), patched);
+    write_all(image, bytes);
+    const korvel::ImageReading reading = ImageIndex::read(image);
+    QVERIFY(reading.index);
+    const ImageIndex& index = *reading.index;
+    QCOMPARE(reading.error, QString());
+    QCOMPARE(index_paths(index).size(), korvel::test::tree_paths(tree()).size());
+    const std::optional<ImageIndex::Node> node = index.find(shown);
+    QVERIFY(node);
+    QCOMPARE(index.name(*node), shown);
+    QCOMPARE(index.inner_path(*node), shown);
+    QCOMPARE(index.recorded_name(*node), std::optional<QString>(recorded_name));
+    QVERIFY(index.entry_names(ImageIndex::root).contains(shown));
+    if (!beside.isEmpty())
+        QVERIFY(!index.recorded_name(*index.find(beside)));
 }
 
 // The children of a directory are kept sorted once: a listing comes in code

@@ -1,6 +1,7 @@
 #include "browse/drive_roots.h"
 #include "browse/listing.h"
 #include "browse/name_column.h"
+#include "browse/utf8_name.h"
 #include "support/disc_builder.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void drive_roots();
     void a_name_column_keeps_each_name_exactly();
     void a_name_may_start_with_u_feff();
+    void names_of_any_bytes_come_back_to_them_data();
+    void names_of_any_bytes_come_back_to_them();
 };
 
 void TestListing::listings_split_kinds_and_leave_out_hidden_and_links()
@@ -166,6 +169,42 @@ void TestListing::a_name_may_start_with_u_feff()
     QStringList names = korvel::entry_names(root);
     names.sort();
     QCOMPARE(names, QStringList({".", ".."}) + all);
+}
+
+void TestListing::names_of_any_bytes_come_back_to_them_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("escaped");
+    QTest::newRow("UTF-8 as it is") << QByteArray("caf\xC3\xA9") << QStringLiteral("caf\u00e9") << false;
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9") << QStringLiteral("caf\xDCE9") << true;
+    QTest::newRow("cut sequence at the end") << QByteArray("a\xC3") << QStringLiteral("a\xDCC3") << true;
+    QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF") << QStringLiteral("a\xDCC0\xDCAF") << true;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80x") << QStringLiteral("\xDCED\xDCA0\xDC80x") << true;
+    QTest::newRow("valid between bad") << QByteArray("\xFF\xE2\x82\xAC\xFE") << QStringLiteral("\xDCFF\u20ac\xDCFE") << true;
+    QTest::newRow("mark after a bad byte") << QByteArray("\xFF\xEF\xBB\xBFx") << QStringLiteral("\xDCFF\uFEFFx") << true;
+}
+
+// A POSIX name may be any bytes: one that is no UTF-8 is listed with those
+// bytes escaped, and spelled back to exactly them, so it can be opened.
+void TestListing::names_of_any_bytes_come_back_to_them()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QCOMPARE(korvel::name_from_bytes(bytes), name);
+    QCOMPARE(korvel::name_to_bytes(name), bytes);
+    QFETCH(bool, escaped);
+    QCOMPARE(korvel::has_escaped_bytes(name), escaped);
+#ifndef _WIN32
+    QTemporaryDir dir;
+    const korvel::test::RemovedAtEnd removed(dir.path() + "/names");
+    QVERIFY(QDir(dir.path()).mkdir("names"));
+    korvel::test::write_file_at(QFile::encodeName(dir.path()) + "/names/" + bytes, "");
+    QStringList listed;
+    QVERIFY(korvel::list_every_entry(dir.path() + "/names", [&listed](QString entry, EntryKind) { listed.append(entry); }));
+    QCOMPARE(listed, QStringList{name});
+    QCOMPARE(korvel::list_directory(dir.path() + "/names", EntryKind::file), QStringList{name});
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestListing)

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 namespace korvel::test {
 
@@ -52,6 +54,20 @@ QStringList build_disc_directory(const QString& dir, const QByteArray& table, Sh
     }
     write_file(dir + u'/' + table_name, table);
     return created;
+}
+
+void write_file_at(const QByteArray& path, const QByteArray& contents)
+{
+    std::ofstream file(std::filesystem::path(path.toStdString()), std::ios::binary);
+    file.write(contents.constData(), std::streamsize(contents.size()));
+    file.close();
+    QVERIFY2(file, path.constData());
+}
+
+RemovedAtEnd::~RemovedAtEnd()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(dir_).toStdString()), ignored);
 }
 
 } // namespace korvel::test

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace korvel::test {
 
@@ -27,5 +28,22 @@ QStringList build_disc_directory(const QString& dir, const QByteArray& table, Sh
 
 // Writes a file, creating its directory; fails the calling test if it cannot.
 void write_file(const QString& path, const QByteArray& contents);
+
+// Writes a file at a path of any bytes (names that are no UTF-8, which only
+// POSIX systems take); fails the calling test if it cannot.
+void write_file_at(const QByteArray& path, const QByteArray& contents);
+
+// Removes a directory and all below it at its end, names of any bytes too,
+// which QTemporaryDir cannot spell to remove.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(QString dir) : dir_(std::move(dir)) {}
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+    ~RemovedAtEnd();
+
+private:
+    QString dir_;
+};
 
 } // namespace korvel::test

@@ -207,6 +207,10 @@ private Q_SLOTS:
     void a_destination_without_the_room_is_refused();
     void control_characters_are_printed_escaped();
     void a_name_too_long_is_shortened_and_kept_apart();
+    void names_that_are_no_utf8_are_decoded_and_reported_data();
+    void names_that_are_no_utf8_are_decoded_and_reported();
+    void disc_names_to_map_are_mapped_and_reported_data();
+    void disc_names_to_map_are_mapped_and_reported();
     void the_destination_is_named_as_given_data();
     void the_destination_is_named_as_given();
 private:
@@ -564,6 +568,105 @@ void TestRestore::a_name_too_long_is_shortened_and_kept_apart()
     }
     QCOMPARE(files_below(scratch.filePath("out")),
              (QMap<QString, QByteArray>{{short_name, "a"}, {numbered, "b"}, {"C.TXT", "c"}}));
+}
+
+void TestRestore::names_that_are_no_utf8_are_decoded_and_reported_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<QString>("plan");
+    const QString plan = QStringLiteral("caf\\xe9.txt -> caf\u00e9.txt\nplain.txt -> plain.txt\n"
+                                        "R\\xe9sum\\xe9/ -> R\u00e9sum\u00e9/\nR\\xe9sum\\xe9/x.txt -> R\u00e9sum\u00e9/x.txt\n");
+    QTest::newRow("directory on disk") << false << plan;
+    QTest::newRow("Rock Ridge image") << true << plan;
+}
+
+// Names in Latin-1, as old discs and the trees copied from them hold them:
+// opened by their bytes, restored under their names decoded as Windows-1252
+// (what Automatic reads a table of such bytes as), and reported renamed, in
+// the dry run as in the restore; nothing is left out.
+void TestRestore::names_that_are_no_utf8_are_decoded_and_reported()
+{
+#ifdef _WIN32
+    QSKIP("A name of bytes that are no UTF-8 is POSIX's: Windows names are UTF-16");
+#else
+    QFETCH(bool, image);
+    QFETCH(QString, plan);
+    QTemporaryDir scratch;
+    const korvel::test::RemovedAtEnd removed(scratch.path());
+    const QByteArray disc = QFile::encodeName(scratch.filePath("disc"));
+    QVERIFY(::mkdir(disc.constData(), 0755) == 0);
+    QVERIFY(::mkdir((disc + "/R\xE9sum\xE9").constData(), 0755) == 0);
+    korvel::test::write_file_at(disc + "/caf\xE9.txt", "latin");
+    korvel::test::write_file_at(disc + "/plain.txt", "plain");
+    korvel::test::write_file_at(disc + "/R\xE9sum\xE9/x.txt", "x");
+    QString source = scratch.filePath("disc");
+    if (image) {
+        source = scratch.filePath("disc.iso");
+        korvel::test::write_image(scratch.filePath("disc"), source, {"-R"});
+    }
+    const QString report = QStringLiteral("2 entries were renamed:\ncaf\\xe9.txt -> caf\u00e9.txt\n"
+                                          "R\\xe9sum\\xe9 -> R\u00e9sum\u00e9\n");
+    for (const bool dry_run : {true, false}) {
+        const Run run = restore(source, scratch.filePath("out"), dry_run);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, dry_run ? plan : QString());
+        QCOMPARE(run.err, report);
+    }
+    QCOMPARE(files_below(scratch.filePath("out")),
+             (QMap<QString, QByteArray>{{QStringLiteral("caf\u00e9.txt"), "latin"},
+                                        {"plain.txt", "plain"},
+                                        {QStringLiteral("R\u00e9sum\u00e9/x.txt"), "x"}}));
+#endif
+}
+
+void TestRestore::disc_names_to_map_are_mapped_and_reported_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::addColumn<QByteArray>("patched");
+    QTest::addColumn<QString>("line"); // of the dry run and of the report
+    QTest::addColumn<QString>("restored");
+    const QByteArray utf16("\0R\0e\0a\0d\0 \0M\0e", 14);
+    QTest::newRow("Rock Ridge slash") << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Read/Me First")
+                                      << "Read/Me First.txt -> Read_Me First.txt" << "Read_Me First.txt";
+    QTest::newRow("Rock Ridge NUL") << QStringList{"-R"} << QByteArray("Read Me First")
+                                    << QByteArray("Read\0Me First", 13) << "Read\\x00Me First.txt -> Read_Me First.txt"
+                                    << "Read_Me First.txt";
+    QTest::newRow("Rock Ridge dot dot") << QStringList{"-R"} << QByteArray("NM\x0d\x01\x00Makefile", 13)
+                                        << QByteArray("NM\x07\x01\x00..PD\x06\x01\x00\x00", 13) << ".. -> ._" << "._";
+    QTest::newRow("Joliet lone surrogate") << QStringList{"-J"} << utf16 << QByteArray("\xD8\x00\0e\0a\0d\0 \0M\0e", 14)
+                                           << QStringLiteral("\\ud800ead Me First.txt -> \uFFFDead Me First.txt")
+                                           << QStringLiteral("\uFFFDead Me First.txt");
+}
+
+// A disc's name that no file system takes as it is is restored under its
+// mapped name and said to be, in the dry run's line and the report alike;
+// the file is never left out.
+void TestRestore::disc_names_to_map_are_mapped_and_reported()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, recorded);
+    QFETCH(QByteArray, patched);
+    QFETCH(QString, line);
+    QFETCH(QString, restored);
+    korvel::test::build_long_name_tree(tree());
+    korvel::test::write_image(tree(), image(), options);
+    QByteArray bytes = read_all(image());
+    const qsizetype at = bytes.indexOf(recorded);
+    QVERIFY(at > 0);
+    bytes.replace(at, patched.size(), patched);
+    korvel::test::write_file(image(), bytes);
+    const QString heading = QStringLiteral("1 entry was renamed:\n");
+    const Run dry = restore(image(), out(), true);
+    QCOMPARE(dry.status, 0);
+    QVERIFY2(dry.out.split(u'\n').contains(line), qPrintable(dry.out));
+    QCOMPARE(dry.err, heading + line + u'\n');
+    const Run run = restore(image(), out(), false);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, heading + line + u'\n');
+    const QMap<QString, QByteArray> files = files_below(out());
+    QCOMPARE(files.size(), files_below(tree()).size());
+    QVERIFY2(files.contains(restored), qPrintable(files.keys().join(u'\n')));
 }
 
 void TestRestore::the_destination_is_named_as_given_data()
