@@ -19,4 +19,16 @@ bool paste_and_wait(Korvel* window, int milliseconds)
     return !window->paste_running();
 }
 
+bool copy_and_wait(Korvel* window, int milliseconds)
+{
+    QEventLoop loop;
+    QObject::connect(window, &Korvel::copy_finished, &loop, &QEventLoop::quit);
+    window->copy_selected_files();
+    if (!window->copy_building())
+        return true;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !window->copy_building();
+}
+
 } // namespace korvel::test
