@@ -31,14 +31,19 @@ public:
         QObject::connect(&ticks_, &QTimer::timeout, [this] { tick(); });
     }
 
-    // Runs step from the event loop, then the loop until done is called.
+    // Runs step from the event loop, then the loop until done is called and
+    // the events posted by then (repaints, deferred deletes) are handled.
     double longest_ms(const std::function<void(const std::function<void()>& done)>& step)
     {
         QEventLoop loop;
         longest_ = 0;
+        last_ = 0;
         clock_.start();
         ticks_.start();
-        QTimer::singleShot(0, &loop, [&] { step([&loop] { loop.quit(); }); });
+        const auto done = [&loop] {
+            QTimer::singleShot(0, &loop, [&loop] { QTimer::singleShot(0, &loop, &QEventLoop::quit); });
+        };
+        QTimer::singleShot(0, &loop, [&] { step(done); });
         loop.exec();
         ticks_.stop();
         tick();

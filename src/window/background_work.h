@@ -13,12 +13,11 @@
 #include "wait_cursor.h"
 
 #include <QObject>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
-
-class QThread;
 
 namespace korvel {
 
@@ -46,5 +45,16 @@ private:
     std::optional<OverrideWaitCursor> wait_cursor_;
     std::unique_ptr<QThread> thread_;
 };
+
+// Lets go of value on a thread of its own, which ends by itself: freeing a
+// list of a million entries, each with its strings, holds a thread for about
+// a third of a second.
+template <typename Value>
+void release_off_gui_thread(Value value)
+{
+    QThread* thread = QThread::create([held = std::make_shared<Value>(std::move(value))]() mutable { held.reset(); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
 
 } // namespace korvel

@@ -27,11 +27,11 @@ namespace korvel {
 namespace {
 
 // From these sizes on, a Copy builds its list and a Paste reads its list off
-// the GUI thread: below them either takes a few milliseconds and the slot
-// ends with the clipboard set or the question asked, as always. A Copy of
-// 1,000,000 files held the GUI thread for about 2 s, a list's text is about
-// 100 characters an entry.
-constexpr qsizetype background_copy_from = 10000;
+// the GUI thread, and a list read is freed off it: below them either takes a
+// few milliseconds and the slot ends with the clipboard set or the question
+// asked, as always. A Copy of 1,000,000 files held the GUI thread for about
+// 2 s, a list's text is about 100 characters an entry.
+constexpr qsizetype background_entries_from = 10000;
 constexpr qsizetype background_paste_from = 1000000;
 
 } // namespace
@@ -53,7 +53,7 @@ std::optional<QString> Korvel::list_of_files(const QList<int>& indexes) const
 void Korvel::copy_selected_files()
 {
     FileSelection selection = selection_of(file_list->selected_indexes());
-    if (selection.size() < background_copy_from) {
+    if (selection.size() < background_entries_from) {
         put_on_clipboard(transfer_list_of(selection));
         return;
     }
@@ -245,8 +245,11 @@ void Korvel::paste_list(const QString& text)
 
 void Korvel::ask_paste(const QString& dir, PasteReading reading)
 {
-    if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), reading.question))
+    if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), reading.question)) {
+        if (reading.items.size() >= background_entries_from)
+            release_off_gui_thread(std::move(reading.items));
         return;
+    }
     paste_run = new PasteRun(services.copier, std::move(reading.items), dir, services.message_boxes, this,
                              {menu_bar, dir_list, file_list});
     connect(paste_run, &PasteRun::finished, this, &Korvel::paste_ended);
