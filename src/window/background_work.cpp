@@ -1,5 +1,7 @@
 #include "background_work.h"
 
+#include <QThread>
+
 namespace korvel {
 
 BackgroundWork::BackgroundWork(std::function<void(const std::stop_token&)> work, QObject* parent)

@@ -13,11 +13,14 @@
 #include "wait_cursor.h"
 
 #include <QObject>
-#include <QThread>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <system_error>
+#include <thread>
+
+class QThread;
 
 namespace korvel {
 
@@ -48,13 +51,16 @@ private:
 
 // Lets go of value on a thread of its own, which ends by itself: freeing a
 // list of a million entries, each with its strings, holds a thread for about
-// a third of a second.
+// a third of a second. A plain thread, so that nothing of Qt's is left over
+// when the program ends first.
 template <typename Value>
 void release_off_gui_thread(Value value)
 {
-    QThread* thread = QThread::create([held = std::make_shared<Value>(std::move(value))]() mutable { held.reset(); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    try {
+        std::thread([held = std::move(value)]() mutable { Value gone = std::move(held); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the value has gone here, on this thread.
+    }
 }
 
 } // namespace korvel
