@@ -27,10 +27,10 @@ namespace korvel {
 namespace {
 
 // From these sizes on, a Copy builds its list and a Paste reads its list off
-// the GUI thread, and a list read is freed off it: below them either takes a
-// few milliseconds and the slot ends with the clipboard set or the question
-// asked, as always. A Copy of 1,000,000 files held the GUI thread for about
-// 2 s, a list's text is about 100 characters an entry.
+// the GUI thread, and a list read is freed off it: below them either takes
+// some 15 ms and the slot ends with the clipboard set or the question asked,
+// as always. Copy costs about 1.2 us a file (korvel_bench: 120 ms at 100,000,
+// 1.39 s at 1,000,000), a list's text about 100 characters an entry.
 constexpr qsizetype background_entries_from = 10000;
 constexpr qsizetype background_paste_from = 1000000;
 
@@ -234,7 +234,13 @@ void Korvel::paste_list(const QString& text)
     // answered, as while it copies.
     auto reading = std::make_shared<PasteReading>();
     paste_read = new BackgroundWork(
-        [reading, text, dir](const std::stop_token& stop) { *reading = read_paste(text, dir, stop); }, this);
+        [reading, text, dir](const std::stop_token& stop) {
+            *reading = read_paste(text, dir, stop);
+            // What was read of a list no one waits for goes here, not on the GUI thread.
+            if (stop.stop_requested())
+                *reading = {};
+        },
+        this);
     connect(paste_read, &BackgroundWork::finished, this, [this, dir, reading] {
         std::exchange(paste_read, nullptr)->deleteLater();
         ask_paste(dir, std::move(*reading));
