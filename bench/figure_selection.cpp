@@ -1,5 +1,6 @@
 #include "figures.h"
 
+#include "support/paste_wait.h"
 #include "window/korvel.h"
 #include "window/list_box.h"
 
@@ -20,7 +21,8 @@ void check_selection(Korvel* window, int n)
     if (!files->selected_indexes().isEmpty())
         give_up("Invert Selection left entries selected");
     window->select_all();
-    window->copy_selected_files();
+    if (!test::copy_and_wait(window))
+        give_up("Copy did not end");
     const qsizetype copied = QGuiApplication::clipboard()->text().count(u'\n') - 1;
     if (copied != n)
         give_up("Copy put " + std::to_string(copied) + " files on the clipboard");
@@ -53,11 +55,12 @@ void selection_figure(Report& report, GrowthRecord& growth, const Options& optio
                                               settle();
                                           },
                                           select_all, options.timed_runs()});
+        // A large list is built on a worker thread: the whole process's time, until it is on the clipboard.
         trials.add(operations[2] + size, {[window] {
-                                              window->copy_selected_files();
+                                              test::copy_and_wait(window);
                                               settle();
                                           },
-                                          select_all, options.timed_runs()});
+                                          select_all, options.timed_runs(), Clock::process_and_children_cpu});
     }
     const Timings times = trials.measure();
     for (const auto& [n, dir] : discs) {

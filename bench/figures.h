@@ -11,6 +11,9 @@ void rescan_figure(Report& report, GrowthRecord& growth, const Options& options,
 void translation_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs);
 // Select All, Invert Selection and Copy with every file selected.
 void selection_figure(Report& report, GrowthRecord& growth, const Options& options, const DiscTrees& discs);
+// The longest pause of the event loop during Select All, Copy and Paste up to
+// its question, with the largest disc's files.
+void pause_figure(Report& report, const QString& work, const DiscTrees& discs);
 // The filter typed key by key over judged_listing entries: the worst key's time.
 void filter_figure(Report& report, const Options& options, const DiscTrees& discs);
 // Each operation's time at 10 N over its time at N, from growth_from up.

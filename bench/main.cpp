@@ -9,6 +9,7 @@
 //   korvel_bench --window  the window's own figures alone: the filter as it is typed, and memory
 //   korvel_bench --mount   the korvel --mount figures alone
 //   korvel_bench --chd     the CHD figure alone
+//   korvel_bench --pause   the pauses of the event loop alone, at 1,000,000 files
 #include "disc_tree.h"
 #include "figures.h"
 
@@ -76,6 +77,12 @@ int run_benchmark(const Options& options)
         memory_figure(report, work.path(), judged.at(judged_listing));
         return report.all_met() ? 0 : 1;
     }
+    if (options.pause_only) {
+        const DiscTrees largest{{growth_from * 10, make_dir(work.path() + QStringLiteral("/disc largest"))}};
+        build_disc_tree(largest.begin()->second, largest.begin()->first);
+        pause_figure(report, work.path(), largest);
+        return report.all_met() ? 0 : 1;
+    }
     if (options.mount_only) {
         mount_figure(report, work.path());
         return report.all_met() ? 0 : 1;
@@ -90,6 +97,7 @@ int run_benchmark(const Options& options)
     rescan_figure(report, growth, options, discs);
     translation_figure(report, growth, options, discs);
     selection_figure(report, growth, options, discs);
+    pause_figure(report, work.path(), discs);
     filter_figure(report, options, discs);
     growth_figure(report, growth);
     paste_figure(report, work.path());
@@ -135,10 +143,12 @@ int main(int argc, char** argv)
         options.window_only = true;
     } else if (arguments.size() == 2 && arguments.at(1) == u"--mount") {
         options.mount_only = true;
+    } else if (arguments.size() == 2 && arguments.at(1) == u"--pause") {
+        options.pause_only = true;
     } else if (arguments.size() == 2 && arguments.at(1) == u"--chd") {
         options.chd_only = true;
     } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window | --mount | --chd]\n");
+        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window | --mount | --chd | --pause]\n");
         return 2;
     }
     return bench::run_benchmark(options);

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "quit_on_signal.h"
+#include "test_signal.h"
 #include "translation.h"
 #include "transfer/temporary_copies.h"
 #include "window/korvel.h"
@@ -29,15 +30,17 @@ int run_windows(int argc, char** argv)
     // The registry's count of windows decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     window_count = 0;
+    // SIGTERM ends the loop; the windows (and their pastes) then go with the
+    // registry, and a second signal while they go is taken too rather than
+    // end the program in the middle of a copy it is discarding.
+    const QuitOnSignal quit_on_signal;
     // The windows hold the services' references, but use none of them as they
     // go at the end: the registry that owns them may go last.
     // The copies made for other programs go, with their folder, as the program
     // ends, after every window and its copy under way.
     TemporaryCopies temporary_copies;
     WindowRegistry registry;
-    const SystemServices services(registry, temporary_copies);
-    // SIGTERM ends the loop; the windows (and their pastes) then go with the registry.
-    const QuitOnSignal quit_on_signal;
+    const SystemServices services(registry, temporary_copies, restore_copier());
 
     Korvel* first =
         WindowRegistry::adopt(std::make_unique<Korvel>(services.services(), nullptr, QString()));

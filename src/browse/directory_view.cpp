@@ -3,7 +3,6 @@
 #include "drive_roots.h"
 #include "long_name_order.h"
 #include "name_resolution.h"
-#include "name_set.h"
 #include "paths.h"
 #include "typed_path.h"
 
@@ -375,21 +374,12 @@ const NameIndex& DirectoryView::long_names_index() const
 
 QList<DirectoryView::File> DirectoryView::files_to_copy(const QList<int>& rows) const
 {
-    QStringList names;
-    names.reserve(rows.size());
-    for (const int index : rows)
-        names.append(entry(EntryKind::file, index));
-    // In a directory with a table, only the files still there: one read of
-    // the directory answers for every selected row.
-    const QList<bool> there = table_ ? NameSet(source_->entry_names(current_dir_)).contains_each(names)
-                                     : QList<bool>(names.size(), true);
-    QList<File> files;
-    files.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (there.at(i) && !names.at(i).isEmpty())
-            files.append({entry_path(current_dir_, names.at(i)), shown(EntryKind::file, rows.at(i))});
-    }
-    return files;
+    return file_selection(rows).files();
+}
+
+FileSelection DirectoryView::file_selection(const QList<int>& rows) const
+{
+    return {source_, current_dir_, table_.has_value(), files_.shown, files_.on_disc, rows};
 }
 
 std::optional<DirectoryView::Tree> DirectoryView::directory_to_copy(int index) const

@@ -14,6 +14,7 @@
 // it is given, which may hand it to another thread and wait.
 
 #include "directory_source.h"
+#include "file_selection.h"
 #include "listing_translation.h"
 #include "long_path.h"
 #include "name_index.h"
@@ -135,11 +136,10 @@ public:
     // The files of these rows, as Copy lists them: each row's own file, under
     // its shown name, in the rows' order; in a directory with a table only
     // those still there.
-    struct File {
-        QString path;
-        QString shown;
-    };
+    using File = FileSelection::File;
     QList<File> files_to_copy(const QList<int>& rows) const;
+    // The same rows taken to be read later, on any thread.
+    FileSelection file_selection(const QList<int>& rows) const;
     // The directory a directory row stands for, as Copy Directory takes it:
     // "." for the directory shown; none for "..", a drive root or no row.
     struct Tree {

@@ -82,11 +82,12 @@ QList<CopyItem> CopyItemList::take()
     return std::exchange(items_, {});
 }
 
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names)
+QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names,
+                            const std::stop_token& stop)
 {
     CopyItemList items(destination_dir, names);
     TransferListReader reader(transfer_list);
-    while (!reader.at_end()) {
+    while (!reader.at_end() && !stop.stop_requested()) {
         const std::optional<TransferEntry> entry = reader.next();
         if (!entry)
             break;
@@ -95,9 +96,9 @@ QList<CopyItem> paste_items(const QString& transfer_list, const QString& destina
     return items.take();
 }
 
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir)
+QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, const std::stop_token& stop)
 {
-    return paste_items(transfer_list, destination_dir, destination_names(destination_dir));
+    return paste_items(transfer_list, destination_dir, destination_names(destination_dir), stop);
 }
 
 CopyJob::CopyJob(platform::Copier& copier, QList<CopyItem> items, CopyQuestions* questions, QString space_dir)

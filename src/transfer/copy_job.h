@@ -14,6 +14,7 @@
 #include <QString>
 #include <atomic>
 #include <optional>
+#include <stop_token>
 
 namespace korvel {
 
@@ -45,9 +46,11 @@ namespace korvel {
 
 // The entries a transfer list asks for, in its order, each into destination_dir
 // under its name as the destination's file system can hold it. Reading stops
-// at an entry that breaks off, as a paste does.
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir);
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names);
+// at an entry that breaks off, as a paste does, and at a stop asked for.
+QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir,
+                            const std::stop_token& stop = {});
+QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names,
+                            const std::stop_token& stop = {});
 
 // Collects a job's items entry by entry, each placed by one TreeDestination:
 // paste_items() with the entries of a list, a restore with those of a walk.

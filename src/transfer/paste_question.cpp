@@ -1,6 +1,5 @@
 #include "paste_question.h"
 
-
 #include <QSet>
 
 namespace korvel {
@@ -63,6 +62,14 @@ QString PasteQuestion::text(const QString& destination, const QList<CopyItem>& i
         = tree_directories == 1 ? tr("1 directory") : tr("%1 directories").arg(tree_directories);
     question += tr("%1 in %2 from %3").arg(file_count, directory_count, from);
     return question;
+}
+
+PasteReading read_paste(const QString& text, const QString& destination, const std::stop_token& stop)
+{
+    PasteReading reading{paste_items(text, destination, stop), QString()};
+    if (!stop.stop_requested())
+        reading.question = PasteQuestion::text(destination, reading.items);
+    return reading;
 }
 
 } // namespace korvel

@@ -1,13 +1,14 @@
 #pragma once
 
 // The question Paste asks before it copies: where the files go, and how many
-// come from where.
+// come from where; and the list read to ask it.
 
 #include "copy_job.h"
 
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <stop_token>
 
 namespace korvel {
 
@@ -22,5 +23,13 @@ public:
     // counts are of the items the paste's job will run.
     static QString text(const QString& destination, const QList<CopyItem>& items);
 };
+
+// A transfer list read for a paste into destination, with the question to
+// ask before it; on any thread. Stopped, it holds what was read by then.
+struct PasteReading {
+    QList<CopyItem> items;
+    QString question;
+};
+PasteReading read_paste(const QString& text, const QString& destination, const std::stop_token& stop = {});
 
 } // namespace korvel

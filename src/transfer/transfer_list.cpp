@@ -234,6 +234,15 @@ std::optional<QString> TransferListWriter::take()
     return std::exchange(text_, transfer_marker());
 }
 
+std::optional<QString> transfer_list_of(const FileSelection& files, const std::stop_token& stop)
+{
+    TransferListWriter writer;
+    files.for_each([&writer](const FileSelection::File& file) { writer.add({file.path, file.shown}); }, stop);
+    if (stop.stop_requested())
+        return std::nullopt;
+    return writer.take();
+}
+
 TransferListReader::TransferListReader(QString text)
     : text_(std::move(text))
     , position_(holds_transfer_marker(text_) ? transfer_marker().size() : text_.size())

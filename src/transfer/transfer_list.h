@@ -4,12 +4,14 @@
 // its marker, how it is written and read back, and which entries it may carry.
 
 #include "browse/entry_kind.h"
+#include "browse/file_selection.h"
 #include "browse/paths.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <stop_token>
 
 namespace korvel {
 
@@ -91,6 +93,10 @@ private:
     PathStyle style_;
     bool listed_ = false;
 };
+
+// The transfer list of a selection's files, built as Copy builds it, on any
+// thread; nothing when no file was listed or a stop was asked for.
+std::optional<QString> transfer_list_of(const FileSelection& files, const std::stop_token& stop = {});
 
 // Reads the entries of a transfer list one after the other, from just after
 // the marker; a text that does not start with the marker has no entries. The

@@ -10,14 +10,16 @@
 // korvel_browse.cpp (listing, navigation, details, selection),
 // korvel_transfer.cpp (Copy, Copy Directory, Paste) and korvel_windows.cpp
 // (File > New, Close, Quit, the about box). Everything runs on the GUI thread
-// but the copy jobs of a paste and of Open File (PasteRun) and a disc image's
-// first reading.
+// but the copy jobs of a paste and of Open File (PasteRun), a disc image's
+// first reading, and the building and reading of a large transfer list
+// (BackgroundWork), which read only their shared copies of what they need.
 
 #include "browse/directory_view.h"
 #include "browse/history.h"
 #include "korvel_data.h"
 #include "name_search.h"
 #include "services.h"
+#include "transfer/paste_question.h"
 #include "transfer/temporary_copies.h"
 
 #include <QStringList>
@@ -29,6 +31,7 @@ class QMenu;
 
 namespace korvel {
 
+class BackgroundWork;
 class FindDialog;
 class PasteRun;
 
@@ -41,8 +44,10 @@ public:
 
     // The directory shown and its rows, as the slots leave them.
     const DirectoryView& view() const { return *view_; }
-    // Whether a paste of this window is copying.
+    // Whether a paste of this window is reading its list or copying.
     bool paste_running() const;
+    // Whether a Copy of this window is building its list.
+    bool copy_building() const { return copy_build != nullptr; }
 
     ListBox* directory_list() const { return dir_list; }
     ListBox* files() const { return file_list; }
@@ -112,8 +117,12 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void quit();
-    // A paste has ended, done, failed or aborted, and the window is rescanned.
+    // A paste has ended, done, failed or aborted, and the window is rescanned;
+    // or a list read in the background was answered No, or its reading stopped.
     void paste_finished();
+    // A Copy that built its list in the background has put it on the clipboard,
+    // or beeped for want of a file to list.
+    void copy_finished();
     // Open File's copy has ended, and its file is handed to the desktop if it was made.
     void open_finished();
 
@@ -136,12 +145,21 @@ private:
     void tell(const QString& message);
     // The context menu of a list, at a point of its viewport: Open and the Edit menu's commands.
     void show_list_menu(ListBox* list, const QPoint& at);
-    // A transfer list as Copy's commands leave it; a beep when nothing was listed.
+    // A transfer list as Copy's commands leave it, in place of one still being
+    // built; a beep when nothing was listed.
     void put_on_clipboard(const std::optional<QString>& list);
+    // The file list's entries at these indexes, as Copy takes them.
+    FileSelection selection_of(const QList<int>& indexes) const;
     // The transfer list of the file list's entries at these indexes; none when none can be listed.
     std::optional<QString> list_of_files(const QList<int>& indexes) const;
     // Paste's path, for the clipboard's text or a drop's.
     void paste_list(const QString& text);
+    // The question asked of a list read, and the paste run on Yes.
+    void ask_paste(const QString& dir, PasteReading reading);
+    // The Copy building its list stopped: its list never comes.
+    void abandon_copy();
+    // The Copy and the paste reading under way stopped: nothing of them comes later.
+    void stop_list_work();
     // Whether a drag carries files of another window that a drop here pastes.
     bool takes_drop(const QDropEvent& event) const;
     // The end of Open File's copy: the file handed to the desktop, or why not told.
@@ -162,6 +180,10 @@ private:
     PasteRun* paste_run = nullptr;
     // Open File's copy under way, likewise.
     PasteRun* open_run = nullptr;
+    // A Copy's list being built, and a paste's list being read, off the GUI
+    // thread; children of the window, null when none is.
+    BackgroundWork* copy_build = nullptr;
+    BackgroundWork* paste_read = nullptr;
     History history;
     // Made on the first Edit > Find..., a child of the window.
     FindDialog* find_dialog = nullptr;

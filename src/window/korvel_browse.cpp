@@ -309,8 +309,11 @@ void Korvel::hideEvent(QHideEvent* event)
 {
     KorvelData::hideEvent(event);
     // Minimised windows are hidden by their system too, and keep what they show.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // A closed window's Copy sets no clipboard and its paste asks nothing later.
+        stop_list_work();
         view_->release();
+    }
 }
 
 } // namespace korvel

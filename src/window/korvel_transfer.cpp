@@ -2,6 +2,7 @@
 // rest of the class: korvel.cpp, korvel_browse.cpp, korvel_windows.cpp.
 #include "korvel.h"
 
+#include "background_work.h"
 #include "browse/directory_source.h"
 #include "list_box.h"
 #include "paste_run.h"
@@ -23,22 +24,70 @@
 #include <QUrl>
 
 namespace korvel {
+namespace {
 
-std::optional<QString> Korvel::list_of_files(const QList<int>& indexes) const
+// From these sizes on, a Copy builds its list and a Paste reads its list off
+// the GUI thread, and a list read is freed off it: below them either takes
+// some 15 ms and the slot ends with the clipboard set or the question asked,
+// as always. Copy costs about 1.2 us a file (korvel_bench: 120 ms at 100,000,
+// 1.39 s at 1,000,000), a list's text about 100 characters an entry.
+constexpr qsizetype background_entries_from = 10000;
+constexpr qsizetype background_paste_from = 1000000;
+
+} // namespace
+
+FileSelection Korvel::selection_of(const QList<int>& indexes) const
 {
-    TransferListWriter writer;
     QList<int> rows;
     rows.reserve(indexes.size());
     for (const int index : indexes)
         rows.append(file_list->entry_row(index));
-    for (const DirectoryView::File& file : view_->files_to_copy(rows))
-        writer.add({file.path, file.shown});
-    return writer.take();
+    return view_->file_selection(rows);
+}
+
+std::optional<QString> Korvel::list_of_files(const QList<int>& indexes) const
+{
+    return transfer_list_of(selection_of(indexes));
 }
 
 void Korvel::copy_selected_files()
 {
-    put_on_clipboard(list_of_files(file_list->selected_indexes()));
+    FileSelection selection = selection_of(file_list->selected_indexes());
+    if (selection.size() < background_entries_from) {
+        put_on_clipboard(transfer_list_of(selection));
+        return;
+    }
+    abandon_copy();
+    // Emptied now, as Copy empties it before it sets the list: while the list
+    // is built no window, of this program or another, pastes the one before.
+    clipboard->clear();
+    auto list = std::make_shared<std::optional<QString>>();
+    copy_build = new BackgroundWork(
+        [list, selection = std::move(selection)](const std::stop_token& stop) {
+            *list = transfer_list_of(selection, stop);
+        },
+        this);
+    connect(copy_build, &BackgroundWork::finished, this, [this, list] {
+        std::exchange(copy_build, nullptr)->deleteLater();
+        put_on_clipboard(*list);
+        Q_EMIT copy_finished();
+    });
+}
+
+void Korvel::abandon_copy()
+{
+    // The later Copy wins: the list still being built never reaches the clipboard.
+    if (copy_build != nullptr)
+        std::exchange(copy_build, nullptr)->abandon();
+}
+
+void Korvel::stop_list_work()
+{
+    abandon_copy();
+    if (paste_read != nullptr) {
+        std::exchange(paste_read, nullptr)->abandon();
+        Q_EMIT paste_finished();
+    }
 }
 
 void Korvel::open_file()
@@ -144,6 +193,7 @@ void Korvel::put_on_clipboard(const std::optional<QString>& list)
         services.beeper.beep();
         return;
     }
+    abandon_copy();
     clipboard->clear();
     clipboard->setText(*list);
 }
@@ -155,7 +205,7 @@ void Korvel::clip_changed()
 
 bool Korvel::paste_running() const
 {
-    return paste_run != nullptr;
+    return paste_run != nullptr || paste_read != nullptr;
 }
 
 void Korvel::paste()
@@ -165,22 +215,48 @@ void Korvel::paste()
 
 void Korvel::paste_list(const QString& text)
 {
-    if (paste_run != nullptr || open_run != nullptr || !holds_transfer_marker(text)) {
+    if (paste_running() || open_run != nullptr || !holds_transfer_marker(text)) {
         services.beeper.beep();
         return;
     }
-    const QString& dir = view_->current_dir();
+    const QString dir = view_->current_dir();
     if (is_inside_image(dir)) {
         services.message_boxes.show_message(this, QStringLiteral("Korvel"),
                                             tr("Files cannot be pasted into a disc image: it is read only."));
         return;
     }
     // Read once: the question counts what the job will copy.
-    QList<CopyItem> items = paste_items(text, dir);
-    if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), PasteQuestion::text(dir, items)))
+    if (text.size() < background_paste_from) {
+        ask_paste(dir, read_paste(text, dir));
         return;
+    }
+    // The window stays where the paste was asked for until its question is
+    // answered, as while it copies.
+    auto reading = std::make_shared<PasteReading>();
+    paste_read = new BackgroundWork(
+        [reading, text, dir](const std::stop_token& stop) {
+            *reading = read_paste(text, dir, stop);
+            // What was read of a list no one waits for goes here, not on the GUI thread.
+            if (stop.stop_requested())
+                *reading = {};
+        },
+        this);
+    connect(paste_read, &BackgroundWork::finished, this, [this, dir, reading] {
+        std::exchange(paste_read, nullptr)->deleteLater();
+        ask_paste(dir, std::move(*reading));
+        if (paste_run == nullptr)
+            Q_EMIT paste_finished();
+    });
+}
 
-    paste_run = new PasteRun(services.copier, std::move(items), dir, services.message_boxes, this,
+void Korvel::ask_paste(const QString& dir, PasteReading reading)
+{
+    if (!services.message_boxes.ask_yes_no(this, QStringLiteral("Korvel"), reading.question)) {
+        if (reading.items.size() >= background_entries_from)
+            release_off_gui_thread(std::move(reading.items));
+        return;
+    }
+    paste_run = new PasteRun(services.copier, std::move(reading.items), dir, services.message_boxes, this,
                              {menu_bar, dir_list, file_list});
     connect(paste_run, &PasteRun::finished, this, &Korvel::paste_ended);
 }

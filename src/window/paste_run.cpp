@@ -1,5 +1,6 @@
 #include "paste_run.h"
 
+#include "background_work.h"
 #include "progress_dialog.h"
 #include "services.h"
 
@@ -47,6 +48,9 @@ PasteRun::~PasteRun()
     stop_asking();
     worker_->wait();
     release_window();
+    // Done with: its items are freed away from the windows. It touches neither
+    // the copier nor the questions on the way out.
+    release_off_gui_thread(std::move(job_));
 }
 
 PasteChoice PasteRun::ask(const QString& text, const QStringList& buttons, const QString& tick)

@@ -12,9 +12,8 @@
 
 namespace korvel {
 
-SystemServices::SystemServices(Windows& windows, TemporaryCopies& temporary_copies)
-    : services_{*this, *this, platform::system_drive_probe(), platform::system_copier(), *this, windows, *this,
-                temporary_copies}
+SystemServices::SystemServices(Windows& windows, TemporaryCopies& temporary_copies, platform::Copier& copier)
+    : services_{*this, *this, platform::system_drive_probe(), copier, *this, windows, *this, temporary_copies}
 {
 }
 

@@ -91,7 +91,7 @@ struct Services {
 // The services of the running program; main keeps one for the program's life.
 class SystemServices final : private Beeper, private FileChooser, private MessageBoxes, private Desktop {
 public:
-    SystemServices(Windows& windows, TemporaryCopies& temporary_copies);
+    SystemServices(Windows& windows, TemporaryCopies& temporary_copies, platform::Copier& copier);
     SystemServices(const SystemServices&) = delete;
     SystemServices& operator=(const SystemServices&) = delete;
 

@@ -41,6 +41,8 @@ bool ScriptedMessageBoxes::ask_yes_no(QWidget* asking, const QString& caption, c
 {
     over.append(asking);
     seen.append({caption, text, question_box_buttons()});
+    if (on_question)
+        on_question();
     return answer_yes;
 }
 

@@ -89,6 +89,8 @@ public:
     // The window each box was shown over.
     QList<const QWidget*> over;
     bool answer_yes = false;
+    // Runs as each yes/no question is asked, before it is answered.
+    std::function<void()> on_question;
     // The text each ask_text answers; null, as if cancelled.
     QString text_answer;
     QStringList offered;

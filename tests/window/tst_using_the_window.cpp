@@ -478,7 +478,7 @@ void TestUsingTheWindow::the_question_answers_to_its_letters()
     QFETCH(bool, consent);
     korvel::test::KeptWindows windows;
     korvel::TemporaryCopies copies;
-    const korvel::SystemServices system(windows, copies);
+    const korvel::SystemServices system(windows, copies, korvel::platform::system_copier());
     ModalAnswer answer{QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))};
     const bool agreed = system.services().message_boxes.ask_yes_no(nullptr, "Korvel", "Copy files to /x");
     QCOMPARE(answer.answered(), 1);
@@ -498,7 +498,7 @@ void TestUsingTheWindow::boxes_open_over_the_window_that_asked()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     korvel::test::KeptWindows windows;
     korvel::TemporaryCopies copies;
-    const korvel::SystemServices system(windows, copies);
+    const korvel::SystemServices system(windows, copies, korvel::platform::system_copier());
     ModalAnswer answer(QStringLiteral("Dismiss"));
     system.services().message_boxes.show_message(window, "Korvel", "Error occurred during copy");
     QCOMPARE(answer.answered(), 1);

@@ -437,7 +437,7 @@ void TestWindow::the_real_boxes()
     QFETCH(bool, consent);
     korvel::test::KeptWindows windows;
     korvel::TemporaryCopies copies;
-    const korvel::SystemServices system(windows, copies);
+    const korvel::SystemServices system(windows, copies, korvel::platform::system_copier());
     korvel::MessageBoxes& boxes = system.services().message_boxes;
     ModalAnswer answer(press);
     const QString caption = question ? "Korvel" : "About";
