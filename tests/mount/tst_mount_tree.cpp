@@ -137,7 +137,7 @@ void TestMountTree::damaged_sectors_fail_their_read_alone()
     QVERIFY(long_file);
     QCOMPARE(long_file->attributes.size, std::uint64_t{100'000});
     int error = 0;
-    const std::unique_ptr<korvel::OpenFile> file = opening.tree->open_file(long_file->ino, error);
+    const std::shared_ptr<const korvel::OpenFile> file = opening.tree->open_file(long_file->ino, error);
     QVERIFY(file);
     std::vector<std::byte> buffer(4096);
     const korvel::OpenFile::Read head = file->read(0, buffer);
@@ -149,7 +149,7 @@ void TestMountTree::damaged_sectors_fail_their_read_alone()
     QCOMPARE(file->read(60'000, buffer).error, EIO);
     const std::optional<MountTree::Entry> good = opening.tree->lookup(MountTree::root, "good.txt");
     QVERIFY(good);
-    const std::unique_ptr<korvel::OpenFile> good_file = opening.tree->open_file(good->ino, error);
+    const std::shared_ptr<const korvel::OpenFile> good_file = opening.tree->open_file(good->ino, error);
     QVERIFY(good_file);
     const korvel::OpenFile::Read read = good_file->read(0, buffer);
     QCOMPARE(read.error, 0);
