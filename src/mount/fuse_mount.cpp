@@ -19,7 +19,8 @@
 // is named and sorted once, when it is first looked into. The high-level API
 // would hand every call a whole path to resolve again, and readdir with it.
 // Callbacks run on libfuse's worker threads; all they share is the tree,
-// which guards itself, and each open file, which only reads.
+// which guards itself, each open file, which only reads, and the two flags
+// initialise() sets before the first request.
 
 namespace korvel {
 namespace {
@@ -29,7 +30,7 @@ constexpr double cache_seconds = 86400.0;
 
 // What the callbacks share: the tree, and which opens the kernel may skip,
 // set once by initialise() before the first request.
-struct Mounted_tree {
+struct MountContext {
     MountTree& tree;
     // The kernel asks no more opens (of files, of directories) once one
     // answers ENOSYS, and reads then name the file by its number: a request
@@ -38,9 +39,9 @@ struct Mounted_tree {
     std::atomic<bool> skip_directory_opens{false};
 };
 
-Mounted_tree& mount_of(fuse_req_t request)
+MountContext& mount_of(fuse_req_t request)
 {
-    return *static_cast<Mounted_tree*>(fuse_req_userdata(request));
+    return *static_cast<MountContext*>(fuse_req_userdata(request));
 }
 
 MountTree& tree_of(fuse_req_t request)
@@ -80,7 +81,7 @@ fuse_entry_param entry_param(const MountTree::Entry& entry)
 
 void initialise(void* data, fuse_conn_info* connection)
 {
-    auto& mount = *static_cast<Mounted_tree*>(data);
+    auto& mount = *static_cast<MountContext*>(data);
     // Only a file of an image can be read without an open: a file on disc
     // needs the descriptor its open gives it.
     mount.skip_opens = mount.tree.in_image() && (connection->capable & FUSE_CAP_NO_OPEN_SUPPORT) != 0;
@@ -234,7 +235,8 @@ void read_file(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fu
         }
     }
     const OpenFile* file = info->fh == 0 ? kept.get() : reinterpret_cast<const HeldFile*>(info->fh)->get();
-    if (const std::optional<OpenFile::Stored> stored = file->stored(static_cast<std::uint64_t>(std::max<off_t>(offset, 0)), size)) {
+    const auto from = static_cast<std::uint64_t>(std::max<off_t>(offset, 0));
+    if (const std::optional<OpenFile::Stored> stored = file->stored(from, size)) {
         // libfuse splices the range, or reads it into memory where splicing
         // does not pay (under two pages) or is refused; a failed read of
         // the file answers its errno.
@@ -249,8 +251,7 @@ void read_file(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fu
     thread_local std::vector<std::byte> buffer;
     if (buffer.size() < size)
         buffer.resize(size);
-    const OpenFile::Read read = file->read(static_cast<std::uint64_t>(std::max<off_t>(offset, 0)),
-                                           std::span(buffer.data(), size));
+    const OpenFile::Read read = file->read(from, std::span(buffer.data(), size));
     if (read.error != 0) {
         fuse_reply_err(request, read.error);
         return;
@@ -431,7 +432,7 @@ int FuseMount::run(const MountRequest& request, std::FILE* err)
     // The session's setup may add to the arguments, which are then its to free.
     const std::unique_ptr<fuse_args, decltype(&fuse_opt_free_args)> free_args(&args, &fuse_opt_free_args);
     const fuse_lowlevel_ops ops = operations();
-    Mounted_tree shared{*opening.tree};
+    MountContext shared{*opening.tree};
     const Session session(fuse_session_new(&args, &ops, sizeof ops, &shared));
     if (!session)
         return fail(tr("FUSE could not be set up"));
