@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <atomic>
 #include <cerrno>
 #include <fuse_lowlevel.h>
 #include <memory>
@@ -18,7 +19,8 @@
 // is named and sorted once, when it is first looked into. The high-level API
 // would hand every call a whole path to resolve again, and readdir with it.
 // Callbacks run on libfuse's worker threads; all they share is the tree,
-// which guards itself, and each open file, which only reads.
+// which guards itself, each open file, which only reads, and the two flags
+// initialise() sets before the first request.
 
 namespace korvel {
 namespace {
@@ -26,19 +28,38 @@ namespace {
 // The source cannot change while mounted: the kernel may keep what it was told.
 constexpr double cache_seconds = 86400.0;
 
+// What the callbacks share: the tree, and which opens the kernel may skip,
+// set once by initialise() before the first request.
+struct MountContext {
+    MountTree& tree;
+    // The kernel asks no more opens (of files, of directories) once one
+    // answers ENOSYS, and reads then name the file by its number: a request
+    // less for every file and directory.
+    std::atomic<bool> skip_opens{false};
+    std::atomic<bool> skip_directory_opens{false};
+};
+
+MountContext& mount_of(fuse_req_t request)
+{
+    return *static_cast<MountContext*>(fuse_req_userdata(request));
+}
+
 MountTree& tree_of(fuse_req_t request)
 {
-    return *static_cast<MountTree*>(fuse_req_userdata(request));
+    return mount_of(request).tree;
 }
 
 struct stat status_of(fuse_ino_t ino, const MountAttributes& attributes)
 {
+    // Asked once: a listing gives every entry's owner, and each asking is a system call.
+    static const uid_t owner = ::getuid();
+    static const gid_t group = ::getgid();
     struct stat status {};
     status.st_ino = ino;
     status.st_mode = attributes.mode;
     status.st_nlink = S_ISDIR(attributes.mode) ? 2 : 1;
-    status.st_uid = ::getuid();
-    status.st_gid = ::getgid();
+    status.st_uid = owner;
+    status.st_gid = group;
     status.st_size = static_cast<off_t>(attributes.size);
     status.st_blksize = 2048;
     status.st_blocks = static_cast<blkcnt_t>((attributes.size + 511) / 512);
@@ -58,11 +79,23 @@ fuse_entry_param entry_param(const MountTree::Entry& entry)
     return param;
 }
 
-void initialise(void*, fuse_conn_info* connection)
+void initialise(void* data, fuse_conn_info* connection)
 {
+    auto& mount = *static_cast<MountContext*>(data);
+    // Only a file of an image can be read without an open: a file on disc
+    // needs the descriptor its open gives it.
+    mount.skip_opens = mount.tree.in_image() && (connection->capable & FUSE_CAP_NO_OPEN_SUPPORT) != 0;
+    mount.skip_directory_opens = (connection->capable & FUSE_CAP_NO_OPENDIR_SUPPORT) != 0;
     // Every listing with its entries' attributes: a program that lists and
     // stats (find -ls, a file manager) then asks for no entry one by one.
     connection->want &= ~FUSE_CAP_READDIRPLUS_AUTO;
+    // Data that lies as it is in a file goes from that file's page cache to
+    // the kernel through a pipe, never through this process's memory. Pages
+    // are copied, not moved: moving them would take them from the image's
+    // own cache.
+    if ((connection->capable & FUSE_CAP_SPLICE_WRITE) != 0)
+        connection->want |= FUSE_CAP_SPLICE_WRITE;
+    connection->want &= ~FUSE_CAP_SPLICE_MOVE;
 }
 
 void lookup(fuse_req_t request, fuse_ino_t parent, const char* name)
@@ -102,11 +135,15 @@ void read_link(fuse_req_t request, fuse_ino_t ino)
 void read_directory(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, bool plus)
 {
     MountTree& tree = tree_of(request);
-    std::vector<char> buffer(size);
+    // One buffer a worker thread, grown to the largest listing asked for:
+    // a new one for each request would be a new heap's pages each time.
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
     std::size_t used = 0;
     const auto add = [&](const char* name, const MountTree::Entry& entry, off_t next) {
         char* at = buffer.data() + used;
-        const std::size_t room = buffer.size() - used;
+        const std::size_t room = size - used;
         std::size_t needed = 0;
         if (plus) {
             const fuse_entry_param param = entry_param(entry);
@@ -137,7 +174,8 @@ void read_directory(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offse
     off_t next = std::max<off_t>(offset, 2);
     const bool directory = tree.list(ino, static_cast<std::size_t>(next - 2),
                                      [&](std::string_view name, const MountTree::Entry& entry) {
-                                         const std::string terminated(name);
+                                         thread_local std::string terminated;
+                                         terminated.assign(name);
                                          if (!add(terminated.c_str(), entry, next + 1))
                                              return false;
                                          ++next;
@@ -160,15 +198,21 @@ void read_directory_plus(fuse_req_t request, fuse_ino_t ino, size_t size, off_t 
     read_directory(request, ino, size, offset, true);
 }
 
+using HeldFile = std::shared_ptr<const OpenFile>;
+
 void open_file(fuse_req_t request, fuse_ino_t ino, fuse_file_info* info)
 {
     if ((info->flags & O_ACCMODE) != O_RDONLY || (info->flags & O_TRUNC) != 0) {
         fuse_reply_err(request, EROFS);
         return;
     }
+    if (mount_of(request).skip_opens) {
+        fuse_reply_err(request, ENOSYS);
+        return;
+    }
     int error = 0;
-    std::unique_ptr<OpenFile> file = tree_of(request).open_file(ino, error);
-    if (!file) {
+    auto file = std::make_unique<HeldFile>(tree_of(request).open_file(ino, error));
+    if (!*file) {
         fuse_reply_err(request, error);
         return;
     }
@@ -178,15 +222,36 @@ void open_file(fuse_req_t request, fuse_ino_t ino, fuse_file_info* info)
         static_cast<void>(file.release()); // release_file() takes it back
 }
 
-void read_file(fuse_req_t request, fuse_ino_t, size_t size, off_t offset, fuse_file_info* info)
+void read_file(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fuse_file_info* info)
 {
-    const auto* file = reinterpret_cast<const OpenFile*>(info->fh);
+    // Without an open the tree keeps the file; with one, the open holds it.
+    HeldFile kept;
+    if (info->fh == 0) {
+        int error = 0;
+        kept = tree_of(request).open_file(ino, error);
+        if (!kept) {
+            fuse_reply_err(request, error);
+            return;
+        }
+    }
+    const OpenFile* file = info->fh == 0 ? kept.get() : reinterpret_cast<const HeldFile*>(info->fh)->get();
+    const auto from = static_cast<std::uint64_t>(std::max<off_t>(offset, 0));
+    if (const std::optional<OpenFile::Stored> stored = file->stored(from, size)) {
+        // libfuse splices the range, or reads it into memory where splicing
+        // does not pay (under two pages) or is refused; a failed read of
+        // the file answers its errno.
+        fuse_bufvec data = FUSE_BUFVEC_INIT(stored->size);
+        data.buf[0].flags = static_cast<fuse_buf_flags>(FUSE_BUF_IS_FD | FUSE_BUF_FD_SEEK);
+        data.buf[0].fd = stored->fd;
+        data.buf[0].pos = static_cast<off_t>(stored->offset);
+        fuse_reply_data(request, &data, static_cast<fuse_buf_copy_flags>(0));
+        return;
+    }
     // One buffer a worker thread, as large as the largest read it was asked for.
     thread_local std::vector<std::byte> buffer;
     if (buffer.size() < size)
         buffer.resize(size);
-    const OpenFile::Read read = file->read(static_cast<std::uint64_t>(std::max<off_t>(offset, 0)),
-                                           std::span(buffer.data(), size));
+    const OpenFile::Read read = file->read(from, std::span(buffer.data(), size));
     if (read.error != 0) {
         fuse_reply_err(request, read.error);
         return;
@@ -196,8 +261,20 @@ void read_file(fuse_req_t request, fuse_ino_t, size_t size, off_t offset, fuse_f
 
 void release_file(fuse_req_t request, fuse_ino_t, fuse_file_info* info)
 {
-    std::unique_ptr<OpenFile> file(reinterpret_cast<OpenFile*>(info->fh));
+    const std::unique_ptr<HeldFile> file(reinterpret_cast<HeldFile*>(info->fh));
     fuse_reply_err(request, 0);
+}
+
+void open_directory(fuse_req_t request, fuse_ino_t, fuse_file_info* info)
+{
+    if (mount_of(request).skip_directory_opens) {
+        fuse_reply_err(request, ENOSYS);
+        return;
+    }
+    // A listing never changes: the kernel may keep it.
+    info->cache_readdir = 1;
+    info->keep_cache = 1;
+    fuse_reply_open(request, info);
 }
 
 void file_system_status(fuse_req_t request, fuse_ino_t)
@@ -227,6 +304,7 @@ fuse_lowlevel_ops operations()
     ops.readdir = read_directory_names;
     ops.readdirplus = read_directory_plus;
     ops.open = open_file;
+    ops.opendir = open_directory;
     ops.read = read_file;
     ops.release = release_file;
     ops.statfs = file_system_status;
@@ -354,7 +432,8 @@ int FuseMount::run(const MountRequest& request, std::FILE* err)
     // The session's setup may add to the arguments, which are then its to free.
     const std::unique_ptr<fuse_args, decltype(&fuse_opt_free_args)> free_args(&args, &fuse_opt_free_args);
     const fuse_lowlevel_ops ops = operations();
-    const Session session(fuse_session_new(&args, &ops, sizeof ops, opening.tree.get()));
+    MountContext shared{*opening.tree};
+    const Session session(fuse_session_new(&args, &ops, sizeof ops, &shared));
     if (!session)
         return fail(tr("FUSE could not be set up"));
     const SignalHandlers signals(session.get());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -35,11 +36,18 @@ OpenFile::OpenFile(std::shared_ptr<const ImageIndex> index, ImageIndex::Node nod
     : index_(std::move(index))
     , node_(node)
 {
+    std::uint64_t from = 0;
+    for (const disc::StoredRange& range : index_->disc().stored_ranges(node_)) {
+        runs_.push_back({static_cast<int>(range.file->native_handle()), from, range.offset, range.size});
+        from += range.size;
+    }
 }
 
-OpenFile::OpenFile(int fd)
+OpenFile::OpenFile(int fd, std::uint64_t size)
     : fd_(fd)
 {
+    if (size > 0)
+        runs_.push_back({fd, 0, 0, size});
 }
 
 OpenFile::~OpenFile()
@@ -72,6 +80,23 @@ OpenFile::Read OpenFile::read(std::uint64_t offset, std::span<std::byte> out) co
     return {done, 0};
 }
 
+std::optional<OpenFile::Stored> OpenFile::stored(std::uint64_t offset, std::size_t size) const
+{
+    const auto run = std::ranges::upper_bound(runs_, offset, {}, &Run::from);
+    if (run == runs_.begin())
+        return std::nullopt;
+    const Run& within = *std::prev(run);
+    const std::uint64_t into = offset - within.from;
+    if (into >= within.size)
+        return std::nullopt;
+    const std::uint64_t left = within.size - into;
+    const bool last = std::next(std::prev(run)) == runs_.end();
+    // A read that goes on into the next run is read() whole.
+    if (size > left && !last)
+        return std::nullopt;
+    return Stored{within.fd, within.offset + into, static_cast<std::size_t>(std::min<std::uint64_t>(size, left))};
+}
+
 MountTree::Opening MountTree::open(const QString& source, TableEncoding encoding)
 {
     const SourceChoice reading = source_for(source, nullptr);
@@ -85,6 +110,7 @@ MountTree::Opening MountTree::open(const QString& source, TableEncoding encoding
         return {nullptr, tr("%1: not a directory").arg(source), QString()};
     // The restore's first name is its destination itself, named as the source.
     root_node->long_path = {QFileInfo(source).fileName()};
+    tree->in_image_ = root_node->disc_node.has_value();
     tree->names_.place({source, root_node->long_path, EntryKind::directory});
     tree->nodes_.push_back(std::move(*root_node));
     return {std::move(tree), QString(), reading.error};
@@ -251,32 +277,35 @@ std::optional<std::string> MountTree::link_target(MountIno ino)
     return node(ino).link_target;
 }
 
-std::unique_ptr<OpenFile> MountTree::open_file(MountIno ino, int& error)
+std::shared_ptr<const OpenFile> MountTree::open_file(MountIno ino, int& error)
 {
     const std::scoped_lock lock(mutex_);
     if (!valid(ino)) {
         error = ENOENT;
         return nullptr;
     }
-    const Node& file = node(ino);
+    Node& file = node(ino);
     if (!S_ISREG(file.attributes.mode)) {
         error = S_ISDIR(file.attributes.mode) ? EISDIR : EINVAL;
         return nullptr;
     }
+    if (file.opened)
+        return file.opened;
     if (file.disc_node) {
         std::optional<DirectorySource::ImageEntry> in_image = source_->image_entry(file.source);
         if (!in_image || !in_image->node) {
             error = EIO;
             return nullptr;
         }
-        return std::make_unique<OpenFile>(std::move(in_image->index), *file.disc_node);
+        file.opened = std::make_shared<const OpenFile>(std::move(in_image->index), *file.disc_node);
+        return file.opened;
     }
     const int fd = ::open(native(file.source).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         error = errno;
         return nullptr;
     }
-    return std::make_unique<OpenFile>(fd);
+    return std::make_shared<const OpenFile>(fd, file.attributes.size);
 }
 
 std::size_t MountTree::node_count()

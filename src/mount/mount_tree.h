@@ -44,7 +44,8 @@ struct MountAttributes {
 class OpenFile {
 public:
     OpenFile(std::shared_ptr<const ImageIndex> index, ImageIndex::Node node);
-    explicit OpenFile(int fd);
+    // A file on disc of the given size, which the descriptor reads.
+    OpenFile(int fd, std::uint64_t size);
     ~OpenFile();
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
@@ -56,13 +57,33 @@ public:
         int error = 0;
     };
     Read read(std::uint64_t offset, std::span<std::byte> out) const;
-    // The file's descriptor for a file on disc, -1 for one in an image.
-    int fd() const { return fd_; }
+
+    // Where the bytes read() would give for a read of up to size bytes from
+    // offset lie as they are in an open file (a file on disc, or a run of
+    // 2048-byte sectors of a plain image), so that the kernel may move them
+    // itself; size is cut at the file's end. No value where they do not: data
+    // stored raw, interleaved or past the image's end, a read that spans two
+    // runs, a read from the end on. Those take read().
+    struct Stored {
+        int fd = -1;
+        std::uint64_t offset = 0; // in the descriptor's file
+        std::size_t size = 0;
+    };
+    std::optional<Stored> stored(std::uint64_t offset, std::size_t size) const;
 
 private:
+    // A run of the file's bytes that lies as it is in an open file.
+    struct Run {
+        int fd = -1;
+        std::uint64_t from = 0;   // where the run starts in the file shown
+        std::uint64_t offset = 0; // where it starts in the descriptor's file
+        std::uint64_t size = 0;
+    };
+
     std::shared_ptr<const ImageIndex> index_;
     ImageIndex::Node node_ = 0;
     int fd_ = -1;
+    std::vector<Run> runs_; // in file order
 };
 
 class MountTree {
@@ -99,7 +120,12 @@ public:
               const std::function<bool(std::string_view name, const Entry& entry)>& take);
     std::optional<std::string> link_target(MountIno ino);
     // The file opened for reading; null when ino is no file, with the errno.
-    std::unique_ptr<OpenFile> open_file(MountIno ino, int& error);
+    // A file of an image is opened once and kept, since it holds no
+    // descriptor of its own; a file on disc is opened anew each time.
+    std::shared_ptr<const OpenFile> open_file(MountIno ino, int& error);
+    // Whether every file lies in an image, so that a read may be answered
+    // without an open of the kernel's (open_file keeps them all).
+    bool in_image() const { return in_image_; }
 
     // Nodes made so far: a directory's entries count once it was looked into.
     std::size_t node_count();
@@ -116,6 +142,7 @@ private:
         QStringList long_path;
         bool listed = false;
         std::vector<MountIno> children; // by name
+        std::shared_ptr<const OpenFile> opened; // a file of an image, once opened
     };
 
     Node& node(MountIno ino) { return nodes_[ino - 1]; }
@@ -128,6 +155,7 @@ private:
 
     std::shared_ptr<const DirectorySource> source_;
     TableEncoding encoding_;
+    bool in_image_ = false;
     std::mutex mutex_;
     // A deque: nodes stay where they are while more are added.
     std::deque<Node> nodes_;

@@ -4,9 +4,10 @@
 # file the same bytes, sizes and dates as the restore gives; writes fail with
 # EROFS; a damaged sector fails its read with EIO while the rest reads; links
 # of Rock Ridge and of a directory show as links, executables keep their x;
-# eight readers at once read right; fusermount3 -u and Ctrl+C in the foreground
-# unmount; a second mount on the same point, a bad source and a mount point
-# that is not empty are refused with exit 2, and nothing is mounted.
+# eight readers at once read right; large files read the same from any
+# offset; fusermount3 -u and Ctrl+C in the foreground unmount; a second mount
+# on the same point, a bad source and a mount point that is not empty are
+# refused with exit 2, and nothing is mounted.
 # Skipped (77) where FUSE cannot be used.
 set -euo pipefail
 korvel=$(realpath "$1")
@@ -153,6 +154,21 @@ for reader in $(seq 1 8); do
 done
 for pid in "${pids[@]}"; do wait "$pid" || fail "a reader of eight read wrong"; done
 unmount mnt-many
+
+# Files of more than a page go to the kernel spliced from the image or the
+# directory: the same bytes from any offset, up to a partial last page, and
+# nothing past the end.
+mkdir -p spliced && head -c 300001 /dev/urandom > spliced/odd.bin
+genisoimage -quiet -R -o spliced.iso spliced
+for source in spliced.iso spliced; do
+  mount_at "$source" mnt-spliced
+  for offset in 300000 1 4095 131073 0 299999 300001 400000; do
+    cmp <(tail -c +$((offset + 1)) spliced/odd.bin) \
+        <(dd if=mnt-spliced/odd.bin bs=65536 iflag=skip_bytes skip="$offset" status=none) \
+      || fail "$source: reading from $offset differs"
+  done
+  unmount mnt-spliced
+done
 
 # In the foreground: up until Ctrl+C, which unmounts.
 mkdir -p mnt-fg

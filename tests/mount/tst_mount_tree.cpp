@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using korvel::MountIno;
 using korvel::MountTree;
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void names_are_the_restores_data();
     void names_are_the_restores();
     void directories_are_named_when_first_looked_into();
+    void stored_ranges_hold_what_reads_give_data();
+    void stored_ranges_hold_what_reads_give();
     void damaged_sectors_fail_their_read_alone();
     void bad_sources_are_refused();
 };
@@ -117,6 +120,69 @@ void TestMountTree::directories_are_named_when_first_looked_into()
     QVERIFY(!opening.tree->lookup(sub->ino, "file 70.txt"));
 }
 
+void TestMountTree::stored_ranges_hold_what_reads_give_data()
+{
+    QTest::addColumn<QString>("kind"); // "iso", "raw" (2352-byte sectors) or "directory"
+    QTest::addColumn<bool>("stored");  // whether the file's data lies as it is in a file
+    QTest::newRow("plain image") << "iso" << true;
+    QTest::newRow("raw sectors") << "raw" << false;
+    QTest::newRow("directory") << "directory" << true;
+}
+
+// The kernel is handed a range of a file where one holds the data as it is,
+// and it must be the very bytes the copying read gives: from an odd offset,
+// across sectors, up to a partial last sector, and nothing from the end on.
+void TestMountTree::stored_ranges_hold_what_reads_give()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, stored);
+    QTemporaryDir dir;
+    QByteArray contents;
+    for (int i = 0; i < 3 * 2048 + 777; ++i)
+        contents.append(static_cast<char>((i * 7 + i / 2048) % 251));
+    korvel::test::write_file(dir.filePath("tree/first.txt"), "before");
+    korvel::test::write_file(dir.filePath("tree/data.bin"), contents);
+    QString source = dir.filePath("tree");
+    if (kind != u"directory") {
+        source = dir.filePath("disc.iso");
+        korvel::test::write_image(dir.filePath("tree"), source, {"-R"});
+        if (kind == u"raw") {
+            korvel::test::write_raw_image(source, dir.filePath("disc.bin"), korvel::test::RawMode::Mode1);
+            source = dir.filePath("disc.bin");
+        }
+    }
+    MountTree::Opening opening = MountTree::open(source);
+    QVERIFY2(opening.tree, qPrintable(opening.error));
+    const std::optional<MountTree::Entry> entry = opening.tree->lookup(MountTree::root, "data.bin");
+    QVERIFY(entry);
+    int error = 0;
+    const std::shared_ptr<const korvel::OpenFile> file = opening.tree->open_file(entry->ino, error);
+    QVERIFY(file);
+    const struct {
+        std::uint64_t offset;
+        std::size_t size;
+        qsizetype expected; // bytes a read gives
+    } reads[] = {{0, 4096, 4096}, {1, 2048, 2048}, {2047, 3000, 3000}, {3 * 2048, 4096, 777},
+                 {static_cast<std::uint64_t>(contents.size()) - 1, 100, 1}, {0, 1 << 17, contents.size()},
+                 {static_cast<std::uint64_t>(contents.size()), 4096, 0}, {100'000, 4096, 0}};
+    for (const auto& [offset, size, expected] : reads) {
+        const QByteArray wanted = contents.mid(static_cast<qsizetype>(offset), expected);
+        std::vector<std::byte> buffer(size);
+        const korvel::OpenFile::Read read = file->read(offset, buffer);
+        QCOMPARE(read.error, 0);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(read.size)), wanted);
+        const std::optional<korvel::OpenFile::Stored> range = file->stored(offset, size);
+        QCOMPARE(range.has_value(), stored && expected > 0);
+        if (!range)
+            continue;
+        QCOMPARE(range->size, static_cast<std::size_t>(expected));
+        QByteArray held(static_cast<qsizetype>(range->size), '\0');
+        QCOMPARE(::pread(range->fd, held.data(), range->size, static_cast<off_t>(range->offset)),
+                 static_cast<ssize_t>(range->size));
+        QCOMPARE(held, wanted);
+    }
+}
+
 void TestMountTree::damaged_sectors_fail_their_read_alone()
 {
     QTemporaryDir dir;
@@ -137,8 +203,10 @@ void TestMountTree::damaged_sectors_fail_their_read_alone()
     QVERIFY(long_file);
     QCOMPARE(long_file->attributes.size, std::uint64_t{100'000});
     int error = 0;
-    const std::unique_ptr<korvel::OpenFile> file = opening.tree->open_file(long_file->ino, error);
+    const std::shared_ptr<const korvel::OpenFile> file = opening.tree->open_file(long_file->ino, error);
     QVERIFY(file);
+    // Data the image does not hold whole is never handed to the kernel as a range.
+    QVERIFY(!file->stored(0, 4096));
     std::vector<std::byte> buffer(4096);
     const korvel::OpenFile::Read head = file->read(0, buffer);
     QCOMPARE(head.error, 0);
@@ -149,7 +217,7 @@ void TestMountTree::damaged_sectors_fail_their_read_alone()
     QCOMPARE(file->read(60'000, buffer).error, EIO);
     const std::optional<MountTree::Entry> good = opening.tree->lookup(MountTree::root, "good.txt");
     QVERIFY(good);
-    const std::unique_ptr<korvel::OpenFile> good_file = opening.tree->open_file(good->ino, error);
+    const std::shared_ptr<const korvel::OpenFile> good_file = opening.tree->open_file(good->ino, error);
     QVERIFY(good_file);
     const korvel::OpenFile::Read read = good_file->read(0, buffer);
     QCOMPARE(read.error, 0);
