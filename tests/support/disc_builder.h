@@ -28,4 +28,8 @@ QStringList build_disc_directory(const QString& dir, const QByteArray& table, Sh
 // Writes a file, creating its directory; fails the calling test if it cannot.
 void write_file(const QString& path, const QByteArray& contents);
 
+// Removes dir with everything below it at any depth, by names relative to
+// each directory's descriptor, where QDir stops at the longest path.
+void remove_deep_tree(const QString& dir);
+
 } // namespace korvel::test
