@@ -372,15 +372,20 @@ bool CopyJob::went_past(qsizetype i, const platform::CopyError& error)
 bool CopyJob::finish(qsizetype i, const Target& target)
 {
     if (!target.replace.isEmpty()) {
-        // Both lie in one directory: the one entered for the old file.
+        // Both lie in one directory: the one entered for the old file. One
+        // that cannot be entered again keeps the temporary, which the next
+        // copy into it removes.
         platform::DestinationEntry old(std::string{});
         platform::CopyError error = place(target.replace, old);
-        const platform::DestinationEntry whole(old.directory, target.write_to.sliced(parent_of(target.write_to).size() + 1).toStdString(),
-                                               target.write_to.toStdString());
-        if (!error.failed())
+        if (!error.failed()) {
+            const QString whole_name = target.write_to.sliced(parent_of(target.write_to).size() + 1);
+            const platform::DestinationEntry whole(old.directory, whole_name.toStdString(),
+                                                   target.write_to.toStdString());
             error = platform::replace_entry(whole, old);
+            if (error.failed())
+                platform::remove_entry(whole);
+        }
         if (error.failed()) {
-            platform::remove_entry(whole);
             failure_ = CopyJobFailure{error, items_.at(i).name};
             return false;
         }
