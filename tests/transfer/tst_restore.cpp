@@ -864,6 +864,9 @@ void TestRestore::five_thousand_levels_are_listed_whole()
 
 void TestRestore::five_thousand_levels_are_restored_whole()
 {
+#ifdef _WIN32
+    QSKIP("Windows makes a tree by its paths, as deep as they reach");
+#else
     // Twice the longest path Linux takes: created by name, level by level.
     constexpr int depth = 5000;
     // QTemporaryDir cannot remove what lies deeper than the longest path.
@@ -872,7 +875,6 @@ void TestRestore::five_thousand_levels_are_restored_whole()
     const Run run = restore(image(), out(), false);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-#ifndef _WIN32
     int dir = ::open(QFile::encodeName(out()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int level = 0; level < depth && dir >= 0; ++level) {
         const int next = ::openat(dir, "D", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
