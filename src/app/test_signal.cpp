@@ -16,7 +16,7 @@ public:
     {
     }
 
-    platform::CopyError copy(const std::string& source, const std::string& destination,
+    platform::CopyError copy(const std::string& source, const platform::DestinationEntry& destination,
                              platform::CopyControl& control) override
     {
         const bool chosen = source.size() > name_.size() && source.ends_with("/" + name_);

@@ -72,15 +72,37 @@ private:
     std::function<void(std::int64_t)> after_each_block_;
 };
 
-// Copies one file and waits until it is done. Both paths are UTF-8 and use "/"
-// as separator; the destination is the full path of the new file. A copier
+// Where a new file goes: a name in a directory the caller holds open, and the
+// file's full path (UTF-8, "/" separators). On POSIX the file is made by name
+// relative to the directory's descriptor, so that no link on the way to it is
+// followed; Windows goes by the path. Made from a path alone, the directory is
+// the current one and the name is the whole path, followed as the caller
+// names it.
+struct DestinationEntry {
+    // The current directory as a directory handle.
+    static constexpr std::intptr_t current_directory = -100;
+
+    DestinationEntry(std::string full_path) : name(full_path), path(std::move(full_path)) {}
+    DestinationEntry(const char* full_path) : DestinationEntry(std::string(full_path)) {}
+    DestinationEntry(std::intptr_t dir, std::string entry_name, std::string full_path)
+        : directory(dir), name(std::move(entry_name)), path(std::move(full_path))
+    {
+    }
+
+    std::intptr_t directory = current_directory; // a descriptor (POSIX); unused on Windows
+    std::string name;
+    std::string path;
+};
+
+// Copies one file and waits until it is done. The source is a path, UTF-8 with
+// "/" as separator; the destination is the new file's place. A copier
 // that copies block by block adds each block to the control's bytes and stops
 // at the next block once the control is cancelled; one that cannot (the
 // command interpreter) looks at the control only before it starts.
 class Copier {
 public:
     virtual ~Copier() = default;
-    virtual CopyError copy(const std::string& source, const std::string& destination, CopyControl& control) = 0;
+    virtual CopyError copy(const std::string& source, const DestinationEntry& destination, CopyControl& control) = 0;
 };
 
 // The copier of the system the program runs on: the command interpreter's copy
@@ -117,7 +139,7 @@ public:
 // source gives ranges the POSIX copier copies them as it copies a file: in
 // the kernel, through a buffer where the kernel refuses, failing at once with
 // ENOSPC when they cannot fit; Windows reads the blocks.
-CopyError write_new_file(const std::string& destination, BlockSource& blocks, std::int64_t modified,
+CopyError write_new_file(const DestinationEntry& destination, BlockSource& blocks, std::int64_t modified,
                          CopyControl& control);
 
 #ifdef _WIN32
@@ -139,13 +161,13 @@ enum class NewFile { unnamed_when_possible, temporary_name };
 // copied, and a copy that the destination's free space cannot hold fails at
 // once with ENOSPC. With a control, the bytes written are added to it as they
 // go and a cancel stops the copy within one block (ECANCELED).
-int copy_file_no_replace(const std::string& source, const std::string& destination,
+int copy_file_no_replace(const std::string& source, const DestinationEntry& destination,
                          CopyControl* control = nullptr, NewFile new_file = NewFile::unnamed_when_possible);
 // The same copy with its failure told apart: what failed on the source's side
 // (opening or reading it) is source_unreadable with the errno value as code,
 // a source that ends early or whose size or time differ after the copy from
 // before it is source_changed, and the copy is discarded in both cases.
-CopyError copy_file(const std::string& source, const std::string& destination, CopyControl* control,
+CopyError copy_file(const std::string& source, const DestinationEntry& destination, CopyControl* control,
                     NewFile new_file = NewFile::unnamed_when_possible);
 
 // The copier above with the temporary-name way forced, as on a file system

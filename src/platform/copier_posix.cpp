@@ -1,5 +1,8 @@
 #include "copier.h"
 
+#include "descriptor.h"
+#include "directories.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <random>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/statfs.h>
@@ -18,54 +22,33 @@
 #include <vector>
 
 namespace korvel::platform {
-namespace {
 
 int last_error()
 {
     return errno != 0 ? errno : EIO;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+namespace {
 
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closing reports write-back errors, so the caller must see its result.
-    int close()
-    {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0 ? 0 : last_error();
-    }
-
-private:
-    int fd_;
-};
-
-// The temporary copy beside the destination; removed unless it was put in place.
+// The temporary copy beside the destination, a name in its directory;
+// removed unless it was put in place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(int dir, std::string name) : dir_(dir), name_(std::move(name)) {}
     ~TemporaryFile()
     {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
+        if (!name_.empty())
+            ::unlinkat(dir_, name_.c_str(), 0);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    const std::string& path() const { return path_; }
-    void release() { path_.clear(); }
+    const std::string& name() const { return name_; }
+    void release() { name_.clear(); }
 
 private:
-    std::string path_;
+    int dir_;
+    std::string name_;
 };
 
 std::string directory_of(const std::string& path)
@@ -298,11 +281,12 @@ int copy_contents(int in, const struct stat& info, int out, CopyControl* control
     return 0;
 }
 
-// Moves the finished copy to its name, failing if that name exists by now.
-int place_without_replacing(TemporaryFile& temporary, const std::string& destination)
+// Moves the finished copy to its name in the same directory, failing if that
+// name exists by now.
+int place_without_replacing(int dir, TemporaryFile& temporary, const std::string& name)
 {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
-    if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(dir, temporary.name().c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
         temporary.release();
         return 0;
     }
@@ -311,7 +295,7 @@ int place_without_replacing(TemporaryFile& temporary, const std::string& destina
 #endif
     // For file systems without that rename: link() fails on an existing name as
     // well, and the guard removes the temporary name afterwards.
-    return ::link(temporary.path().c_str(), destination.c_str()) == 0 ? 0 : last_error();
+    return ::linkat(dir, temporary.name().c_str(), dir, name.c_str(), 0) == 0 ? 0 : last_error();
 }
 
 // The contents, the permissions (made writable by the owner) and the times of the source.
@@ -333,18 +317,36 @@ int write_copy(int in, const struct stat& info, int out, CopyControl* control, S
 // What goes into a new file before it gets its name; 0 or an errno value.
 using Fill = std::function<int(int out)>;
 
-int create_through_temporary_name(const std::string& dir, const std::string& destination, const Fill& fill)
+// A new file of a name no file in dir has, made there with O_EXCL and open for writing.
+Descriptor make_temporary(int dir, std::string& name)
 {
-    std::string pattern = dir + "/.korvel-copy-XXXXXX";
-    FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
+    static constexpr char letters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name.assign(copy_temporary_prefix);
+        for (int i = 0; i < 6; ++i)
+            name += letters[random() % (sizeof letters - 1)];
+        Descriptor out(
+            ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (out.valid() || errno != EEXIST)
+            return out;
+    }
+    errno = EEXIST;
+    return Descriptor();
+}
+
+int create_through_temporary_name(int dir, const std::string& name, const Fill& fill)
+{
+    std::string temporary_name;
+    Descriptor out = make_temporary(dir, temporary_name);
     if (!out.valid())
         return last_error();
-    TemporaryFile temporary(pattern);
+    TemporaryFile temporary(dir, temporary_name);
     if (const int error = fill(out.get()))
         return error;
     if (const int error = out.close())
         return error;
-    return place_without_replacing(temporary, destination);
+    return place_without_replacing(dir, temporary, name);
 }
 
 #if defined(__linux__) && defined(O_TMPFILE)
@@ -366,9 +368,9 @@ bool unnamed_files_unsupported(int error)
 }
 
 // -1 with errno set when the directory cannot hold an unnamed file.
-int create_as_unnamed_file(const std::string& dir, const std::string& destination, const Fill& fill)
+int create_as_unnamed_file(int dir, const std::string& name, const Fill& fill)
 {
-    FileDescriptor out(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    Descriptor out(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.valid())
         return -1;
     if (const int error = fill(out.get()))
@@ -376,15 +378,15 @@ int create_as_unnamed_file(const std::string& dir, const std::string& destinatio
     // Fails on an existing name like the rename does. Naming the descriptor
     // itself saves the walk through /proc; kernels before 6.10 allow it to
     // privileged processes only and answer ENOENT to others.
-    if (::linkat(out.get(), "", AT_FDCWD, destination.c_str(), AT_EMPTY_PATH) != 0) {
+    if (::linkat(out.get(), "", dir, name.c_str(), AT_EMPTY_PATH) != 0) {
         if (errno != ENOENT && errno != EPERM)
             return last_error();
         const std::string self = "/proc/self/fd/" + std::to_string(out.get());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
             return last_error();
     }
     if (const int error = out.close()) {
-        ::unlink(destination.c_str());
+        ::unlinkat(dir, name.c_str(), 0);
         return error;
     }
     return 0;
@@ -433,28 +435,55 @@ int refuse_pseudo_file_system(int fd, const struct stat& info)
 
 #endif
 
+// The directory a new file is made in and its name there: the entry's own, or
+// for one given by a path alone, its directory opened by that path as the
+// caller names it.
+struct WhereTo {
+    Descriptor opened;
+    int dir = AT_FDCWD;
+    std::string name;
+};
+
+int where_to(const DestinationEntry& destination, WhereTo& where)
+{
+    if (destination.directory != DestinationEntry::current_directory) {
+        where.dir = static_cast<int>(destination.directory);
+        where.name = destination.name;
+        return 0;
+    }
+    const auto slash = destination.name.find_last_of('/');
+    where.name = slash == std::string::npos ? destination.name : destination.name.substr(slash + 1);
+    where.opened = Descriptor(::open(directory_of(destination.name).c_str(), directory_handle_flags));
+    if (!where.opened.valid())
+        return last_error();
+    where.dir = where.opened.get();
+    return 0;
+}
+
 // Makes destination, which must not exist, from what fill writes: as an
 // unnamed file where the system and new_file allow, else under a temporary
-// name beside it. 0 or the errno value of the failure. Naming the file fails
-// on an existing name; a copy of more than one call looks first, so that it
-// is not made only to be thrown away.
-int create_no_replace(const std::string& destination, NewFile new_file, bool look_first, const Fill& fill)
+// name beside it, both by name in its directory's descriptor. 0 or the errno
+// value of the failure. Naming the file fails on an existing name; a copy of
+// more than one call looks first, so that it is not made only to be thrown
+// away.
+int create_no_replace(const DestinationEntry& destination, NewFile new_file, bool look_first, const Fill& fill)
 {
+    WhereTo where;
+    if (const int error = where_to(destination, where))
+        return error;
     struct stat existing {};
-    if (look_first && ::lstat(destination.c_str(), &existing) == 0)
+    if (look_first && ::fstatat(where.dir, where.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-
-    const std::string dir = directory_of(destination);
 #if defined(__linux__) && defined(O_TMPFILE)
     if (new_file == NewFile::unnamed_when_possible && unnamed_files_usable()) {
-        const int result = create_as_unnamed_file(dir, destination, fill);
+        const int result = create_as_unnamed_file(where.dir, where.name, fill);
         if (result >= 0)
             return result;
         if (!unnamed_files_unsupported(errno))
             return last_error();
     }
 #endif
-    return create_through_temporary_name(dir, destination, fill);
+    return create_through_temporary_name(where.dir, where.name, fill);
 }
 
 // The ranges one after another into out, as a copy copies a file. A range
@@ -541,7 +570,7 @@ CopyError copy_error(int error)
 class PosixCopier final : public Copier {
 public:
     explicit PosixCopier(NewFile new_file) : new_file_(new_file) {}
-    CopyError copy(const std::string& source, const std::string& destination, CopyControl& control) override
+    CopyError copy(const std::string& source, const DestinationEntry& destination, CopyControl& control) override
     {
         return copy_file(source, destination, &control, new_file_);
     }
@@ -604,7 +633,7 @@ void ignore_file_size_signal()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int copy_file_no_replace(const std::string& source, const std::string& destination, CopyControl* control,
+int copy_file_no_replace(const std::string& source, const DestinationEntry& destination, CopyControl* control,
                          NewFile new_file)
 {
     const CopyError error = copy_file(source, destination, control, new_file);
@@ -613,12 +642,12 @@ int copy_file_no_replace(const std::string& source, const std::string& destinati
     return error.code != 0 ? static_cast<int>(error.code) : EIO;
 }
 
-CopyError copy_file(const std::string& source, const std::string& destination, CopyControl* control,
+CopyError copy_file(const std::string& source, const DestinationEntry& destination, CopyControl* control,
                     NewFile new_file)
 {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; O_NOFOLLOW
     // copies a link's target only when the path names the target itself.
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.valid()) {
         const int error = last_error();
         // A link or a FIFO is not unreadable: the list should not name it.
@@ -653,7 +682,7 @@ CopyError copy_file(const std::string& source, const std::string& destination, C
     return copy_error(error);
 }
 
-CopyError write_new_file(const std::string& destination, BlockSource& blocks, std::int64_t modified,
+CopyError write_new_file(const DestinationEntry& destination, BlockSource& blocks, std::int64_t modified,
                          CopyControl& control)
 {
     CopyError source_error;

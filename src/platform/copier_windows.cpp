@@ -148,8 +148,9 @@ std::optional<CopyError> run_with(const std::wstring& interpreter, const std::ws
 // seen to exit 0 without copying (a path over MAX_PATH): the copier checks both.
 class WindowsCopier final : public Copier {
 public:
-    CopyError copy(const std::string& source, const std::string& destination, CopyControl& control) override
+    CopyError copy(const std::string& source, const DestinationEntry& to, CopyControl& control) override
     {
+        const std::string& destination = to.path;
         if (control.cancelled())
             return {CopyError::Reason::cancelled, 0, {}};
         const std::optional<std::string> line = interpreter_copy_line(source, destination);
@@ -226,9 +227,10 @@ CopyError write_blocks(HANDLE file, BlockSource& blocks, std::int64_t modified, 
 
 // Written under a hidden temporary name beside the destination, then moved
 // to its name: a move without MOVEFILE_REPLACE_EXISTING fails on an existing file.
-CopyError write_new_file(const std::string& destination, BlockSource& blocks, std::int64_t modified,
+CopyError write_new_file(const DestinationEntry& to, BlockSource& blocks, std::int64_t modified,
                          CopyControl& control)
 {
+    const std::string& destination = to.path;
     std::wstring target;
     if (!to_utf16(destination, target))
         return system_error(ERROR_NO_UNICODE_TRANSLATION);

@@ -1,5 +1,7 @@
 #include "directories.h"
 
+#include "descriptor.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +16,6 @@
 namespace korvel::platform {
 namespace {
 
-CopyError system_error(int code)
-{
-    return {CopyError::Reason::system_error, code, std::strerror(code)};
-}
-
 // statfs f_type values of the file systems that take Windows' names.
 constexpr long msdos_magic = 0x4d44;
 constexpr long exfat_magic = 0x2011BAB0;
@@ -26,41 +23,6 @@ constexpr long ntfs_magic = 0x5346544e;
 constexpr long ntfs3_magic = 0x7366746e;
 
 } // namespace
-
-CopyError make_directory(const std::string& path, bool& created)
-{
-    created = false;
-    if (::mkdir(path.c_str(), 0777) == 0) {
-        created = true;
-        return {};
-    }
-    const int error = errno;
-    if (error != EEXIST)
-        return system_error(error);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return {};
-    return {CopyError::Reason::exists, EEXIST, std::strerror(EEXIST)};
-}
-
-CopyError copy_directory_time(const std::string& source, const std::string& destination)
-{
-    struct stat info {};
-    if (::stat(source.c_str(), &info) != 0)
-        return system_error(errno);
-    const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-    if (::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        return system_error(errno);
-    return {};
-}
-
-CopyError set_directory_time(const std::string& destination, std::int64_t modified)
-{
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
-    if (::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        return system_error(errno);
-    return {};
-}
 
 FileSystemNames file_system_names(const std::string& dir)
 {
@@ -87,19 +49,6 @@ std::optional<FileStamp> file_stamp(const std::string& path, bool follow_links)
     return FileStamp{info.st_size, info.st_mtim.tv_sec};
 }
 
-bool path_taken(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-CopyError replace_file(const std::string& whole, const std::string& old)
-{
-    if (::rename(whole.c_str(), old.c_str()) != 0)
-        return system_error(errno);
-    return {};
-}
-
 std::optional<std::int64_t> free_bytes(const std::string& dir)
 {
     struct statvfs fs {};
@@ -110,9 +59,10 @@ std::optional<std::int64_t> free_bytes(const std::string& dir)
     return static_cast<std::int64_t>(free_blocks) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
-void remove_copy_temporaries(const std::string& dir)
+void remove_copy_temporaries_in(int dir)
 {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A listing of its own: the handle may be one that cannot be listed.
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(fd), &::closedir);

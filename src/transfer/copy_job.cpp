@@ -7,7 +7,6 @@
 #include "platform/directories.h"
 #include "transfer_list.h"
 
-#include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 #include <limits>
@@ -166,18 +165,6 @@ QString parent_of(const QString& path)
     return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
 }
 
-// A name beside destination that no file has: the copy is written under it
-// and put over the old file once whole.
-QString temporary_beside(const QString& destination)
-{
-    const QString prefix = parent_of(destination) + u'/' + QString::fromLatin1(platform::copy_temporary_prefix);
-    for (;;) {
-        QString path = prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
-        if (!platform::path_taken(path.toStdString()))
-            return path;
-    }
-}
-
 bool can_go_past(const platform::CopyError& error)
 {
     using Reason = platform::CopyError::Reason;
@@ -185,6 +172,27 @@ bool can_go_past(const platform::CopyError& error)
 }
 
 } // namespace
+
+platform::CopyError CopyJob::place(const QString& path, platform::DestinationEntry& entry)
+{
+    return tree_.place(path.toStdString(), entry);
+}
+
+bool CopyJob::taken(const QString& path)
+{
+    platform::DestinationEntry entry(std::string{});
+    return !place(path, entry).failed() && platform::entry_taken(entry);
+}
+
+QString CopyJob::temporary_beside(const QString& destination)
+{
+    const QString prefix = parent_of(destination) + u'/' + QString::fromLatin1(platform::copy_temporary_prefix);
+    for (;;) {
+        QString path = prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+        if (!taken(path))
+            return path;
+    }
+}
 
 void CopyJob::run()
 {
@@ -196,7 +204,10 @@ void CopyJob::run()
     qint64 total = 0;
     qint64 needed = 0;
     // Nothing is there in a directory that is not: one look per directory
-    // rather than per file, for a restore into a new DEST.
+    // rather than per file, for a restore into a new DEST. Looked at through
+    // a tree of its own, so that the copies start from the first item's directory.
+    platform::DestinationTree looking;
+    platform::DestinationEntry there(std::string{});
     QString last_parent;
     bool parent_there = false;
     for (const CopyItem& item : items_) {
@@ -217,10 +228,11 @@ void CopyJob::run()
         // What is there already takes no more room.
         if (file) {
             if (QString parent = parent_of(item.destination); parent != last_parent) {
-                parent_there = platform::path_taken(parent.toStdString());
+                parent_there = !looking.place(item.destination.toStdString(), there).failed();
                 last_parent = std::move(parent);
             }
-            if (!parent_there || !platform::path_taken(item.destination.toStdString()))
+            if (!parent_there || looking.place(item.destination.toStdString(), there).failed()
+                || !platform::entry_taken(there))
                 needed += sizes_.back();
         }
     }
@@ -237,7 +249,7 @@ void CopyJob::run()
         current_.store(static_cast<int>(i), std::memory_order_relaxed);
         if (item.kind == EntryKind::directory && item.allowed) {
             bool made = false;
-            if (const platform::CopyError error = platform::make_directory(item.destination.toStdString(), made);
+            if (const platform::CopyError error = tree_.make_directory(item.destination.toStdString(), made);
                 error.failed()) {
                 failure_ = CopyJobFailure{error, item.name};
                 break;
@@ -246,7 +258,7 @@ void CopyJob::run()
                 created.append(i);
                 made_here_.insert(item.destination);
             } else {
-                platform::remove_copy_temporaries(item.destination.toStdString());
+                tree_.remove_copy_temporaries(item.destination.toStdString());
             }
             continue;
         }
@@ -302,10 +314,14 @@ CopyJob::Step CopyJob::settle(qsizetype i, Target& target)
     // the list keeps apart: nothing to look for.
     if (made_here_.contains(parent_of(item.destination)))
         return Step::go;
-    const std::string destination = item.destination.toStdString();
-    if (!platform::path_taken(destination))
+    platform::DestinationEntry entry(std::string{});
+    if (const platform::CopyError error = place(item.destination, entry); error.failed()) {
+        failure_ = CopyJobFailure{error, item.name};
+        return Step::stop;
+    }
+    if (!platform::entry_taken(entry))
         return Step::go;
-    const std::optional<platform::FileStamp> there = platform::file_stamp(destination, false);
+    const std::optional<platform::FileStamp> there = platform::file_stamp_at(entry);
     if (there && modified_.at(i) >= 0 && *there == platform::FileStamp{sizes_.at(i), modified_.at(i)}) {
         ++already_there_;
         control_.add_bytes(sizes_.at(i));
@@ -329,7 +345,7 @@ CopyJob::Step CopyJob::settle(qsizetype i, Target& target)
         for (int number = 2;; ++number) {
             numbered = numbered_name(name, number, false);
             target.write_to = dir + u'/' + numbered;
-            if (!platform::path_taken(target.write_to.toStdString()))
+            if (!taken(target.write_to))
                 break;
         }
         const QString& relative = item.renamed_to.isEmpty() ? item.name : item.renamed_to;
@@ -361,10 +377,20 @@ bool CopyJob::went_past(qsizetype i, const platform::CopyError& error)
 bool CopyJob::finish(qsizetype i, const Target& target)
 {
     if (!target.replace.isEmpty()) {
-        const std::string whole = target.write_to.toStdString();
-        if (const platform::CopyError error = platform::replace_file(whole, target.replace.toStdString());
-            error.failed()) {
-            QFile::remove(target.write_to);
+        // Both lie in one directory: the one entered for the old file. One
+        // that cannot be entered again keeps the temporary, which the next
+        // copy into it removes.
+        platform::DestinationEntry old(std::string{});
+        platform::CopyError error = place(target.replace, old);
+        if (!error.failed()) {
+            const QString whole_name = target.write_to.sliced(parent_of(target.write_to).size() + 1);
+            const platform::DestinationEntry whole(old.directory, whole_name.toStdString(),
+                                                   target.write_to.toStdString());
+            error = platform::replace_entry(whole, old);
+            if (error.failed())
+                platform::remove_entry(whole);
+        }
+        if (error.failed()) {
             failure_ = CopyJobFailure{error, items_.at(i).name};
             return false;
         }
@@ -405,15 +431,20 @@ bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImag
     }
     const ExtractionEvents events{[this](int item) { current_.store(item, std::memory_order_relaxed); },
                                   [this, &targets](int item) { return finish(item, targets.value(item)); },
-                                  [this](int item, const platform::CopyError& error) { return went_past(item, error); }};
+                                  [this](int item, const platform::CopyError& error) { return went_past(item, error); },
+                                  [this](const QString& path, platform::DestinationEntry& entry) {
+                                      return place(path, entry);
+                                  }};
     return extract_from_image(*in_image.index, std::move(extractions), copier_, control_, events);
 }
 
 platform::CopyError CopyJob::copy(const CopyItem& item, const QString& write_to, qint64 size)
 {
     const qint64 before = control_.bytes();
-    const platform::CopyError error = copier_.copy(name_to_bytes(item.source).toStdString(), write_to.toStdString(), control_);
-    if (error.failed())
+    platform::DestinationEntry entry(std::string{});
+    if (const platform::CopyError error = place(write_to, entry); error.failed())
+        return error;
+    if (const platform::CopyError error = copier_.copy(name_to_bytes(item.source).toStdString(), entry, control_); error.failed())
         return error;
     // A copier that reports no bytes (the command interpreter), and the
     // holes of a sparse file, still count the whole file as done.
@@ -431,13 +462,13 @@ void CopyJob::set_directory_times(const QList<qsizetype>& created, const QList<s
         const std::string destination = item.destination.toStdString();
         platform::CopyError error;
         if (!in_image)
-            error = platform::copy_directory_time(name_to_bytes(item.source).toStdString(), destination);
+            error = tree_.copy_directory_time(name_to_bytes(item.source).toStdString(), destination);
         else if (!in_image->index)
             error = {platform::CopyError::Reason::source_unreadable, 0, in_image->error.toStdString()};
         else if (!in_image->node)
             error = {platform::CopyError::Reason::source_missing, 0, {}};
         else
-            error = platform::set_directory_time(destination, in_image->index->modified(*in_image->node));
+            error = tree_.set_directory_time(destination, in_image->index->modified(*in_image->node));
         if (error.failed() && !failure_)
             failure_ = CopyJobFailure{error, item.name};
     }

@@ -7,6 +7,7 @@
 
 #include "destination_names.h"
 #include "platform/copier.h"
+#include "platform/destination_tree.h"
 #include "transfer_list.h"
 
 #include <QList>
@@ -141,6 +142,9 @@ public:
     // loses the temporaries an interrupted copy left in it. The files the
     // items take from one disc image are written out of it in one sweep, in
     // the order of their data on the disc, when the first of them is reached.
+    // Everything is made by name in directories entered one by one from the
+    // one the first item lies in, so no link below it is followed and a tree
+    // of any depth is written whole (DestinationTree).
     void run();
     // From any thread: the file in progress stops within one block and is not
     // left behind; the files done stay.
@@ -178,6 +182,12 @@ private:
     // Puts a whole file in place over the old one, when the target says so.
     bool finish(qsizetype i, const Target& target);
     platform::CopyError copy(const CopyItem& item, const QString& write_to, qint64 size);
+    // The entry of path in its directory, entered on the way.
+    platform::CopyError place(const QString& path, platform::DestinationEntry& entry);
+    bool taken(const QString& path);
+    // A name beside destination that no file has: the copy is written under it
+    // and put over the old file once whole.
+    QString temporary_beside(const QString& destination);
     void set_directory_times(const QList<qsizetype>& created, const QList<std::optional<InImage>>& in_images);
     // The items of the image that the item first lies in, from first on; false
     // when the job is to stop.
@@ -191,6 +201,7 @@ private:
     QList<qint64> sizes_;
     QList<qint64> modified_; // -1 when unknown: such a source is never found copied before
     QSet<QString> made_here_; // the directories the job created
+    platform::DestinationTree tree_;
     QList<CopyJobSkip> skipped_;
     QList<std::pair<qsizetype, QString>> kept_both_; // item, its new path below the destination
     int already_there_ = 0;

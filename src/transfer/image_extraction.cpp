@@ -77,13 +77,19 @@ bool extract_from_image(const ImageIndex& index, QList<Extraction> extractions, 
             return false;
         return error.failed() ? events.failed(item, error) : events.done(item);
     };
+    const auto place = [&](const QString& path, platform::DestinationEntry& entry) {
+        entry = platform::DestinationEntry(path.toStdString());
+        return events.place ? events.place(path, entry) : platform::CopyError{};
+    };
     std::vector<std::byte> buffer(block_size);
     for (qsizetype next = 0; next < extractions.size();) {
         const Extraction& first = extractions.at(next);
         events.starting(first.item);
         EntryBlocks blocks(index.disc(), first.node, buffer);
-        const platform::CopyError error =
-            platform::write_new_file(first.destination.toStdString(), blocks, index.modified(first.node), control);
+        platform::DestinationEntry entry(std::string{});
+        platform::CopyError error = place(first.destination, entry);
+        if (!error.failed())
+            error = platform::write_new_file(entry, blocks, index.modified(first.node), control);
         if (!settle(first.item, error))
             return false;
         const QString& written = first.settled.isEmpty() ? first.destination : first.settled;
@@ -92,9 +98,9 @@ bool extract_from_image(const ImageIndex& index, QList<Extraction> extractions, 
         for (++next; next < extractions.size() && extractions.at(next).node == first.node; ++next) {
             const Extraction& same = extractions.at(next);
             events.starting(same.item);
-            const platform::CopyError same_error =
-                error.failed() ? error
-                               : copier.copy(written.toStdString(), same.destination.toStdString(), control);
+            platform::CopyError same_error = error.failed() ? error : place(same.destination, entry);
+            if (!same_error.failed())
+                same_error = copier.copy(written.toStdString(), entry, control);
             if (!settle(same.item, same_error))
                 return false;
         }

@@ -27,11 +27,14 @@ struct Extraction {
 
 // What the pass tells as it goes, each answering whether the pass goes on:
 // the item it has done, and the item that failed and why (a cancel is no
-// failure and ends the pass). starting tells the item it starts on.
+// failure and ends the pass). starting tells the item it starts on; place,
+// where given, finds the directory an item's file is made in (its failure is
+// the item's), else the file is made by its path.
 struct ExtractionEvents {
     std::function<void(int item)> starting;
     std::function<bool(int item)> done;
     std::function<bool(int item, const platform::CopyError& error)> failed;
+    std::function<platform::CopyError(const QString& path, platform::DestinationEntry& entry)> place = {};
 };
 
 // Writes each file in the order of its first sector (the order of

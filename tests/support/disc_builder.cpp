@@ -8,6 +8,14 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#endif
 
 namespace korvel::test {
 
@@ -64,10 +72,70 @@ void write_file_at(const QByteArray& path, const QByteArray& contents)
     QVERIFY2(file, path.constData());
 }
 
+#ifndef _WIN32
+namespace {
+
+// Removes what is not a directory in the directory open as fd and names one
+// of its sub-directories, if any is left.
+std::string clear_files(int fd)
+{
+    DIR* entries = ::fdopendir(::dup(fd));
+    if (entries == nullptr)
+        return {};
+    std::string sub;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
+            sub = name;
+        else
+            ::unlinkat(fd, name.c_str(), 0);
+    }
+    ::closedir(entries);
+    return sub;
+}
+
+} // namespace
+#endif
+
+void remove_deep_tree(const QString& dir)
+{
+#ifdef _WIN32
+    QDir(dir).removeRecursively();
+#else
+    // One directory open at a time, down to a leaf and up through "..".
+    int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    std::vector<std::string> names;
+    while (fd >= 0) {
+        if (const std::string sub = clear_files(fd); !sub.empty()) {
+            const int child = ::openat(fd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0)
+                break;
+            ::close(fd);
+            fd = child;
+            names.push_back(sub);
+            continue;
+        }
+        if (names.empty())
+            break;
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        if (fd >= 0)
+            ::unlinkat(fd, names.back().c_str(), AT_REMOVEDIR);
+        names.pop_back();
+    }
+    if (fd >= 0)
+        ::close(fd);
+    QDir(dir).removeRecursively();
+#endif
+}
+
 RemovedAtEnd::~RemovedAtEnd()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(dir_).toStdString()), ignored);
+    remove_deep_tree(dir_);
 }
 
 } // namespace korvel::test

@@ -45,5 +45,8 @@ public:
 private:
     QString dir_;
 };
+// Removes dir with everything below it at any depth, by names relative to
+// each directory's descriptor, where QDir stops at the longest path.
+void remove_deep_tree(const QString& dir);
 
 } // namespace korvel::test

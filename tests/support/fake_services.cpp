@@ -20,12 +20,12 @@ QString ScriptedFileChooser::existing_directory(QWidget* asking, const QString& 
     return directory_answer;
 }
 
-platform::CopyError RecordingCopier::copy(const std::string& source, const std::string& destination,
+platform::CopyError RecordingCopier::copy(const std::string& source, const platform::DestinationEntry& destination,
                                           platform::CopyControl& control)
 {
     const int call = copies();
     sources.append(QString::fromStdString(source));
-    destinations.append(QString::fromStdString(destination));
+    destinations.append(QString::fromStdString(destination.path));
     if (during_copy)
         during_copy(call, control);
     return result(call);

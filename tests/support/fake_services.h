@@ -51,7 +51,7 @@ public:
 // copy and see the control the copy was given.
 class RecordingCopier final : public platform::Copier {
 public:
-    platform::CopyError copy(const std::string& source, const std::string& destination,
+    platform::CopyError copy(const std::string& source, const platform::DestinationEntry& destination,
                              platform::CopyControl& control) override;
     int copies() const { return static_cast<int>(sources.size()); }
     QStringList sources;

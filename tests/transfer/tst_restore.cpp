@@ -18,13 +18,16 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using korvel::CopyJobProgress;
@@ -106,16 +109,18 @@ using Reason = CopyError::Reason;
 // The real copier, but for the files named in cue: those fail with the
 // error given, before a byte is written, as an unreadable disc does; and for
 // the file named by signal_at, the signal is raised once its first block is
-// written.
+// written; and before the file named by act_at is copied, act runs.
 class CueCopier final : public korvel::platform::Copier {
 public:
     explicit CueCopier(korvel::platform::Copier& inner = korvel::platform::system_copier()) : inner_(inner) {}
-    CopyError copy(const std::string& source, const std::string& destination,
+    CopyError copy(const std::string& source, const korvel::platform::DestinationEntry& destination,
                    korvel::platform::CopyControl& control) override
     {
         const QString name = QFileInfo(QString::fromStdString(source)).fileName();
         if (cue.contains(name))
             return cue.value(name);
+        if (name == act_at)
+            act();
         control.after_each_block(name == signal_at ? [this](std::int64_t) { std::raise(signal); }
                                                    : std::function<void(std::int64_t)>());
         return inner_.copy(source, destination, control);
@@ -123,6 +128,8 @@ public:
     QHash<QString, CopyError> cue;
     QString signal_at;
     int signal = 0;
+    QString act_at;
+    std::function<void()> act;
 
 private:
     korvel::platform::Copier& inner_;
@@ -194,6 +201,8 @@ private Q_SLOTS:
     void a_damaged_image_says_what_could_not_be_read_data();
     void a_damaged_image_says_what_could_not_be_read();
     void five_thousand_levels_are_listed_whole();
+    void five_thousand_levels_are_restored_whole();
+    void a_directory_swapped_for_a_link_is_not_written_through();
 
     void a_second_run_finds_every_file_there();
     void an_interrupted_restore_is_finished_by_running_it_again_data();
@@ -954,6 +963,61 @@ void TestRestore::five_thousand_levels_are_listed_whole()
     const QStringList lines = dry.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), depth + 1);
     QVERIFY2(lines.last().endsWith("/D/F.TXT;1"), qPrintable(lines.last().right(40)));
+}
+
+void TestRestore::five_thousand_levels_are_restored_whole()
+{
+#ifdef _WIN32
+    QSKIP("Windows makes a tree by its paths, as deep as they reach");
+#else
+    // Twice the longest path Linux takes: created by name, level by level.
+    constexpr int depth = 5000;
+    // QTemporaryDir cannot remove what lies deeper than the longest path.
+    const auto remove = qScopeGuard([this] { korvel::test::remove_deep_tree(out()); });
+    korvel::test::write_file(image(), korvel::test::nested_image(depth));
+    const Run run = restore(image(), out(), false);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    int dir = ::open(QFile::encodeName(out()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && dir >= 0; ++level) {
+        const int next = ::openat(dir, "D", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(dir);
+        dir = next;
+    }
+    QVERIFY(dir >= 0);
+    const int file = ::openat(dir, "F.TXT;1", O_RDONLY | O_CLOEXEC);
+    ::close(dir);
+    QVERIFY(file >= 0);
+    char bytes[16] = {};
+    const ssize_t got = ::read(file, bytes, sizeof bytes);
+    ::close(file);
+    QCOMPARE(QByteArray(bytes, int(std::max<ssize_t>(got, 0))), QByteArray("hello"));
+#endif
+}
+
+void TestRestore::a_directory_swapped_for_a_link_is_not_written_through()
+{
+#ifdef _WIN32
+    QSKIP("A junction swapped in needs rights a test does not have");
+#else
+    for (const char* name : {"1.txt", "2.txt", "3.txt"})
+        korvel::test::write_file(tree() + "/Sub/" + name, name);
+    korvel::test::write_file(tree() + "/Sub/Deeper/4.txt", "4");
+    const QString outside = root() + "/outside";
+    QVERIFY(QDir().mkpath(outside));
+    CueCopier copier;
+    copier.act_at = QStringLiteral("2.txt");
+    copier.act = [&] {
+        QVERIFY(QDir().rename(out() + "/Sub", out() + "/Sub moved"));
+        QVERIFY(QFile::link(outside, out() + "/Sub"));
+    };
+    Streams streams;
+    QCOMPARE(restore(tree(), out(), copier, streams), 1);
+    QCOMPARE(read_back(streams.err), QStringLiteral("korvel: Sub/3.txt: not restored: Not a directory\n"));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // What was written before the swap stays in the directory moved away.
+    QCOMPARE(files_below(out() + "/Sub moved"), (QMap<QString, QByteArray>{{"1.txt", "1.txt"}, {"2.txt", "2.txt"}}));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestRestore)

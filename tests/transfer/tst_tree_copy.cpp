@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 using korvel::CopyItem;
@@ -112,7 +114,7 @@ public:
     {
     }
     CopyJob* job = nullptr;
-    korvel::platform::CopyError copy(const std::string& source, const std::string& destination,
+    korvel::platform::CopyError copy(const std::string& source, const korvel::platform::DestinationEntry& destination,
                                      korvel::platform::CopyControl& control) override
     {
         const korvel::platform::CopyError error = korvel::platform::system_copier().copy(source, destination, control);
@@ -127,6 +129,20 @@ private:
 
 } // namespace
 
+// The system's copier, but before it copies the file whose source ends in at, act runs.
+class ActingCopier final : public korvel::platform::Copier {
+public:
+    QString at;
+    std::function<void()> act;
+    korvel::platform::CopyError copy(const std::string& source, const korvel::platform::DestinationEntry& destination,
+                                     korvel::platform::CopyControl& control) override
+    {
+        if (QString::fromStdString(source).endsWith(at))
+            act();
+        return korvel::platform::system_copier().copy(source, destination, control);
+    }
+};
+
 class TestTreeCopy : public QObject {
     Q_OBJECT
 
@@ -138,6 +154,7 @@ private Q_SLOTS:
     void pasted_tree_matches_the_walk();
     void existing_directory_is_entered_existing_file_fails();
     void existing_link_is_never_written_through();
+    void a_directory_swapped_for_a_link_is_not_written_through();
     void cancel_leaves_only_whole_files();
     void crafted_entries_stay_inside();
     void restore_root_is_the_destination();
@@ -279,6 +296,26 @@ void TestTreeCopy::existing_link_is_never_written_through()
     QCOMPARE(job.failure()->error.reason, korvel::platform::CopyError::Reason::exists);
     QCOMPARE(job.failure()->name, QStringLiteral("My Disc"));
     QVERIFY(QDir(elsewhere).isEmpty());
+}
+
+void TestTreeCopy::a_directory_swapped_for_a_link_is_not_written_through()
+{
+    const QString elsewhere = scratch_.filePath("elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString sub = destination_ + "/My Disc/Sub Directory";
+    ActingCopier copier;
+    copier.at = QStringLiteral("/CAFE.TXT;1");
+    copier.act = [&] {
+        QVERIFY(QDir().rename(sub, sub + " moved"));
+        QVERIFY(QFile::link(elsewhere, sub));
+    };
+    CopyJob job(copier, korvel::paste_items(tree_list(walked(disc_, "My Disc")), destination_, posix_names));
+    job.run();
+    QVERIFY(job.failure());
+    QCOMPARE(job.failure()->error.code, qint64(ENOTDIR));
+    QCOMPARE(job.failure()->name, QStringLiteral("My Disc/Sub Directory/PLAIN"));
+    QVERIFY(QDir(elsewhere).isEmpty());
+    QVERIFY(QFileInfo(sub + " moved/Café au lait.txt").isFile());
 }
 
 void TestTreeCopy::cancel_leaves_only_whole_files()

@@ -12,6 +12,7 @@
 #include "platform/code_page.h"
 #include "platform/copier.h"
 #include "platform/copy_line.h"
+#include "platform/destination_tree.h"
 #include "platform/directories.h"
 #include "platform/drive_probe.h"
 
@@ -752,6 +753,45 @@ void add_tree_cases(Suite& suite)
               });
 }
 
+// The destination tree goes by path on Windows: it makes and enters the
+// directories below its top, and refuses one that is a junction or a link
+// wherever the system lets the test make one.
+void add_destination_tree_cases(Suite& suite)
+{
+    suite.add("a tree is made and filled below its top, never through a directory link",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring top = directory + L"\\tree top";
+                  const std::wstring elsewhere = directory + L"\\elsewhere";
+                  if (!CreateDirectoryW(top.c_str(), nullptr) || !CreateDirectoryW(elsewhere.c_str(), nullptr))
+                      return "cannot set up the directories"s;
+                  korvel::platform::DestinationTree tree;
+                  korvel::platform::DestinationEntry entry(std::string{});
+                  if (const CopyError error = tree.place(utf8(with_slashes(top + L"\\first.txt")), entry); error.failed())
+                      return "the top was not taken: " + described(error);
+                  bool created = false;
+                  const std::string sub = utf8(with_slashes(top + L"\\Sub Dir"));
+                  if (const CopyError error = tree.make_directory(sub, created); error.failed() || !created)
+                      return "the directory was not made: " + described(error);
+                  if (const CopyError error = tree.place(sub + "/file.txt", entry); error.failed())
+                      return "the directory was not entered: " + described(error);
+                  korvel::platform::CopyControl control;
+                  ListedBlocks blocks({"in the tree"});
+                  if (const CopyError error = korvel::platform::write_new_file(entry, blocks, 0, control); error.failed())
+                      return "the file was not written: " + described(error);
+                  if (read_file(top + L"\\Sub Dir\\file.txt") != std::optional<std::string>("in the tree"))
+                      return "the file does not hold its bytes"s;
+                  const std::wstring link = top + L"\\Linked";
+                  if (!CreateSymbolicLinkW(link.c_str(), elsewhere.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)
+                      || !(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+                      return std::nullopt;
+                  if (!tree.place(utf8(with_slashes(link + L"\\file.txt")), entry).failed())
+                      return "a directory link below the top was entered"s;
+                  if (!lists_exactly(elsewhere, {}))
+                      return "something was written through the link"s;
+                  return std::nullopt;
+              });
+}
+
 // The code pages a table may be written in, each decoded by the system: bytes
 // that differ between them, and the five bytes Windows-1252 leaves undefined,
 // which keep their values as C1 controls so that no byte is lost.
@@ -805,6 +845,7 @@ int wmain(int argc, wchar_t** argv)
     add_command_line_cases(suite);
     add_new_file_cases(suite);
     add_tree_cases(suite);
+    add_destination_tree_cases(suite);
     add_code_page_cases(suite);
     return suite.finish();
 }
