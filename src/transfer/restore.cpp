@@ -58,16 +58,15 @@ FileSystemNames names_at(const QString& destination)
     return destination_names(existing_dir_of(destination));
 }
 
-void print_plan(const QList<CopyItem>& items, const QString& source, const QString& destination, std::FILE* out)
+// One line of a dry run; nothing for the destination itself, and for what
+// only the report names.
+void print_planned(const CopyItem& item, const QString& source, const QString& destination, std::FILE* out)
 {
-    for (const CopyItem& item : items) {
-        // The destination itself, and what only the report names.
-        if (item.destination.isEmpty() || item.destination == destination)
-            continue;
-        const QString mark = item.kind == EntryKind::directory ? QStringLiteral("/") : QString();
-        print(out, printable_name(below(item.source, source)) + mark + QStringLiteral(" -> ")
-                       + printable_name(below(item.destination, destination)) + mark + u'\n');
-    }
+    if (item.destination.isEmpty() || item.destination == destination)
+        return;
+    const QString mark = item.kind == EntryKind::directory ? QStringLiteral("/") : QString();
+    print(out, printable_name(below(item.source, source)) + mark + QStringLiteral(" -> ")
+                   + printable_name(below(item.destination, destination)) + mark + u'\n');
 }
 
 // The answers of a restore, which asks no one: a conflict is left as it is
@@ -208,13 +207,23 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
     }
 
     CopyItemList items(destination, names_at(destination), true);
-    walk_tree(reader, encoding, source, QFileInfo(source).fileName(), [&items](const TreeEntry& entry) { items.add(entry); });
+    const QString root_name = QFileInfo(source).fileName();
+    if (request.dry_run) {
+        // Each line printed as the walk places its entry: the plan keeps only
+        // what the report names.
+        walk_tree(reader, encoding, source, root_name, [&](const TreeEntry& entry) {
+            CopyItem item = items.place(entry);
+            print_planned(item, source, destination, streams.out);
+            if (!item.renamed_to.isEmpty() || item.destination.isEmpty())
+                items.keep(std::move(item));
+        });
+    } else {
+        walk_tree(reader, encoding, source, root_name, [&items](const TreeEntry& entry) { items.add(entry); });
+    }
     RestoreAnswers answers(request.keep_both);
     CopyJob job(copier, items.take(), &answers, request.space_check ? existing_dir_of(destination) : QString());
     int signal = 0;
-    if (request.dry_run) {
-        print_plan(job.items(), source, destination, streams.out);
-    } else {
+    if (!request.dry_run) {
         const Interruption interruption(job);
         run_job(job, streams);
         signal = Interruption::signal();

@@ -121,6 +121,13 @@ bool read_translated_directory(const DirectorySource& source, TableEncoding enco
     QList<Other> others;
     const bool read = source.read_entries(dir, [&](QString name, EntryKind kind) {
         const bool directory = kind == EntryKind::directory;
+        // Without a table no entry is left out: the others go on at once,
+        // so that a huge directory is never held whole.
+        if (!table && !directory) {
+            QString long_name = name;
+            take({entry_path(dir, name), std::move(long_name), kind});
+            return;
+        }
         const qsizetype match = table ? iso_index.find(name, directory ? EntryKind::directory : EntryKind::file) : -1;
         if (table)
             (directory ? table_directory : table_file)->see(directory ? sub_directories.size() : others.size(), name, match);
