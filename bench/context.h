@@ -46,6 +46,8 @@ struct Options {
     bool mount_only = false;
     // The CHD figure alone: a restore against chdman extractcd.
     bool chd_only = false;
+    // Copying out of images alone: restores and dry runs against bsdtar.
+    bool copy_out_only = false;
     // The plain nested loops are quadratic: in --check they stop at the
     // smallest size, otherwise beyond 10,000 entries, where they take minutes.
     int reference_up_to() const { return check ? 1000 : 10000; }
