@@ -2,10 +2,10 @@
 
 // The names given out in the directories of a destination, as one set of
 // (directory number, name) pairs: every name in one buffer, and an
-// open-addressing table of their numbers. For a million names of 12
-// characters it holds some 50 B a name where a QSet of the pairs held 130 B
-// (the node, the string's own block and the table), which is what a restore
-// of one huge directory is bound by.
+// open-addressing table of their numbers. A million names of 12 characters
+// take 49 B a name and 0.39 s of CPU to insert, where a QSet of the pairs
+// (a node and a string block each) took 108 B and 1.0 s (2026-12-17): a
+// restore of one huge directory is bound by this set.
 //
 // Threads: used by one thread at a time.
 
