@@ -428,9 +428,13 @@ bool CopyJob::extract_image_of(qsizetype first, const ImagePlaces& in_images, QL
     // Every other file of the paste from this image goes in the same sweep, up
     // to the next directory the job makes, which files after it may need; one
     // that is no file of the image is left for its own turn, where it fails.
+    // A sweep holds the new paths of its files: a directory of a million is
+    // swept in parts, each in the order of its data.
+    constexpr qsizetype sweep_files = 4096;
     QList<Extraction> extractions;
     QHash<int, Target> targets;
-    for (qsizetype i = first; i < items_.size() && items_.kind(i) != EntryKind::directory; ++i) {
+    for (qsizetype i = first;
+         i < items_.size() && items_.kind(i) != EntryKind::directory && extractions.size() < sweep_files; ++i) {
         if (done.at(i) || !items_.allowed(i))
             continue;
         const std::optional<InImage> other = in_images.at(i);

@@ -69,6 +69,27 @@ void print_planned(const CopyItem& item, const QString& source, const QString& d
                    + printable_name(below(item.destination, destination)) + mark + u'\n');
 }
 
+// The restore's plan. With dry_run_out, each line is printed as the walk
+// places its entry, and the plan keeps only what the report names. The names
+// given out are gone once it is made, before anything is copied.
+CopyPlan plan(const DirectorySource& reader, TableEncoding encoding, const QString& source, const QString& destination,
+              std::FILE* dry_run_out)
+{
+    CopyItemList items(destination, names_at(destination), true);
+    const QString root_name = QFileInfo(source).fileName();
+    if (dry_run_out == nullptr) {
+        walk_tree(reader, encoding, source, root_name, [&items](const TreeEntry& entry) { items.add(entry); });
+        return items.take();
+    }
+    walk_tree(reader, encoding, source, root_name, [&](const TreeEntry& entry) {
+        CopyItem item = items.place(entry);
+        print_planned(item, source, destination, dry_run_out);
+        if (!item.renamed_to.isEmpty() || item.destination.isEmpty())
+            items.keep(item);
+    });
+    return items.take();
+}
+
 // The answers of a restore, which asks no one: a conflict is left as it is
 // (or kept beside), an unreadable source gone past, and too little room
 // refuses the restore.
@@ -206,22 +227,9 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
         return 2;
     }
 
-    CopyItemList items(destination, names_at(destination), true);
-    const QString root_name = QFileInfo(source).fileName();
-    if (request.dry_run) {
-        // Each line printed as the walk places its entry: the plan keeps only
-        // what the report names.
-        walk_tree(reader, encoding, source, root_name, [&](const TreeEntry& entry) {
-            CopyItem item = items.place(entry);
-            print_planned(item, source, destination, streams.out);
-            if (!item.renamed_to.isEmpty() || item.destination.isEmpty())
-                items.keep(std::move(item));
-        });
-    } else {
-        walk_tree(reader, encoding, source, root_name, [&items](const TreeEntry& entry) { items.add(entry); });
-    }
     RestoreAnswers answers(request.keep_both);
-    CopyJob job(copier, items.take(), &answers, request.space_check ? existing_dir_of(destination) : QString());
+    CopyJob job(copier, plan(reader, encoding, source, destination, request.dry_run ? streams.out : nullptr), &answers,
+                request.space_check ? existing_dir_of(destination) : QString());
     int signal = 0;
     if (!request.dry_run) {
         const Interruption interruption(job);
