@@ -3,17 +3,21 @@
 // A copy job's items, held compactly: the part of each path before its last
 // "/" (the directory the source lies in, the one the copy goes into, the
 // directory part of its name) is held once for all the items that share it,
-// and the last components in one buffer, so that a plan of a million entries
-// costs some tens of bytes an entry instead of three full paths each.
+// and the last components in one buffer, a byte a character where every
+// character of an item's components is below U+0100 (as good as every name),
+// so that a plan of a million entries costs some tens of bytes an entry
+// instead of three full paths each.
 //
 // Threads: built by one thread, then only read, by any one thread at a time.
 
 #include "browse/entry_kind.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <initializer_list>
 #include <iterator>
 
@@ -46,12 +50,12 @@ public:
     CopyPlan(std::initializer_list<CopyItem> items) : CopyPlan(QList<CopyItem>(items)) {}
 
     void append(const CopyItem& item);
-    qsizetype size() const { return records_.size(); }
-    bool isEmpty() const { return records_.isEmpty(); }
+    qsizetype size() const { return qsizetype(records_.size()); }
+    bool isEmpty() const { return records_.empty(); }
     // The item as it was appended, its paths put together again.
     CopyItem at(qsizetype i) const;
-    EntryKind kind(qsizetype i) const { return records_.at(i).kind; }
-    bool allowed(qsizetype i) const { return records_.at(i).allowed; }
+    EntryKind kind(qsizetype i) const { return records_.at(std::size_t(i)).kind; }
+    bool allowed(qsizetype i) const { return records_.at(std::size_t(i)).allowed; }
 
     class const_iterator {
     public:
@@ -94,7 +98,7 @@ private:
         quint32 length = 0;
     };
     struct Record {
-        qint64 tails = 0; // where the item's last components start in tails_
+        qint64 tails = 0; // where the item's last components start in its buffer
         Cut source;
         Cut destination;
         Cut name;
@@ -104,6 +108,8 @@ private:
         // Which last components are the one before them, held once.
         bool destination_is_source = false;
         bool name_is_destination = false;
+        // Its components in wide_tails_, rather than a byte a character in tails_.
+        bool wide = false;
     };
     struct Split {
         Cut cut;
@@ -112,7 +118,9 @@ private:
 
     Split split(const QString& path, quint32& last_head);
     quint32 head_number(QStringView head, quint32& last_head);
-    QString joined(const Cut& cut, qint64 tail) const;
+    // Appends the component to the item's buffer, and gives its length there.
+    quint32 add_tail(QStringView tail, bool wide);
+    QString joined(const Cut& cut, qint64 tail, bool wide) const;
 
     QStringList heads_{QString()};
     QHash<QString, quint32> head_numbers_{{QString(), 0}};
@@ -121,8 +129,11 @@ private:
     quint32 last_source_head_ = 0;
     quint32 last_destination_head_ = 0;
     quint32 last_name_head_ = 0;
-    QString tails_;
-    QList<Record> records_;
+    QByteArray tails_;
+    QString wide_tails_;
+    // In blocks, not one array: a plan that grows to millions is never
+    // copied whole into a larger one, which would hold both for a moment.
+    std::deque<Record> records_;
     // Few items are renamed: their new paths by item.
     QHash<qsizetype, QString> renamed_to_;
 };

@@ -13,8 +13,9 @@ quint32 TakenNames::hash_of(quint32 dir, QStringView name)
 
 QStringView TakenNames::name_of(qsizetype i) const
 {
-    const qint64 end = i + 1 < entries_.size() ? entries_.at(i + 1).offset : names_.size();
-    return QStringView(names_).sliced(entries_.at(i).offset, end - entries_.at(i).offset);
+    const qint64 start = entries_[std::size_t(i)].offset;
+    const qint64 end = i + 1 < size() ? entries_[std::size_t(i) + 1].offset : names_.size();
+    return QStringView(names_).sliced(start, end - start);
 }
 
 qsizetype TakenNames::slot_of(quint32 dir, QStringView name, quint32 hash) const
@@ -25,7 +26,7 @@ qsizetype TakenNames::slot_of(quint32 dir, QStringView name, quint32 hash) const
         if (number == 0)
             return slot;
         // The hash tells nearly every other name apart without reading it.
-        const Entry& entry = entries_.at(number - 1);
+        const Entry& entry = entries_[number - 1];
         if (entry.hash == hash && entry.dir == dir && name_of(number - 1) == name)
             return slot;
     }
@@ -38,15 +39,15 @@ bool TakenNames::contains(qsizetype dir, QStringView name) const
 
 bool TakenNames::insert(qsizetype dir, QStringView name)
 {
-    if ((entries_.size() + 1) * 2 > slots_.size())
+    if ((size() + 1) * 2 > slots_.size())
         grow();
     const quint32 hash = hash_of(quint32(dir), name);
     const qsizetype slot = slot_of(quint32(dir), name, hash);
     if (slots_.at(slot) != 0)
         return false;
-    entries_.append({names_.size(), quint32(dir), hash});
+    entries_.push_back({names_.size(), quint32(dir), hash});
     names_ += name;
-    slots_[slot] = quint32(entries_.size());
+    slots_[slot] = quint32(size());
     return true;
 }
 
@@ -54,8 +55,8 @@ void TakenNames::grow()
 {
     slots_ = QList<quint32>(std::max<qsizetype>(16, slots_.size() * 2), 0);
     const qsizetype mask = slots_.size() - 1;
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        qsizetype slot = qsizetype(entries_.at(i).hash) & mask;
+    for (qsizetype i = 0; i < size(); ++i) {
+        qsizetype slot = qsizetype(entries_[std::size_t(i)].hash) & mask;
         while (slots_.at(slot) != 0)
             slot = (slot + 1) & mask;
         slots_[slot] = quint32(i + 1);

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <deque>
 
 namespace korvel {
 
@@ -20,7 +21,7 @@ public:
     // False when the name was there in that directory already.
     bool insert(qsizetype dir, QStringView name);
     bool contains(qsizetype dir, QStringView name) const;
-    qsizetype size() const { return entries_.size(); }
+    qsizetype size() const { return qsizetype(entries_.size()); }
 
 private:
     // A name's text runs from its offset to the next one's.
@@ -37,7 +38,8 @@ private:
     void grow();
 
     QString names_;
-    QList<Entry> entries_;
+    // In blocks, so that growing never holds the old array beside the new.
+    std::deque<Entry> entries_;
     // Each slot an entry's number and one, 0 when empty; a power of two long,
     // at most half full.
     QList<quint32> slots_;

@@ -62,6 +62,16 @@ void TestCopyPlan::gives_back_what_was_appended_data()
     QTest::newRow("entries of roots, as Copy writes them") << QList<CopyItem>{
         {"C://NAME", "D:/x/NAME", "NAME", true, Kind::file, {}, ItemOrigin::file_entry},
         {"//NAME", "/x/NAME (2)", "NAME", true, Kind::file, "NAME (2)", ItemOrigin::file_entry}};
+    QTest::newRow("Latin-1 names, one beside a wider one") << QList<CopyItem>{
+        {QString::fromUtf8("/cd/caf\xC3\xA9"), QString::fromUtf8("/d/caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"),
+         true, Kind::file, {}, ItemOrigin::tree_entry},
+        {QString::fromUtf8("/cd/\xC3\xBF"), QString::fromUtf8("/d/\xE2\x82\xAC"), QString::fromUtf8("\xC3\xBF"), true,
+         Kind::file, {}, ItemOrigin::tree_entry},
+        {QStringLiteral("/cd/a\u0000b"), QStringLiteral("/d/a_b"), QStringLiteral("a\u0000b"), true, Kind::file,
+         QStringLiteral("a_b"), ItemOrigin::tree_entry}};
+    QTest::newRow("a lone surrogate stays as it was") << QList<CopyItem>{
+        {QString(QChar(0xD800)) + "x", QStringLiteral("/d/x"), QString(QChar(0xDC00)), true, Kind::file, {},
+         ItemOrigin::tree_entry}};
     QTest::newRow("names beyond the basic plane") << QList<CopyItem>{
         {QString::fromUtf8("/cd/\xF0\x9F\x98\x80"), QString::fromUtf8("/d/\xE6\x97\xA5\xE6\x9C\xAC"),
          QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"), true, Kind::file, {}, ItemOrigin::tree_entry}};
