@@ -136,6 +136,7 @@ public:
         }
         places_.append(place);
     }
+    bool in_image(qsizetype i) const { return places_.at(i).image >= 0; }
     std::optional<InImage> at(qsizetype i) const
     {
         const Place& place = places_.at(i);
@@ -297,7 +298,7 @@ void CopyJob::run()
             failure_ = CopyJobFailure{{platform::CopyError::Reason::unsafe_name, 0, {}}, item.name};
             break;
         }
-        if (in_images.at(i)) {
+        if (in_images.in_image(i)) {
             if (!extract_image_of(i, in_images, done))
                 break;
             continue;
@@ -493,9 +494,9 @@ void CopyJob::set_directory_times(const QList<qsizetype>& created, const ImagePl
 QList<CopyItem> CopyJob::renamed() const
 {
     QList<CopyItem> renamed;
-    for (CopyItem item : items_) {
-        if (!item.renamed_to.isEmpty())
-            renamed.append(std::move(item));
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        if (items_.renamed(i))
+            renamed.append(items_.at(i));
     }
     // Kept beside a different file of their name.
     for (const auto& [item, path] : kept_both_) {

@@ -56,6 +56,7 @@ public:
     CopyItem at(qsizetype i) const;
     EntryKind kind(qsizetype i) const { return records_.at(std::size_t(i)).kind; }
     bool allowed(qsizetype i) const { return records_.at(std::size_t(i)).allowed; }
+    bool renamed(qsizetype i) const { return renamed_to_.contains(i); }
 
     class const_iterator {
     public:

@@ -86,6 +86,7 @@ void TestCopyPlan::gives_back_what_was_appended()
         QVERIFY2(same(plan.at(i), items.at(i)), qPrintable(shown(plan.at(i)) + " != " + shown(items.at(i))));
         QCOMPARE(plan.kind(i), items.at(i).kind);
         QCOMPARE(plan.allowed(i), items.at(i).allowed);
+        QCOMPARE(plan.renamed(i), !items.at(i).renamed_to.isEmpty());
     }
     qsizetype i = 0;
     for (const CopyItem& item : plan)
