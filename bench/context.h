@@ -48,6 +48,8 @@ struct Options {
     bool chd_only = false;
     // The pauses of the event loop alone, at the largest size.
     bool pause_only = false;
+    // Copying out of images alone: restores and dry runs against bsdtar.
+    bool copy_out_only = false;
     // The plain nested loops are quadratic: in --check they stop at the
     // smallest size, otherwise beyond 10,000 entries, where they take minutes.
     int reference_up_to() const { return check ? 1000 : 10000; }

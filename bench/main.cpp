@@ -10,6 +10,7 @@
 //   korvel_bench --mount   the korvel --mount figures alone
 //   korvel_bench --chd     the CHD figure alone
 //   korvel_bench --pause   the pauses of the event loop alone, at 1,000,000 files
+//   korvel_bench --copy-out copying out of images alone: --restore and --dry-run against bsdtar
 #include "disc_tree.h"
 #include "figures.h"
 
@@ -64,6 +65,10 @@ int run_benchmark(const Options& options)
     Report report;
     if (options.chd_only) {
         chd_restore_figure(report, work.path());
+        return report.all_met() ? 0 : 1;
+    }
+    if (options.copy_out_only) {
+        image_copy_figure(report, work.path());
         return report.all_met() ? 0 : 1;
     }
     if (options.images_only) {
@@ -147,8 +152,10 @@ int main(int argc, char** argv)
         options.pause_only = true;
     } else if (arguments.size() == 2 && arguments.at(1) == u"--chd") {
         options.chd_only = true;
+    } else if (arguments.size() == 2 && arguments.at(1) == u"--copy-out") {
+        options.copy_out_only = true;
     } else if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window | --mount | --chd | --pause]\n");
+        std::fprintf(stderr, "usage: korvel_bench [--check | --images | --window | --mount | --chd | --pause | --copy-out]\n");
         return 2;
     }
     return bench::run_benchmark(options);

@@ -19,10 +19,11 @@ bool is_not_copied(EntryKind kind)
     return kind != EntryKind::file && kind != EntryKind::directory;
 }
 
-int count_files(const QList<CopyItem>& items)
+int count_files(const CopyPlan& items)
 {
-    const qsizetype files = std::count_if(items.cbegin(), items.cend(),
-                                          [](const CopyItem& item) { return item.kind == EntryKind::file; });
+    qsizetype files = 0;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        files += items.kind(i) == EntryKind::file ? 1 : 0;
     return static_cast<int>(std::min<qsizetype>(files, std::numeric_limits<int>::max()));
 }
 
@@ -45,8 +46,9 @@ QString CopyItemList::name_of(const TreeEntry& entry) const
 void CopyItemList::add(const TransferEntry& entry)
 {
     if (is_safe_transfer_entry(entry)) {
-        add(TreeEntry{entry.source, {entry.name}, EntryKind::file});
-        items_.back().origin = ItemOrigin::file_entry;
+        CopyItem item = place(TreeEntry{entry.source, {entry.name}, EntryKind::file});
+        item.origin = ItemOrigin::file_entry;
+        items_.append(item);
         return;
     }
     if (const std::optional<TreeEntry> tree = tree_entry(entry)) {
@@ -58,25 +60,25 @@ void CopyItemList::add(const TransferEntry& entry)
 
 void CopyItemList::add(const TreeEntry& entry)
 {
+    items_.append(place(entry));
+}
+
+CopyItem CopyItemList::place(const TreeEntry& entry)
+{
     const ItemOrigin origin = entry.path.size() == 1 ? ItemOrigin::tree_root : ItemOrigin::tree_entry;
     // What is only reported takes no name in the destination.
-    if (is_not_copied(entry.kind)) {
-        items_.append({entry.source, QString(), name_of(entry), true, entry.kind, QString(), origin});
-        return;
-    }
+    if (is_not_copied(entry.kind))
+        return {entry.source, QString(), name_of(entry), true, entry.kind, QString(), origin};
     const TreeDestination::Place place = destination_.place(entry);
     QString name = name_of(entry);
     // A mapped name is reported under the name it was mapped from.
     if (!entry.recorded.isEmpty())
         name = name.first(name.size() - entry.path.constLast().size()) + entry.recorded;
-    // Nearly always the same text as the path below the destination: held once.
-    if (name == place.relative)
-        name = place.relative;
-    items_.append({entry.source, place.path, std::move(name), true, entry.kind,
-                   place.renamed ? place.relative : QString(), origin});
+    return {entry.source, place.path, std::move(name), true, entry.kind, place.renamed ? place.relative : QString(),
+            origin};
 }
 
-QList<CopyItem> CopyItemList::take()
+CopyPlan CopyItemList::take()
 {
     return std::exchange(items_, {});
 }
@@ -92,7 +94,8 @@ QList<CopyItem> paste_items(const QString& transfer_list, const QString& destina
             break;
         items.add(*entry);
     }
-    return items.take();
+    const CopyPlan plan = items.take();
+    return {plan.begin(), plan.end()};
 }
 
 QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, const std::stop_token& stop)
@@ -100,7 +103,7 @@ QList<CopyItem> paste_items(const QString& transfer_list, const QString& destina
     return paste_items(transfer_list, destination_dir, destination_names(destination_dir), stop);
 }
 
-CopyJob::CopyJob(platform::Copier& copier, QList<CopyItem> items, CopyQuestions* questions, QString space_dir)
+CopyJob::CopyJob(platform::Copier& copier, CopyPlan items, CopyQuestions* questions, QString space_dir)
     : copier_(copier)
     , items_(std::move(items))
     , questions_(questions)
@@ -115,6 +118,49 @@ struct InImage {
     std::shared_ptr<const ImageIndex> index;
     std::optional<ImageIndex::Node> node; // none: not an entry of the image of the kind asked for
     QString error;                        // why the image could not be read
+};
+
+// Every item's place in a disc image, if it lies in one: each image (its
+// index, or why it could not be read) held once for the items that lie in it
+// one after the other, and per item only its image's number and its node.
+class ImagePlaces {
+public:
+    void reserve(qsizetype items) { places_.reserve(items); }
+    void append(const std::optional<InImage>& in_image)
+    {
+        Place place;
+        if (in_image) {
+            const bool same = !images_.isEmpty() && images_.constLast().index == in_image->index
+                           && images_.constLast().image == in_image->image
+                           && images_.constLast().error == in_image->error;
+            if (!same)
+                images_.append({in_image->image, in_image->index, std::nullopt, in_image->error});
+            place.image = static_cast<qint32>(images_.size() - 1);
+            place.has_node = in_image->node.has_value();
+            place.node = in_image->node.value_or(ImageIndex::Node{});
+        }
+        places_.append(place);
+    }
+    bool in_image(qsizetype i) const { return places_.at(i).image >= 0; }
+    std::optional<InImage> at(qsizetype i) const
+    {
+        const Place& place = places_.at(i);
+        if (place.image < 0)
+            return std::nullopt;
+        InImage in_image = images_.at(place.image);
+        if (place.has_node)
+            in_image.node = place.node;
+        return in_image;
+    }
+
+private:
+    struct Place {
+        qint32 image = -1; // none: the item lies on a file system
+        bool has_node = false;
+        ImageIndex::Node node{};
+    };
+    QList<InImage> images_;
+    QList<Place> places_;
 };
 
 namespace {
@@ -197,7 +243,7 @@ QString CopyJob::temporary_beside(const QString& destination)
 void CopyJob::run()
 {
     SourcePlaces places;
-    QList<std::optional<InImage>> in_images;
+    ImagePlaces in_images;
     in_images.reserve(items_.size());
     sizes_.reserve(items_.size());
     modified_.reserve(items_.size());
@@ -213,9 +259,11 @@ void CopyJob::run()
     for (const CopyItem& item : items_) {
         const bool file = item.allowed && item.kind == EntryKind::file;
         const bool directory = item.allowed && item.kind == EntryKind::directory;
-        in_images.append(file || directory ? places.place(item.source, directory) : std::nullopt);
+        const std::optional<InImage> in_image
+            = file || directory ? places.place(item.source, directory) : std::nullopt;
+        in_images.append(in_image);
         std::optional<platform::FileStamp> stamp;
-        if (const std::optional<InImage>& in_image = in_images.back()) {
+        if (in_image) {
             if (in_image->node && file)
                 stamp = platform::FileStamp{in_image->index->size(*in_image->node),
                                             in_image->index->modified(*in_image->node)};
@@ -268,7 +316,7 @@ void CopyJob::run()
             failure_ = CopyJobFailure{{platform::CopyError::Reason::unsafe_name, 0, {}}, item.name};
             break;
         }
-        if (in_images.at(i)) {
+        if (in_images.in_image(i)) {
             if (!extract_image_of(i, in_images, done))
                 break;
             continue;
@@ -399,9 +447,9 @@ bool CopyJob::finish(qsizetype i, const Target& target)
     return true;
 }
 
-bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImage>>& in_images, QList<bool>& done)
+bool CopyJob::extract_image_of(qsizetype first, const ImagePlaces& in_images, QList<bool>& done)
 {
-    const InImage& in_image = *in_images.at(first);
+    const InImage in_image = *in_images.at(first);
     if (!in_image.index || !in_image.node) {
         done[first] = true;
         const platform::CopyError error =
@@ -413,11 +461,17 @@ bool CopyJob::extract_image_of(qsizetype first, const QList<std::optional<InImag
     // Every other file of the paste from this image goes in the same sweep, up
     // to the next directory the job makes, which files after it may need; one
     // that is no file of the image is left for its own turn, where it fails.
+    // A sweep holds the new paths of its files: a directory of a million is
+    // swept in parts, each in the order of its data.
+    constexpr qsizetype sweep_files = 4096;
     QList<Extraction> extractions;
     QHash<int, Target> targets;
-    for (qsizetype i = first; i < items_.size() && items_.at(i).kind != EntryKind::directory; ++i) {
-        const std::optional<InImage>& other = in_images.at(i);
-        if (!other || !other->node || other->image != in_image.image || done.at(i) || !items_.at(i).allowed)
+    for (qsizetype i = first;
+         i < items_.size() && items_.kind(i) != EntryKind::directory && extractions.size() < sweep_files; ++i) {
+        if (done.at(i) || !items_.allowed(i))
+            continue;
+        const std::optional<InImage> other = in_images.at(i);
+        if (!other || !other->node || other->image != in_image.image)
             continue;
         Target target;
         const Step step = settle(i, target);
@@ -454,11 +508,11 @@ platform::CopyError CopyJob::copy(const CopyItem& item, const QString& write_to,
 }
 
 // Deepest first: a directory's time is set once nothing more is made in it.
-void CopyJob::set_directory_times(const QList<qsizetype>& created, const QList<std::optional<InImage>>& in_images)
+void CopyJob::set_directory_times(const QList<qsizetype>& created, const ImagePlaces& in_images)
 {
     for (auto it = created.crbegin(); it != created.crend(); ++it) {
-        const CopyItem& item = items_.at(*it);
-        const std::optional<InImage>& in_image = in_images.at(*it);
+        const CopyItem item = items_.at(*it);
+        const std::optional<InImage> in_image = in_images.at(*it);
         const std::string destination = item.destination.toStdString();
         platform::CopyError error;
         if (!in_image)
@@ -477,8 +531,10 @@ void CopyJob::set_directory_times(const QList<qsizetype>& created, const QList<s
 QList<CopyItem> CopyJob::renamed() const
 {
     QList<CopyItem> renamed;
-    std::copy_if(items_.cbegin(), items_.cend(), std::back_inserter(renamed),
-                 [](const CopyItem& item) { return !item.renamed_to.isEmpty(); });
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        if (items_.renamed(i))
+            renamed.append(items_.at(i));
+    }
     // Kept beside a different file of their name.
     for (const auto& [item, path] : kept_both_) {
         renamed.append(items_.at(item));
@@ -490,8 +546,10 @@ QList<CopyItem> CopyJob::renamed() const
 QList<CopyItem> CopyJob::not_copied() const
 {
     QList<CopyItem> left_out;
-    std::copy_if(items_.cbegin(), items_.cend(), std::back_inserter(left_out),
-                 [](const CopyItem& item) { return item.allowed && is_not_copied(item.kind); });
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        if (items_.allowed(i) && is_not_copied(items_.kind(i)))
+            left_out.append(items_.at(i));
+    }
     return left_out;
 }
 

@@ -5,6 +5,7 @@
 // show, a stop that takes effect within one block, the first failure with the
 // entry it happened to, and what was renamed or left out on the way.
 
+#include "copy_plan.h"
 #include "destination_names.h"
 #include "platform/copier.h"
 #include "platform/destination_tree.h"
@@ -16,32 +17,6 @@
 #include <atomic>
 #include <optional>
 #include <stop_token>
-
-namespace korvel {
-
-// Where an item came from: a plain file entry of a transfer list, the copied
-// directory of a tree, or an entry below it.
-enum class ItemOrigin : quint8 { file_entry, tree_root, tree_entry };
-
-// One entry of a job: a file to copy, a directory to create or enter, or an
-// entry of a tree that is only reported.
-struct CopyItem {
-    QString source;      // full path of the file or directory to copy
-    QString destination; // full path of the file to create, which must not exist
-    QString name;        // its long name (its path in a tree), for the progress and the messages
-    // False for an entry the transfer list may not carry: the job stops there.
-    bool allowed = true;
-    EntryKind kind = EntryKind::file;
-    // The destination's path below the pasted-into directory, when the name
-    // had to change there; empty when it did not.
-    QString renamed_to = {};
-    ItemOrigin origin = ItemOrigin::file_entry;
-};
-
-} // namespace korvel
-
-// A list of a whole disc's items grows by moving their bytes, not each item.
-Q_DECLARE_TYPEINFO(korvel::CopyItem, Q_RELOCATABLE_TYPE);
 
 namespace korvel {
 
@@ -60,14 +35,18 @@ public:
     CopyItemList(const QString& destination_dir, FileSystemNames names, bool root_is_destination = false);
     void add(const TransferEntry& entry);
     void add(const TreeEntry& entry);
-    QList<CopyItem> take();
+    // The item an entry of a walk becomes, placed as add() places it but not kept.
+    CopyItem place(const TreeEntry& entry);
+    // An item placed before, kept as it is.
+    void keep(const CopyItem& item) { items_.append(item); }
+    CopyPlan take();
 
 private:
     QString name_of(const TreeEntry& entry) const;
 
     TreeDestination destination_;
     bool root_is_destination_;
-    QList<CopyItem> items_;
+    CopyPlan items_;
 };
 
 // Where a job stands, as any thread may read it.
@@ -117,6 +96,7 @@ struct SpaceShortfall {
 };
 
 struct InImage;
+class ImagePlaces;
 
 // Threads: made, and read once done (items, failure, unreadable, renamed, not_copied), by
 // the thread that owns it; run() on one worker thread at a time; cancel() and
@@ -127,7 +107,7 @@ public:
     // Without questions a job stops at the first conflict or unreadable
     // source and starts whatever the free space. space_dir is the directory
     // whose file system the room is looked for in.
-    CopyJob(platform::Copier& copier, QList<CopyItem> items, CopyQuestions* questions = nullptr,
+    CopyJob(platform::Copier& copier, CopyPlan items, CopyQuestions* questions = nullptr,
             QString space_dir = QString());
     CopyJob(const CopyJob&) = delete;
     CopyJob& operator=(const CopyJob&) = delete;
@@ -150,7 +130,7 @@ public:
     // left behind; the files done stay.
     void cancel();
     CopyJobProgress progress() const;
-    const QList<CopyItem>& items() const { return items_; }
+    const CopyPlan& items() const { return items_; }
 
     // Once run() has returned: the failure that stopped the job (a cancel is none).
     const std::optional<CopyJobFailure>& failure() const { return failure_; }
@@ -188,13 +168,13 @@ private:
     // A name beside destination that no file has: the copy is written under it
     // and put over the old file once whole.
     QString temporary_beside(const QString& destination);
-    void set_directory_times(const QList<qsizetype>& created, const QList<std::optional<InImage>>& in_images);
+    void set_directory_times(const QList<qsizetype>& created, const ImagePlaces& in_images);
     // The items of the image that the item first lies in, from first on; false
     // when the job is to stop.
-    bool extract_image_of(qsizetype first, const QList<std::optional<InImage>>& in_images, QList<bool>& done);
+    bool extract_image_of(qsizetype first, const ImagePlaces& in_images, QList<bool>& done);
 
     platform::Copier& copier_;
-    const QList<CopyItem> items_;
+    const CopyPlan items_;
     CopyQuestions* questions_;
     const QString space_dir_;
     // Per item, read and written on the worker only while it runs.

@@ -134,14 +134,12 @@ qsizetype TreeDestination::place_directory(qsizetype parent, const QString& long
 
 QString TreeDestination::free_name(qsizetype parent, const QString& name, bool directory)
 {
-    const auto key = [&](const QString& candidate) {
-        return Key{parent, names_.case_blind ? candidate.toCaseFolded() : candidate};
+    const auto folded = [&](const QString& candidate) {
+        return names_.case_blind ? candidate.toCaseFolded() : candidate;
     };
     QString chosen = name;
     // One look for a name that is free, as nearly every one is.
-    const qsizetype before = taken_.size();
-    taken_.insert(key(chosen));
-    if (taken_.size() == before) {
+    if (!taken_.insert(parent, folded(chosen))) {
         // Every number before the one kept was taken, and stays taken.
         const std::pair<Key, bool> numbering{Key{parent, name}, directory};
         auto kept = next_number_.find(numbering);
@@ -154,8 +152,8 @@ QString TreeDestination::free_name(qsizetype parent, const QString& name, bool d
                                 : name;
         do
             chosen = numbered_name(base, number++, directory);
-        while (taken_.contains(key(chosen)));
-        taken_.insert(key(chosen));
+        while (taken_.contains(parent, folded(chosen)));
+        taken_.insert(parent, folded(chosen));
     }
     return chosen;
 }
@@ -178,16 +176,18 @@ TreeDestination::Place TreeDestination::place(const TreeEntry& entry)
     const bool directory = entry.kind == EntryKind::directory;
     const qsizetype depth = entry.path.size();
     // The list's directories on the way, from the top; those it shares with
-    // the entry before were looked up for that one.
+    // the entry before were looked up for that one. A file is no list
+    // directory: a million files in one directory take no entry each there.
+    const qsizetype listed = directory ? depth : std::max<qsizetype>(depth - 1, 0);
     qsizetype shared = 0;
-    const qsizetype known = std::min(depth, qsizetype(last_path_.size()));
+    const qsizetype known = std::min(listed, qsizetype(last_path_.size()));
     while (shared < known && entry.path.at(shared) == last_path_[std::size_t(shared)])
         ++shared;
     std::vector<qsizetype>& list_dirs = last_list_dirs_;
     list_dirs.resize(std::size_t(shared));
-    for (qsizetype level = shared; level < depth; ++level)
+    for (qsizetype level = shared; level < listed; ++level)
         list_dirs.push_back(list_child(level == 0 ? 0 : list_dirs.back(), entry.path.at(level)));
-    last_path_.assign(entry.path.cbegin(), entry.path.cend());
+    last_path_.assign(entry.path.cbegin(), entry.path.cbegin() + listed);
     const auto placed_at = [&](qsizetype level) -> qsizetype& { return list_placed_[std::size_t(list_dirs[std::size_t(level)])]; };
 
     if (root_is_destination_ && depth == 1) {

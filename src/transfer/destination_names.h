@@ -6,10 +6,10 @@
 
 #include "browse/paths.h"
 #include "platform/directories.h"
+#include "taken_names.h"
 #include "transfer_list.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -78,7 +78,7 @@ private:
     // Every name given out in a directory, folded where case does not tell
     // names apart, and for each name the next number to try on a clash, so
     // that many clashes cost no more than as many names.
-    QSet<Key> taken_;
+    TakenNames taken_;
     QHash<std::pair<Key, bool>, int> next_number_;
     // The last entry's path and its list directories, and the last relative
     // path made, for the entries after it in the same directory.

@@ -71,19 +71,38 @@ QString recorded_below(const DirectorySource& reader, const QString& path, const
     return relative;
 }
 
-void print_plan(const DirectorySource& reader, const QList<CopyItem>& items, const QString& source,
-                const QString& destination, std::FILE* out)
+// One line of a dry run; nothing for the destination itself, and for what
+// only the report names.
+void print_planned(const DirectorySource& reader, const CopyItem& item, const QString& source, const QString& destination, std::FILE* out)
 {
-    for (const CopyItem& item : items) {
-        // The destination itself, and what only the report names.
-        if (item.destination.isEmpty() || item.destination == destination)
-            continue;
-        const QString mark = item.kind == EntryKind::directory ? QStringLiteral("/") : QString();
-        const QString from = item.renamed_to.isEmpty() ? below(item.source, source)
-                                                       : recorded_below(reader, item.source, source);
-        print(out, printable_name(from) + mark + QStringLiteral(" -> ")
-                       + printable_name(below(item.destination, destination)) + mark + u'\n');
+    if (item.destination.isEmpty() || item.destination == destination)
+        return;
+    const QString mark = item.kind == EntryKind::directory ? QStringLiteral("/") : QString();
+    const QString from = item.renamed_to.isEmpty() ? below(item.source, source)
+                                                   : recorded_below(reader, item.source, source);
+    print(out, printable_name(from) + mark + QStringLiteral(" -> ")
+                   + printable_name(below(item.destination, destination)) + mark + u'\n');
+}
+
+// The restore's plan. With dry_run_out, each line is printed as the walk
+// places its entry, and the plan keeps only what the report names. The names
+// given out are gone once it is made, before anything is copied.
+CopyPlan plan(const DirectorySource& reader, TableEncoding encoding, const QString& source, const QString& destination,
+              std::FILE* dry_run_out)
+{
+    CopyItemList items(destination, names_at(destination), true);
+    const QString root_name = QFileInfo(source).fileName();
+    if (dry_run_out == nullptr) {
+        walk_tree(reader, encoding, source, root_name, [&items](const TreeEntry& entry) { items.add(entry); });
+        return items.take();
     }
+    walk_tree(reader, encoding, source, root_name, [&](const TreeEntry& entry) {
+        CopyItem item = items.place(entry);
+        print_planned(reader, item, source, destination, dry_run_out);
+        if (!item.renamed_to.isEmpty() || item.destination.isEmpty())
+            items.keep(item);
+    });
+    return items.take();
 }
 
 // The answers of a restore, which asks no one: a conflict is left as it is
@@ -223,14 +242,11 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
         return 2;
     }
 
-    CopyItemList items(destination, names_at(destination), true);
-    walk_tree(reader, encoding, source, QFileInfo(source).fileName(), [&items](const TreeEntry& entry) { items.add(entry); });
     RestoreAnswers answers(request.keep_both);
-    CopyJob job(copier, items.take(), &answers, request.space_check ? existing_dir_of(destination) : QString());
+    CopyJob job(copier, plan(reader, encoding, source, destination, request.dry_run ? streams.out : nullptr), &answers,
+                request.space_check ? existing_dir_of(destination) : QString());
     int signal = 0;
-    if (request.dry_run) {
-        print_plan(reader, job.items(), source, destination, streams.out);
-    } else {
+    if (!request.dry_run) {
         const Interruption interruption(job);
         run_job(job, streams);
         signal = Interruption::signal();

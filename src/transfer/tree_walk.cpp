@@ -138,7 +138,11 @@ bool read_translated_directory(const DirectorySource& source, TableEncoding enco
                 long_name = decode_name(name_to_bytes(long_name), encoding).value_or(long_name);
             }
         }
-        if (directory)
+        // Without a table no entry is left out: the others go on at once,
+        // so that a huge directory is never held whole.
+        if (!table && !directory)
+            take({entry_path(dir, name), std::move(long_name), kind, std::move(recorded)});
+        else if (directory)
             sub_directories.append({sub_directory_path(dir, name), std::move(long_name), EntryKind::directory, std::move(recorded)});
         else
             others.append({std::move(name), std::move(long_name), kind, std::move(recorded)});

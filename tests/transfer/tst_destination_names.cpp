@@ -31,6 +31,7 @@ private Q_SLOTS:
     void restore_root_is_the_destination();
     void parents_follow_their_renamed_directory();
     void a_directory_listed_again_leaves_its_first_contents();
+    void a_file_and_a_directory_of_one_name_keep_apart();
     void a_very_deep_entry_is_placed();
     void many_clashes_are_numbered_in_turn();
 };
@@ -192,6 +193,19 @@ void TestDestinationNames::a_directory_listed_again_leaves_its_first_contents()
     QCOMPARE(destination.place({"/cd2/A", {"A"}, Kind::directory}).relative, QStringLiteral("A (2)"));
     QCOMPARE(destination.place({"/cd/A/B/f", {"A", "B", "f"}, Kind::file}).relative, QStringLiteral("A/B/f"));
     QCOMPARE(destination.place({"/cd2/A/g", {"A", "g"}, Kind::file}).relative, QStringLiteral("A (2)/g"));
+}
+
+void TestDestinationNames::a_file_and_a_directory_of_one_name_keep_apart()
+{
+    TreeDestination destination(QStringLiteral("/dest"), posix_names);
+    destination.place({"/cd/D", {"D"}, Kind::directory});
+    QCOMPARE(destination.place({"/cd/D/X", {"D", "x"}, Kind::file}).relative, QStringLiteral("D/x"));
+    QCOMPARE(destination.place({"/cd/D/X2", {"D", "x"}, Kind::directory}).relative, QStringLiteral("D/x (2)"));
+    QCOMPARE(destination.place({"/cd/D/X2/F", {"D", "x", "f"}, Kind::file}).relative, QStringLiteral("D/x (2)/f"));
+    // Below a name that only a file had, the directory the list never named
+    // is placed beside the file.
+    QCOMPARE(destination.place({"/cd/D/Y", {"D", "y"}, Kind::file}).relative, QStringLiteral("D/y"));
+    QCOMPARE(destination.place({"/cd/D/Y2/G", {"D", "y", "g"}, Kind::file}).relative, QStringLiteral("D/y (2)/g"));
 }
 
 // A clipboard text can name an entry as deep as it likes: placing it walks

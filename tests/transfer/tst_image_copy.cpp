@@ -64,6 +64,7 @@ private Q_SLOTS:
     void a_cancelled_job_writes_nothing();
     void a_whole_disc_takes_the_root_date();
     void files_are_read_in_the_order_of_their_sectors();
+    void a_directory_of_more_files_than_a_sweep_comes_out_whole();
     void a_large_file_comes_out_whole_data();
     void a_large_file_comes_out_whole();
 
@@ -293,6 +294,27 @@ void TestImageCopy::a_whole_disc_takes_the_root_date()
 
 // One paste reads its files in the order of their data on the disc, the list's
 // order aside, and the same entry twice is read once.
+// A sweep takes a few thousand files at a time: the rest of the directory
+// follows in the next ones, none left out, none twice.
+void TestImageCopy::a_directory_of_more_files_than_a_sweep_comes_out_whole()
+{
+    const QString many = root() + "/many";
+    constexpr int files = 9000;
+    for (int k = 0; k < files; ++k)
+        korvel::test::write_file(many + QStringLiteral("/d/f%1").arg(k, 5, 10, QChar(u'0')), QByteArray::number(k));
+    korvel::test::write_image(many, image(), {"-R"});
+    korvel::CopyItemList items(out(), {false, false});
+    korvel::walk_tree(*korvel::source_for(image() + "/d", nullptr).source, korvel::TableEncoding::Automatic,
+                      image() + "/d", "d", [&items](const korvel::TreeEntry& entry) { items.add(entry); });
+    CopyJob job(korvel::platform::system_copier(), items.take());
+    job.run();
+    QVERIFY2(!job.failure(), job.failure() ? job.failure()->error.message.c_str() : "");
+    QCOMPARE(job.progress().files_done, files);
+    QCOMPARE(QDir(out() + "/d").entryList(QDir::Files).size(), files);
+    for (int k = 0; k < files; ++k)
+        QCOMPARE(read_all(out() + QStringLiteral("/d/f%1").arg(k, 5, 10, QChar(u'0'))), QByteArray::number(k));
+}
+
 void TestImageCopy::files_are_read_in_the_order_of_their_sectors()
 {
     korvel::test::write_image(tree(), image(), {"-R"});

@@ -191,6 +191,7 @@ private Q_SLOTS:
     void progress_line();
     void links_and_special_files_are_reported();
     void renames_are_reported_and_restored();
+    void a_dry_run_lists_files_before_directories_without_tables();
     void failure_names_the_entry_and_reason();
     void a_whole_disc_restores_as_mastered_data();
     void a_whole_disc_restores_as_mastered();
@@ -276,6 +277,27 @@ void TestRestore::links_and_special_files_are_reported()
     QCOMPARE(read_back(streams.err), QStringLiteral("1 entry was not copied:\nPASSWD (symbolic link)\n").repeated(2));
     QVERIFY(QFileInfo::exists(scratch.filePath("out/A.TXT")));
     QVERIFY(!QFileInfo::exists(scratch.filePath("out/PASSWD")));
+}
+
+// Without a table a directory's files are listed as they are read, its
+// sub-directories after them: in the order a restore makes them.
+void TestRestore::a_dry_run_lists_files_before_directories_without_tables()
+{
+    QTemporaryDir scratch;
+    korvel::test::write_file(scratch.filePath("disc/b"), "b");
+    korvel::test::write_file(scratch.filePath("disc/C/x"), "x");
+    korvel::test::write_file(scratch.filePath("disc/a"), "a");
+    korvel::test::write_file(scratch.filePath("disc/D/E/y"), "y");
+    korvel::test::write_file(scratch.filePath("disc/e"), "e");
+    const Run dry = restore(scratch.filePath("disc"), scratch.filePath("out"), true);
+    QCOMPARE(dry.status, 0);
+    QCOMPARE(dry.out, QStringLiteral("a -> a\nb -> b\ne -> e\nC/ -> C/\nC/x -> C/x\nD/ -> D/\nD/E/ -> D/E/\n"
+                                     "D/E/y -> D/E/y\n"));
+    QCOMPARE(dry.err, QString());
+    QVERIFY(!QFileInfo::exists(scratch.filePath("out")));
+    QCOMPARE(restore(scratch.filePath("disc"), scratch.filePath("out"), false).status, 0);
+    QCOMPARE(files_below(scratch.filePath("out")),
+             (QMap<QString, QByteArray>{{"a", "a"}, {"b", "b"}, {"e", "e"}, {"C/x", "x"}, {"D/E/y", "y"}}));
 }
 
 void TestRestore::renames_are_reported_and_restored()
