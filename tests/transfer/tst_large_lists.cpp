@@ -25,6 +25,9 @@ constexpr int many_files = 12000;
 // Enough entries that Paste reads their list off the GUI thread: a million
 // characters and more.
 constexpr int many_entries = 12000;
+// A bound on waiting for a Copy or Paste of them, which under an emulated Windows
+// takes tens of seconds; it is reached only when the work hangs.
+constexpr int work_bound_ms = 300000;
 
 QClipboard* clipboard()
 {
@@ -133,7 +136,7 @@ void TestLargeLists::copy_returns_before_its_list_and_lists_as_ever()
     QVERIFY(clipboard()->text().isEmpty());
     QVERIFY(!korvel::test::menu_item(other, {"Edit"}, "Paste")->isEnabled());
     QCOMPARE(finished.count(), 0);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(work_bound_ms));
     QCOMPARE(clipboard()->text(), expected_list());
     QVERIFY(changed.count() >= 2);
     QVERIFY(!window->copy_building());
@@ -226,7 +229,7 @@ void TestLargeLists::paste_reads_a_large_list_before_it_asks()
     QVERIFY(wait_cursor_shown());
     window->paste();
     QCOMPARE(fixture.fakes.beeper.beeps, 1);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(work_bound_ms));
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     const QString from = source() + QStringLiteral("/not there/a directory of a long name for a long list");
     QCOMPARE(fixture.fakes.boxes.seen.first().text,
@@ -249,7 +252,7 @@ void TestLargeLists::paste_of_a_large_list_answered_no_ends_the_paste()
     QSignalSpy finished(window, &Korvel::paste_finished);
     window->paste();
     QVERIFY(window->paste_running());
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(work_bound_ms));
     QCOMPARE(fixture.fakes.boxes.shown(), 1);
     QCOMPARE(fixture.fakes.copier.copies(), 0);
     QVERIFY(!window->paste_running());

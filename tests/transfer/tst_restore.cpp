@@ -678,8 +678,10 @@ void TestRestore::disc_names_to_map_are_mapped_and_reported()
     QFETCH(QStringList, options);
     QFETCH(QByteArray, recorded);
     QFETCH(QByteArray, patched);
-    QFETCH(QString, line);
     QFETCH(QString, restored);
+    QFETCH(QString, line);
+    // Printed in the console's code page, which on Windows has no U+FFFD.
+    line = QString::fromLocal8Bit(line.toLocal8Bit());
     korvel::test::build_long_name_tree(tree());
     korvel::test::write_image(tree(), image(), options);
     QByteArray bytes = read_all(image());
