@@ -572,6 +572,52 @@ private Q_SLOTS:
         QCOMPARE(got.size, std::size_t{0});
     }
 
+    void skips_rock_ridge_entries_of_another_version_data()
+    {
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("a symlink's SL") << QByteArray("SL");
+        QTest::newRow("a name's NM") << QByteArray("NM");
+    }
+
+    // SUSP and RRIP entries are all of version 1: one of another version has
+    // a layout of its own, and is read as if it were not there.
+    void skips_rock_ridge_entries_of_another_version()
+    {
+        QFETCH(QByteArray, signature);
+        QByteArray image = mastered({"-R"}, QStringLiteral("tree"));
+        const std::unique_ptr<const DiscIndex> before = open_patched(image);
+        const std::optional<EntryId> link = before->find("link to main");
+        QVERIFY(link);
+        QCOMPARE(before->entry(*link).symlink_target, std::string_view("Source Code/main program.c"));
+        // The link's own record: its NM holds the name, its SL the target.
+        const QList<qsizetype> records = all_records(image);
+        const auto record = std::find_if(records.begin(), records.end(), [&image](qsizetype at) {
+            return image.mid(at, static_cast<unsigned char>(image[at])).contains("link to main");
+        });
+        QVERIFY(record != records.end());
+        const QByteArray bytes = image.mid(*record, static_cast<unsigned char>(image[*record]));
+        const qsizetype entry = *record + bytes.indexOf(signature);
+        QVERIFY(entry > *record);
+        QCOMPARE(int(image[entry + 3]), 1);
+        image[entry + 3] = 2;
+        const std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        const SeenTree tree = index_tree(*index);
+        if (signature == "SL") {
+            const std::optional<EntryId> same = index->find("link to main");
+            QVERIFY(same);
+            QVERIFY(index->entry(*same).symlink_target.empty());
+        } else {
+            QVERIFY(!index->find("link to main"));
+            // The record's ISO 9660 name shows in its place, with its kind.
+            const auto recorded = std::find_if(tree.keyValueBegin(), tree.keyValueEnd(), [](const auto& pair) {
+                return pair.first.startsWith("LINK_TO_") && pair.second.kind == 'l';
+            });
+            QVERIFY(recorded != tree.keyValueEnd());
+        }
+        QVERIFY(tree.contains("Source Code/main program.c"));
+    }
+
     void reads_a_file_ending_in_a_cut_last_sector_data()
     {
         QTest::addColumn<bool>("raw");
