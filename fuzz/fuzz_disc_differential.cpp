@@ -38,6 +38,8 @@
 // - translation tables (TRANS.TBL and its kin), which our index hides under
 //   Rock Ridge names as a disc's reader does;
 // - a symlink target's bytes from a NUL on: libarchive gives C strings;
+// - Rock Ridge SL entries with flags, component flags or splits the two read
+//   apart (see has_symlink_read_apart and has_split_symlink);
 // - images with a symlink by its Rock Ridge mode that has no target (no SL):
 //   ours keeps it a symlink, libarchive makes it an empty file;
 // - dates and modes, which the tests compare on images made by genisoimage and xorriso;
@@ -240,6 +242,50 @@ std::string fully_cut_path(std::string_view path)
     return cut;
 }
 
+// Whether the bytes hold, anywhere, a Rock Ridge SL entry whose target the
+// two build apart. libarchive takes an SL only with flags 0 or 1 and reads
+// its component flags as whole values (0x10 as "ROOT", 0x20 as "hostname",
+// others end the target), and it joins the SL entries of a continued link
+// with no "/" between them; ours reads the flags bit by bit and puts a "/"
+// between components wherever no component says it continues, as RRIP asks.
+// An entry of another version than 1 is skipped by both.
+bool has_symlink_read_apart(std::string_view image)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
+    for (std::size_t at = 0; at + 5 <= image.size(); ++at) {
+        const std::size_t size = bytes[at + 2];
+        if (bytes[at] != 'S' || bytes[at + 1] != 'L' || bytes[at + 3] != 1 || size < 5 || at + size > image.size())
+            continue;
+        if (bytes[at + 4] != 0)
+            return true;
+        for (std::size_t component = at + 5; component + 2 <= at + size;) {
+            const unsigned char flags = bytes[component];
+            if (flags != 0 && flags != 0x01 && flags != 0x02 && flags != 0x04 && flags != 0x08)
+                return true;
+            // A text past the entry's end: libarchive has put its "/" before it.
+            if (component + 2 + bytes[component + 1] > at + size)
+                return true;
+            component += 2 + bytes[component + 1];
+        }
+    }
+    return false;
+}
+
+// Whether a record's own system use area holds more than one SL entry, or
+// an SL and a continuation area (which may hold another): ours joins them
+// all into one target, as Linux's isofs does; libarchive keeps the last.
+bool has_split_symlink(Bytes system_use)
+{
+    int symlinks = 0;
+    bool continued = false;
+    for (std::size_t at = 0; at + 4 <= system_use.size() && system_use[at + 2] >= 4;) {
+        symlinks += system_use[at] == 'S' && system_use[at + 1] == 'L';
+        continued = continued || (system_use[at] == 'C' && system_use[at + 1] == 'E');
+        at += system_use[at + 2];
+    }
+    return symlinks > 1 || (symlinks == 1 && continued);
+}
+
 // Whether some sector of the image holds, in a chain of records from its
 // start that could be a directory's (each with a name, within the image,
 // up to padding or the sector's end), one whose reading differs between the
@@ -268,7 +314,8 @@ bool has_record_read_apart(std::string_view image)
                 break;
             apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
                     record->gap != 0 || record->attribute_sectors != 0 ||
-                    ((record->flags & record_flag::directory) && record->size > image.size());
+                    ((record->flags & record_flag::directory) && record->size > image.size()) ||
+                    has_split_symlink(record->system_use);
             at += record->length;
         }
         if (apart && (at == sector.size() || sector[at] == 0))
@@ -361,7 +408,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("fuzz_disc_differential." + std::to_string(::getpid()) + ".iso");
     const std::string image = korvel::fuzz::with_descriptor(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (has_record_read_apart(image))
+    if (has_record_read_apart(image) || has_symlink_read_apart(image))
         return 0;
     std::optional<Listing> theirs = libarchive_listing(image);
     if (!theirs)
