@@ -35,6 +35,8 @@
 //   records: it then reads a directory loop round and round;
 // - names that cannot stand in a path as they are (empty, ".", "..", holding
 //   "/" or NUL): ours marks them for mapping, libarchive writes them raw;
+// - rr_moved, where libarchive leaves it out and lists a directory in it
+//   (see add_missing_parents);
 // - translation tables (TRANS.TBL and its kin), which our index hides under
 //   Rock Ridge names as a disc's reader does;
 // - a symlink target's bytes from a NUL on: libarchive gives C strings;
@@ -69,6 +71,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -371,6 +374,29 @@ std::optional<std::vector<Entry>> our_listing(const DiscIndex& index, bool with_
     return entries;
 }
 
+// libarchive decides whether to list rr_moved before it has read what the
+// directory holds: it leaves it out as if it held relocated directories
+// alone, then lists a directory in it that has no RE entry (nothing relocated
+// it, and ours shows it, and so rr_moved, where it lies). A path's parent
+// directories are put in where libarchive left them out.
+void add_missing_parents(std::vector<Entry>& entries)
+{
+    std::set<std::string> paths;
+    for (const Entry& entry : entries)
+        paths.insert(entry.path);
+    std::vector<Entry> parents;
+    for (const Entry& entry : entries)
+        for (std::size_t slash = entry.path.find('/'); slash != std::string::npos;
+             slash = entry.path.find('/', slash + 1))
+            if (paths.insert(entry.path.substr(0, slash)).second) {
+                Entry parent;
+                parent.path = entry.path.substr(0, slash);
+                parent.kind = EntryKind::directory;
+                parents.push_back(std::move(parent));
+            }
+    entries.insert(entries.end(), parents.begin(), parents.end());
+}
+
 // Bytes as C escapes where they are not printable ASCII.
 std::string escaped(std::string_view bytes)
 {
@@ -446,6 +472,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::string& path : theirs->hardlinks)
             path = fully_cut_path(path);
     }
+    add_missing_parents(theirs->entries);
     std::sort(theirs->hardlinks.begin(), theirs->hardlinks.end());
     for (Entry& entry : *ours)
         if (std::binary_search(theirs->hardlinks.begin(), theirs->hardlinks.end(), entry.path)) {
