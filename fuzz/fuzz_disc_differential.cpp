@@ -37,6 +37,8 @@
 //   "/" or NUL): ours marks them for mapping, libarchive writes them raw;
 // - rr_moved, where libarchive leaves it out and lists a directory in it
 //   (see add_missing_parents);
+// - relocated directories whose CL and RE records give them other names
+//   (see has_record_read_apart);
 // - translation tables (TRANS.TBL and its kin), which our index hides under
 //   Rock Ridge names as a disc's reader does;
 // - a symlink target's bytes from a NUL on: libarchive gives C strings;
@@ -294,8 +296,45 @@ bool has_split_symlink(Bytes system_use)
 // up to padding or the sector's end), one whose reading differs between the
 // two on purpose, or a volume descriptor or directory record claims a
 // directory larger than the image.
+// The name a record gives under Rock Ridge (its NM entries of version 1, else
+// its ISO 9660 name), and the sector a CL entry links it to, if any; and
+// whether it holds an RE entry.
+struct RockRidgeLink {
+    std::string name;
+    std::optional<std::uint32_t> child_link;
+    bool relocated = false;
+};
+
+RockRidgeLink rock_ridge_link(const DirectoryRecord& record)
+{
+    RockRidgeLink link;
+    bool named = false;
+    const Bytes use = record.system_use;
+    for (std::size_t at = 0; at + 4 <= use.size() && use[at + 2] >= 4 && at + use[at + 2] <= use.size();
+         at += use[at + 2]) {
+        if (use[at + 3] != 1)
+            continue;
+        if (use[at] == 'N' && use[at + 1] == 'M' && use[at + 2] > 5) {
+            named = true;
+            link.name.append(reinterpret_cast<const char*>(use.data() + at + 5), use[at + 2] - 5);
+        } else if (use[at] == 'C' && use[at + 1] == 'L' && use[at + 2] >= 12) {
+            link.child_link = le32(use.data() + at + 4);
+        } else if (use[at] == 'R' && use[at + 1] == 'E') {
+            link.relocated = true;
+        }
+    }
+    if (!named)
+        link.name.assign(reinterpret_cast<const char*>(record.name.data()), record.name.size());
+    return link;
+}
+
 bool has_record_read_apart(std::string_view image)
 {
+    // A relocated directory shows under the name of the CL record that links
+    // it in (ours, as Linux's isofs names it from its parent's record) or of
+    // its own RE record in rr_moved (libarchive): the two names must agree.
+    std::map<std::uint32_t, std::string> linked_as;
+    std::map<std::uint32_t, std::string> relocated_as;
     const std::size_t sectors = image.size() / user_sector_size;
     const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
     for (std::size_t at = 16 * user_sector_size; at + user_sector_size <= image.size() && bytes[at] != 255;
@@ -313,7 +352,14 @@ bool has_record_read_apart(std::string_view image)
         std::size_t at = 0;
         while (at < sector.size() && sector[at] != 0) {
             const std::optional<DirectoryRecord> record = parse_record(sector.subspan(at), false);
-            if (!record || record->name.empty() || record->extent >= sectors)
+            if (!record || record->name.empty())
+                break;
+            RockRidgeLink link = rock_ridge_link(*record);
+            if (link.child_link)
+                linked_as.emplace(*link.child_link, link.name);
+            if (link.relocated && (record->flags & record_flag::directory))
+                relocated_as.emplace(record->extent, std::move(link.name));
+            if (record->extent >= sectors)
                 break;
             apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
                     record->gap != 0 || record->attribute_sectors != 0 ||
@@ -322,6 +368,11 @@ bool has_record_read_apart(std::string_view image)
             at += record->length;
         }
         if (apart && (at == sector.size() || sector[at] == 0))
+            return true;
+    }
+    for (const auto& [sector, name] : linked_as) {
+        const auto relocated = relocated_as.find(sector);
+        if (relocated != relocated_as.end() && relocated->second != name)
             return true;
     }
     return false;
