@@ -40,7 +40,8 @@
 // - relocated directories whose CL and RE records give them other names
 //   (see has_record_read_apart);
 // - translation tables (TRANS.TBL and its kin), which our index hides under
-//   Rock Ridge names as a disc's reader does;
+//   Rock Ridge names as a disc's reader does, by the name recorded (a record
+//   recorded as a table but named otherwise by Rock Ridge leaves the image out);
 // - a symlink target's bytes from a NUL on: libarchive gives C strings;
 // - Rock Ridge SL entries with flags, component flags or splits the two read
 //   apart (see has_symlink_read_apart and has_split_symlink);
@@ -54,8 +55,8 @@
 // same extent) is compared by its path and kind alone: libarchive gives it
 // the earlier one's size, where the record may claim another.
 // Entries that are neither file, directory nor symlink (devices, FIFOs by
-// their Rock Ridge mode or PN) leave an image out: ours shows them as other
-// entries, which libarchive may not.
+// their Rock Ridge mode or PN) on either side leave an image out: ours shows
+// them as other entries, which libarchive may not, and the reverse.
 #include "disc/directory_record.h"
 #include "disc/disc_index.h"
 #include "disc/sectors.h"
@@ -180,7 +181,12 @@ std::optional<Listing> libarchive_listing(const std::string& image)
         case AE_IFREG: entry.kind = EntryKind::file; break;
         case AE_IFDIR: entry.kind = EntryKind::directory; break;
         case AE_IFLNK: entry.kind = EntryKind::symlink; break;
-        default: entry.kind = hardlink ? EntryKind::file : EntryKind::other; break;
+        default:
+            // Devices and FIFOs leave the image out, as on our side.
+            if (!hardlink)
+                return std::nullopt;
+            entry.kind = EntryKind::file;
+            break;
         }
         if (hardlink) {
             const auto linked = by_path.find(hardlink);
@@ -335,6 +341,7 @@ bool has_record_read_apart(std::string_view image)
     // its own RE record in rr_moved (libarchive): the two names must agree.
     std::map<std::uint32_t, std::string> linked_as;
     std::map<std::uint32_t, std::string> relocated_as;
+    bool table_named_apart = false;
     const std::size_t sectors = image.size() / user_sector_size;
     const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
     for (std::size_t at = 16 * user_sector_size; at + user_sector_size <= image.size() && bytes[at] != 255;
@@ -355,6 +362,9 @@ bool has_record_read_apart(std::string_view image)
             if (!record || record->name.empty())
                 break;
             RockRidgeLink link = rock_ridge_link(*record);
+            // A table by its recorded name, which ours hides, shown by libarchive under another.
+            const std::string_view recorded(reinterpret_cast<const char*>(record->name.data()), record->name.size());
+            table_named_apart = table_named_apart || (is_table_name(recorded) && !is_table_name(link.name));
             if (link.child_link)
                 linked_as.emplace(*link.child_link, link.name);
             if (link.relocated && (record->flags & record_flag::directory))
@@ -370,6 +380,8 @@ bool has_record_read_apart(std::string_view image)
         if (apart && (at == sector.size() || sector[at] == 0))
             return true;
     }
+    if (table_named_apart)
+        return true;
     for (const auto& [sector, name] : linked_as) {
         const auto relocated = relocated_as.find(sector);
         if (relocated != relocated_as.end() && relocated->second != name)
