@@ -36,7 +36,7 @@
 // - names that cannot stand in a path as they are (empty, ".", "..", holding
 //   "/" or NUL): ours marks them for mapping, libarchive writes them raw;
 // - rr_moved, where libarchive leaves it out and lists a directory in it
-//   (see add_missing_parents);
+//   (see add_missing_parents), or leaves it out empty (drop_empty_rr_moved);
 // - relocated directories whose CL and RE records give them other names
 //   (see has_record_read_apart);
 // - translation tables (TRANS.TBL and its kin), which our index hides under
@@ -460,6 +460,23 @@ void add_missing_parents(std::vector<Entry>& entries)
     entries.insert(entries.end(), parents.begin(), parents.end());
 }
 
+// libarchive hides the root's rr_moved whenever it holds no directory that
+// nothing relocated, so an empty one too; ours hides it once the directories
+// it holds show in place, and shows an empty one as it is. Ours is compared
+// without it there.
+void drop_empty_rr_moved(std::vector<Entry>& ours, const std::vector<Entry>& theirs)
+{
+    const auto named = [](const std::vector<Entry>& entries, std::string_view path) {
+        return std::any_of(entries.begin(), entries.end(), [path](const Entry& entry) { return entry.path == path; });
+    };
+    const bool holds_any = std::any_of(ours.begin(), ours.end(),
+                                       [](const Entry& entry) { return entry.path.starts_with("rr_moved/"); });
+    if (!holds_any && !named(theirs, "rr_moved"))
+        std::erase_if(ours, [](const Entry& entry) {
+            return entry.path == "rr_moved" && entry.kind == EntryKind::directory;
+        });
+}
+
 // Bytes as C escapes where they are not printable ASCII.
 std::string escaped(std::string_view bytes)
 {
@@ -536,6 +553,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             path = fully_cut_path(path);
     }
     add_missing_parents(theirs->entries);
+    drop_empty_rr_moved(*ours, theirs->entries);
     std::sort(theirs->hardlinks.begin(), theirs->hardlinks.end());
     for (Entry& entry : *ours)
         if (std::binary_search(theirs->hardlinks.begin(), theirs->hardlinks.end(), entry.path)) {
