@@ -35,9 +35,16 @@
 //   records: it then reads a directory loop round and round;
 // - names that cannot stand in a path as they are (empty, ".", "..", holding
 //   "/" or NUL): ours marks them for mapping, libarchive writes them raw;
+// - rr_moved, where libarchive leaves it out and lists a directory in it
+//   (see add_missing_parents), or leaves it out empty (drop_empty_rr_moved);
+// - relocated directories whose CL and RE records give them other names
+//   (see has_record_read_apart);
 // - translation tables (TRANS.TBL and its kin), which our index hides under
-//   Rock Ridge names as a disc's reader does;
+//   Rock Ridge names as a disc's reader does, by the name recorded (a record
+//   recorded as a table but named otherwise by Rock Ridge leaves the image out);
 // - a symlink target's bytes from a NUL on: libarchive gives C strings;
+// - Rock Ridge SL entries with flags, component flags or splits the two read
+//   apart (see has_symlink_read_apart and has_split_symlink);
 // - images with a symlink by its Rock Ridge mode that has no target (no SL):
 //   ours keeps it a symlink, libarchive makes it an empty file;
 // - dates and modes, which the tests compare on images made by genisoimage and xorriso;
@@ -48,8 +55,8 @@
 // same extent) is compared by its path and kind alone: libarchive gives it
 // the earlier one's size, where the record may claim another.
 // Entries that are neither file, directory nor symlink (devices, FIFOs by
-// their Rock Ridge mode or PN) leave an image out: ours shows them as other
-// entries, which libarchive may not.
+// their Rock Ridge mode or PN) on either side leave an image out: ours shows
+// them as other entries, which libarchive may not, and the reverse.
 #include "disc/directory_record.h"
 #include "disc/disc_index.h"
 #include "disc/sectors.h"
@@ -67,6 +74,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -173,7 +181,12 @@ std::optional<Listing> libarchive_listing(const std::string& image)
         case AE_IFREG: entry.kind = EntryKind::file; break;
         case AE_IFDIR: entry.kind = EntryKind::directory; break;
         case AE_IFLNK: entry.kind = EntryKind::symlink; break;
-        default: entry.kind = hardlink ? EntryKind::file : EntryKind::other; break;
+        default:
+            // Devices and FIFOs leave the image out, as on our side.
+            if (!hardlink)
+                return std::nullopt;
+            entry.kind = EntryKind::file;
+            break;
         }
         if (hardlink) {
             const auto linked = by_path.find(hardlink);
@@ -240,13 +253,95 @@ std::string fully_cut_path(std::string_view path)
     return cut;
 }
 
+// Whether the bytes hold, anywhere, a Rock Ridge SL entry whose target the
+// two build apart. libarchive takes an SL only with flags 0 or 1 and reads
+// its component flags as whole values (0x10 as "ROOT", 0x20 as "hostname",
+// others end the target), and it joins the SL entries of a continued link
+// with no "/" between them; ours reads the flags bit by bit and puts a "/"
+// between components wherever no component says it continues, as RRIP asks.
+// An entry of another version than 1 is skipped by both.
+bool has_symlink_read_apart(std::string_view image)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
+    for (std::size_t at = 0; at + 5 <= image.size(); ++at) {
+        const std::size_t size = bytes[at + 2];
+        if (bytes[at] != 'S' || bytes[at + 1] != 'L' || bytes[at + 3] != 1 || size < 5 || at + size > image.size())
+            continue;
+        if (bytes[at + 4] != 0)
+            return true;
+        for (std::size_t component = at + 5; component + 2 <= at + size;) {
+            const unsigned char flags = bytes[component];
+            if (flags != 0 && flags != 0x01 && flags != 0x02 && flags != 0x04 && flags != 0x08)
+                return true;
+            // A text past the entry's end: libarchive has put its "/" before it.
+            if (component + 2 + bytes[component + 1] > at + size)
+                return true;
+            component += 2 + bytes[component + 1];
+        }
+    }
+    return false;
+}
+
+// Whether a record's own system use area holds more than one SL entry, or
+// an SL and a continuation area (which may hold another): ours joins them
+// all into one target, as Linux's isofs does; libarchive keeps the last.
+bool has_split_symlink(Bytes system_use)
+{
+    int symlinks = 0;
+    bool continued = false;
+    for (std::size_t at = 0; at + 4 <= system_use.size() && system_use[at + 2] >= 4;) {
+        symlinks += system_use[at] == 'S' && system_use[at + 1] == 'L';
+        continued = continued || (system_use[at] == 'C' && system_use[at + 1] == 'E');
+        at += system_use[at + 2];
+    }
+    return symlinks > 1 || (symlinks == 1 && continued);
+}
+
 // Whether some sector of the image holds, in a chain of records from its
 // start that could be a directory's (each with a name, within the image,
 // up to padding or the sector's end), one whose reading differs between the
 // two on purpose, or a volume descriptor or directory record claims a
 // directory larger than the image.
+// The name a record gives under Rock Ridge (its NM entries of version 1, else
+// its ISO 9660 name), and the sector a CL entry links it to, if any; and
+// whether it holds an RE entry.
+struct RockRidgeLink {
+    std::string name;
+    std::optional<std::uint32_t> child_link;
+    bool relocated = false;
+};
+
+RockRidgeLink rock_ridge_link(const DirectoryRecord& record)
+{
+    RockRidgeLink link;
+    bool named = false;
+    const Bytes use = record.system_use;
+    for (std::size_t at = 0; at + 4 <= use.size() && use[at + 2] >= 4 && at + use[at + 2] <= use.size();
+         at += use[at + 2]) {
+        if (use[at + 3] != 1)
+            continue;
+        if (use[at] == 'N' && use[at + 1] == 'M' && use[at + 2] > 5) {
+            named = true;
+            link.name.append(reinterpret_cast<const char*>(use.data() + at + 5), use[at + 2] - 5);
+        } else if (use[at] == 'C' && use[at + 1] == 'L' && use[at + 2] >= 12) {
+            link.child_link = le32(use.data() + at + 4);
+        } else if (use[at] == 'R' && use[at + 1] == 'E') {
+            link.relocated = true;
+        }
+    }
+    if (!named)
+        link.name.assign(reinterpret_cast<const char*>(record.name.data()), record.name.size());
+    return link;
+}
+
 bool has_record_read_apart(std::string_view image)
 {
+    // A relocated directory shows under the name of the CL record that links
+    // it in (ours, as Linux's isofs names it from its parent's record) or of
+    // its own RE record in rr_moved (libarchive): the two names must agree.
+    std::map<std::uint32_t, std::string> linked_as;
+    std::map<std::uint32_t, std::string> relocated_as;
+    bool table_named_apart = false;
     const std::size_t sectors = image.size() / user_sector_size;
     const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
     for (std::size_t at = 16 * user_sector_size; at + user_sector_size <= image.size() && bytes[at] != 255;
@@ -264,14 +359,32 @@ bool has_record_read_apart(std::string_view image)
         std::size_t at = 0;
         while (at < sector.size() && sector[at] != 0) {
             const std::optional<DirectoryRecord> record = parse_record(sector.subspan(at), false);
-            if (!record || record->name.empty() || record->extent >= sectors)
+            if (!record || record->name.empty())
+                break;
+            RockRidgeLink link = rock_ridge_link(*record);
+            // A table by its recorded name, which ours hides, shown by libarchive under another.
+            const std::string_view recorded(reinterpret_cast<const char*>(record->name.data()), record->name.size());
+            table_named_apart = table_named_apart || (is_table_name(recorded) && !is_table_name(link.name));
+            if (link.child_link)
+                linked_as.emplace(*link.child_link, link.name);
+            if (link.relocated && (record->flags & record_flag::directory))
+                relocated_as.emplace(record->extent, std::move(link.name));
+            if (record->extent >= sectors)
                 break;
             apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
                     record->gap != 0 || record->attribute_sectors != 0 ||
-                    ((record->flags & record_flag::directory) && record->size > image.size());
+                    ((record->flags & record_flag::directory) && record->size > image.size()) ||
+                    has_split_symlink(record->system_use);
             at += record->length;
         }
         if (apart && (at == sector.size() || sector[at] == 0))
+            return true;
+    }
+    if (table_named_apart)
+        return true;
+    for (const auto& [sector, name] : linked_as) {
+        const auto relocated = relocated_as.find(sector);
+        if (relocated != relocated_as.end() && relocated->second != name)
             return true;
     }
     return false;
@@ -324,6 +437,46 @@ std::optional<std::vector<Entry>> our_listing(const DiscIndex& index, bool with_
     return entries;
 }
 
+// libarchive decides whether to list rr_moved before it has read what the
+// directory holds: it leaves it out as if it held relocated directories
+// alone, then lists a directory in it that has no RE entry (nothing relocated
+// it, and ours shows it, and so rr_moved, where it lies). A path's parent
+// directories are put in where libarchive left them out.
+void add_missing_parents(std::vector<Entry>& entries)
+{
+    std::set<std::string> paths;
+    for (const Entry& entry : entries)
+        paths.insert(entry.path);
+    std::vector<Entry> parents;
+    for (const Entry& entry : entries)
+        for (std::size_t slash = entry.path.find('/'); slash != std::string::npos;
+             slash = entry.path.find('/', slash + 1))
+            if (paths.insert(entry.path.substr(0, slash)).second) {
+                Entry parent;
+                parent.path = entry.path.substr(0, slash);
+                parent.kind = EntryKind::directory;
+                parents.push_back(std::move(parent));
+            }
+    entries.insert(entries.end(), parents.begin(), parents.end());
+}
+
+// libarchive hides the root's rr_moved whenever it holds no directory that
+// nothing relocated, so an empty one too; ours hides it once the directories
+// it holds show in place, and shows an empty one as it is. Ours is compared
+// without it there.
+void drop_empty_rr_moved(std::vector<Entry>& ours, const std::vector<Entry>& theirs)
+{
+    const auto named = [](const std::vector<Entry>& entries, std::string_view path) {
+        return std::any_of(entries.begin(), entries.end(), [path](const Entry& entry) { return entry.path == path; });
+    };
+    const bool holds_any = std::any_of(ours.begin(), ours.end(),
+                                       [](const Entry& entry) { return entry.path.starts_with("rr_moved/"); });
+    if (!holds_any && !named(theirs, "rr_moved"))
+        std::erase_if(ours, [](const Entry& entry) {
+            return entry.path == "rr_moved" && entry.kind == EntryKind::directory;
+        });
+}
+
 // Bytes as C escapes where they are not printable ASCII.
 std::string escaped(std::string_view bytes)
 {
@@ -361,7 +514,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("fuzz_disc_differential." + std::to_string(::getpid()) + ".iso");
     const std::string image = korvel::fuzz::with_descriptor(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (has_record_read_apart(image))
+    if (has_record_read_apart(image) || has_symlink_read_apart(image))
         return 0;
     std::optional<Listing> theirs = libarchive_listing(image);
     if (!theirs)
@@ -399,6 +552,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::string& path : theirs->hardlinks)
             path = fully_cut_path(path);
     }
+    add_missing_parents(theirs->entries);
+    drop_empty_rr_moved(*ours, theirs->entries);
     std::sort(theirs->hardlinks.begin(), theirs->hardlinks.end());
     for (Entry& entry : *ours)
         if (std::binary_search(theirs->hardlinks.begin(), theirs->hardlinks.end(), entry.path)) {

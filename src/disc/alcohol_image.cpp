@@ -88,7 +88,7 @@ std::vector<DiscTrack> read_alcohol_image(const std::filesystem::path& mds_path,
                 if (extra_at != 0 && fits(extra_at, 8))
                     length = le32(bytes.data() + extra_at + 4);
                 SectorRegion region = whole_file_region(data, sector_size, le64(t + 40), le32(t + 36));
-                region.sector_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(region.sector_count, length));
+                limit_sectors(region, length);
                 track.region = region;
             }
             disc.push_back(std::move(track));

@@ -128,7 +128,7 @@ std::vector<DiscTrack> read_clone_cd(const std::filesystem::path& ccd_path, std:
         if (track.data) {
             SectorRegion region = whole_file_region(image, raw_sector, file_sector * raw_sector,
                                                     static_cast<std::uint32_t>(entry.address));
-            region.sector_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(region.sector_count, length));
+            limit_sectors(region, length);
             track.region = region;
         }
         disc.push_back(std::move(track));

@@ -197,10 +197,10 @@ private:
         }
         std::uint32_t sectors =
             static_cast<std::uint32_t>((std::uint64_t{pending.size} + user_sector_size - 1) / user_sector_size);
-        const std::uint32_t end = reader_.end_sector();
-        if (std::uint64_t{pending.extent} + sectors > end) {
+        // Up to the sectors the image holds whole: a cut last sector's records may be cut too.
+        if (const std::uint32_t whole = reader_.whole_sectors(pending.extent, sectors); whole < sectors) {
             problem("Directory " + describe(pending.entry) + " runs past the end of the image; it is read in part.");
-            sectors = end - pending.extent;
+            sectors = whole;
         }
         if (sectors > sectors_left_) {
             problem("The directories claim more sectors than the image holds; " + describe(pending.entry) +
@@ -439,8 +439,20 @@ private:
         if (record.file_unit != 0)
             last = sector + (count - 1) / record.file_unit * (std::uint64_t{record.file_unit} + record.gap) +
                    (count - 1) % record.file_unit;
-        if (last >= reader_.end_sector() || !reader_.holds(static_cast<std::uint32_t>(last)))
+        if (last >= reader_.end_sector() || !reader_.holds(static_cast<std::uint32_t>(last)) ||
+            !last_sector_held(static_cast<std::uint32_t>(last), size - (count - 1) * per_sector, per_sector))
             problem("The data of " + describe(id) + " lies past the end of the image.");
+    }
+
+    // Whether the image holds the first needed bytes of a file's last
+    // sector: a sector cut short in the image is read for it, no other.
+    bool last_sector_held(std::uint32_t sector, std::uint64_t needed, std::size_t per_sector) const
+    {
+        if (reader_.whole_sectors(sector, 1) == 1)
+            return true;
+        std::vector<std::byte> data(per_sector);
+        std::size_t held = 0;
+        return reader_.read_held(sector, per_sector == form2_sector_size, data, held).empty() && held >= needed;
     }
 
     // Whether a relocated directory that no child link reached was found and
@@ -811,23 +823,33 @@ ReadResult DiscIndex::read_extent(const StoredExtent& extent, bool form2, std::u
             std::uint64_t run = (wanted - done) / per_sector;
             if (extent.file_unit != 0)
                 run = std::min<std::uint64_t>(run, extent.file_unit - k % extent.file_unit);
-            // At least the one sector, so that the last sector address is read (and fails) rather than looped on.
-            run = std::max<std::uint64_t>(std::min<std::uint64_t>(run, UINT32_MAX - sector), 1);
-            const std::size_t bytes = static_cast<std::size_t>(run) * per_sector;
-            std::string error = reader_->read(static_cast<std::uint32_t>(sector), static_cast<std::uint32_t>(run),
-                                              form2, out.subspan(done, bytes));
-            if (!error.empty())
-                return {done, std::move(error)};
-            done += bytes;
-            continue;
+            run = std::min<std::uint64_t>(run, UINT32_MAX - sector);
+            // None whole (past the end, or cut short): the one sector below, whose read says which.
+            const std::uint32_t whole =
+                reader_->whole_sectors(static_cast<std::uint32_t>(sector), static_cast<std::uint32_t>(run));
+            if (whole > 0) {
+                const std::size_t bytes = std::size_t{whole} * per_sector;
+                std::string error =
+                    reader_->read(static_cast<std::uint32_t>(sector), whole, form2, out.subspan(done, bytes));
+                if (!error.empty())
+                    return {done, std::move(error)};
+                done += bytes;
+                continue;
+            }
         }
+        // Part of a sector, or a sector the image holds only in part: the
+        // bytes it holds are the file's, what it lacks is past the end.
         partial.resize(per_sector);
-        std::string error = reader_->read(static_cast<std::uint32_t>(sector), 1, form2, partial);
+        std::size_t held = 0;
+        std::string error = reader_->read_held(static_cast<std::uint32_t>(sector), form2, partial, held);
         if (!error.empty())
             return {done, std::move(error)};
         const std::size_t take = std::min(per_sector - in_sector, wanted - done);
-        std::memcpy(out.data() + done, partial.data() + in_sector, take);
-        done += take;
+        const std::size_t given = std::min(take, held > in_sector ? held - in_sector : 0);
+        std::memcpy(out.data() + done, partial.data() + in_sector, given);
+        done += given;
+        if (given < take)
+            return {done, "The file's data lies past the end of the image."};
     }
     return {done, {}};
 }

@@ -83,9 +83,11 @@ void take_entries(Reading& reading, Bytes area)
         if (size < 4 || at + size > area.size())
             break;
         const Bytes body = area.subspan(at + 4, size - 4);
+        // Every entry SUSP and RRIP define is of version 1; a body of another
+        // version has a layout this reader does not know, and is skipped.
         const auto is = [entry](const char* signature) {
             return entry[0] == static_cast<unsigned char>(signature[0]) &&
-                   entry[1] == static_cast<unsigned char>(signature[1]);
+                   entry[1] == static_cast<unsigned char>(signature[1]) && entry[3] == 1;
         };
         if (is("SP") && body.size() >= 3 && body[0] == 0xBE && body[1] == 0xEF) {
             reading.result.sharing_protocol = true;

@@ -37,6 +37,22 @@ DataPlace data_place(const unsigned char* stored, std::uint32_t sector_size)
     return {24, (stored[18] & form2_flag) != 0};
 }
 
+// A stored sector's user data into out, size bytes: a form 1 sector in a
+// form 2 file gives its 2048 bytes and zeros after them.
+void copy_user_data(const unsigned char* stored, std::uint32_t sector_size, std::size_t size, std::byte* out)
+{
+    const DataPlace place = data_place(stored, sector_size);
+    const std::size_t available = place.form2 ? form2_sector_size : user_sector_size;
+    std::memcpy(out, stored + place.offset, std::min(size, available));
+    if (size > available)
+        std::memset(out + available, 0, size - available);
+}
+
+bool is_cut(const SectorRegion& region, std::uint32_t sector)
+{
+    return region.last_sector_held != 0 && sector == region.first_sector + region.sector_count - 1;
+}
+
 bool has_descriptor_at(const unsigned char* user)
 {
     return std::memcmp(user + 1, "CD001", 5) == 0 || std::memcmp(user + 9, "CDROM", 5) == 0;
@@ -66,8 +82,23 @@ SectorRegion whole_file_region(std::shared_ptr<const ByteSource> file, std::uint
                                std::uint64_t offset, std::uint32_t first_sector)
 {
     const std::uint64_t bytes = file->size() > offset ? file->size() - offset : 0;
-    const std::uint64_t count = std::min<std::uint64_t>(bytes / sector_size, UINT32_MAX - first_sector);
-    return {std::move(file), offset, sector_size, first_sector, static_cast<std::uint32_t>(count)};
+    std::uint64_t count = bytes / sector_size;
+    auto held = static_cast<std::uint32_t>(bytes % sector_size);
+    if (held != 0)
+        ++count;
+    if (count > UINT32_MAX - first_sector) {
+        count = UINT32_MAX - first_sector;
+        held = 0;
+    }
+    return {std::move(file), offset, sector_size, first_sector, static_cast<std::uint32_t>(count), held};
+}
+
+void limit_sectors(SectorRegion& region, std::uint64_t count)
+{
+    if (count >= region.sector_count)
+        return;
+    region.sector_count = static_cast<std::uint32_t>(count);
+    region.last_sector_held = 0;
 }
 
 SectorReader::SectorReader(std::vector<SectorRegion> regions)
@@ -79,6 +110,13 @@ SectorReader::SectorReader(std::vector<SectorRegion> regions)
     // A region that overlaps the one before it is cut to start after it.
     std::vector<SectorRegion> kept;
     for (SectorRegion& region : regions_) {
+        // A whole sector of the next region rather than one held in part.
+        if (!kept.empty() && kept.back().last_sector_held != 0 &&
+            region.first_sector < std::uint64_t{kept.back().first_sector} + kept.back().sector_count) {
+            limit_sectors(kept.back(), kept.back().sector_count - 1);
+            if (kept.back().sector_count == 0)
+                kept.pop_back();
+        }
         const std::uint64_t end = std::uint64_t{region.first_sector} + region.sector_count;
         if (!kept.empty()) {
             const std::uint64_t previous_end = std::uint64_t{kept.back().first_sector} + kept.back().sector_count;
@@ -130,7 +168,8 @@ std::optional<StoredRange> SectorReader::stored_range(std::uint32_t first, std::
     // container's are made on reading.
     const auto* file = dynamic_cast<const ImageFile*>(region->file.get());
     const std::uint64_t sectors_left = std::uint64_t{region->first_sector} + region->sector_count - first;
-    if (file == nullptr || size > sectors_left * plain_sector)
+    const std::uint64_t missing = region->last_sector_held != 0 ? plain_sector - region->last_sector_held : 0;
+    if (file == nullptr || size > sectors_left * plain_sector - missing)
         return std::nullopt;
     return StoredRange{file,
                        region->offset + std::uint64_t{first - region->first_sector} * plain_sector, size};
@@ -144,7 +183,11 @@ std::string SectorReader::read(std::uint32_t first, std::uint32_t count, bool fo
         const SectorRegion* region = find(first);
         if (region == nullptr)
             return "Sector " + std::to_string(first) + " lies past the end of the image.";
-        const std::uint32_t in_region = region->first_sector + region->sector_count - first;
+        // A cut last sector is read by read_held alone, which says how much of it there is.
+        const std::uint32_t in_region =
+            region->first_sector + region->sector_count - first - (region->last_sector_held != 0 ? 1 : 0);
+        if (in_region == 0)
+            return "Sector " + std::to_string(first) + " is cut short in the image file.";
         const std::uint64_t at = region->offset + std::uint64_t{first - region->first_sector} * region->sector_size;
         const std::size_t size = data_size(first, form2);
         if (region->sector_size == plain_sector) {
@@ -165,21 +208,63 @@ std::string SectorReader::read(std::uint32_t first, std::uint32_t count, bool fo
         if (region->file->read_at(at, stored.data(), stored.size()) != static_cast<std::int64_t>(stored.size()))
             return "Sector " + std::to_string(first) + " cannot be read from the image file.";
         for (std::uint32_t index = 0; index < run; ++index) {
-            const unsigned char* sector = stored.data() + std::size_t{index} * region->sector_size;
-            const DataPlace place = data_place(sector, region->sector_size);
             if (out.size() < written + size)
                 return "The read does not fit its buffer.";
-            // A form 1 sector in a form 2 file gives its 2048 bytes and zeros after them.
-            const std::size_t available = place.form2 ? form2_sector_size : user_sector_size;
-            std::memcpy(out.data() + written, sector + place.offset, std::min(size, available));
-            if (size > available)
-                std::memset(out.data() + written + available, 0, size - available);
+            copy_user_data(stored.data() + std::size_t{index} * region->sector_size, region->sector_size, size,
+                           out.data() + written);
             written += size;
         }
         first += run;
         count -= run;
     }
     return {};
+}
+
+std::string SectorReader::read_held(std::uint32_t sector, bool form2, std::span<std::byte> out,
+                                   std::size_t& held) const
+{
+    held = 0;
+    const SectorRegion* region = find(sector);
+    if (region == nullptr)
+        return "Sector " + std::to_string(sector) + " lies past the end of the image.";
+    const std::size_t size = data_size(sector, form2);
+    if (out.size() < size)
+        return "The read does not fit its buffer.";
+    if (!is_cut(*region, sector)) {
+        std::string error = read(sector, 1, form2, out.first(size));
+        if (error.empty())
+            held = size;
+        return error;
+    }
+    // Zeros where the file ends, so that a cut sync or header reads as a broken one.
+    std::vector<unsigned char> stored(region->sector_size, 0);
+    const std::uint64_t at = region->offset + std::uint64_t{sector - region->first_sector} * region->sector_size;
+    if (region->file->read_at(at, stored.data(), region->last_sector_held) !=
+        static_cast<std::int64_t>(region->last_sector_held))
+        return "Sector " + std::to_string(sector) + " cannot be read from the image file.";
+    copy_user_data(stored.data(), region->sector_size, size, out.data());
+    const DataPlace place = data_place(stored.data(), region->sector_size);
+    const std::size_t available = place.form2 ? form2_sector_size : user_sector_size;
+    const std::size_t user_held = region->last_sector_held > place.offset ? region->last_sector_held - place.offset : 0;
+    // The zeros after a form 1 sector's 2048 bytes are the sector's own when all of them are there.
+    held = user_held >= available ? size : std::min(size, user_held);
+    return {};
+}
+
+std::uint32_t SectorReader::whole_sectors(std::uint32_t first, std::uint32_t count) const
+{
+    std::uint32_t whole = 0;
+    while (whole < count && std::uint64_t{first} + whole <= UINT32_MAX) {
+        const SectorRegion* region = find(first + whole);
+        if (region == nullptr)
+            break;
+        const std::uint32_t in_region = region->first_sector + region->sector_count - (first + whole) -
+                                        (region->last_sector_held != 0 ? 1 : 0);
+        if (in_region == 0)
+            break;
+        whole += std::min(in_region, count - whole);
+    }
+    return whole;
 }
 
 } // namespace korvel::disc

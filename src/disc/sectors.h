@@ -37,8 +37,16 @@ struct SectorRegion {
     std::uint64_t offset = 0;      // where its first sector starts in the file
     std::uint32_t sector_size = plain_sector;
     std::uint32_t first_sector = 0; // the disc address of its first sector
-    std::uint32_t sector_count = 0; // how many the file holds from offset
+    std::uint32_t sector_count = 0; // how many the file holds from offset, a cut last one too
+    // The stored bytes the file holds of its last sector when it ends inside
+    // it (an image cut short, or written without its last sector's padding);
+    // 0 when the last sector is whole.
+    std::uint32_t last_sector_held = 0;
 };
+
+// The region cut to at most count sectors (a track's length); a cut last
+// sector that falls away is no longer cut.
+void limit_sectors(SectorRegion& region, std::uint64_t count);
 
 // Bytes of user data that lie in an image file as they are: a run of
 // 2048-byte sectors, which a copier may copy straight from the file.
@@ -53,7 +61,8 @@ struct StoredRange {
 // 16 from there; no value when no layout shows one.
 std::optional<std::uint32_t> detect_sector_size(const ByteSource& file, std::uint64_t offset = 0);
 
-// The region a whole file holds from offset in sectors of that size.
+// The region a whole file holds from offset in sectors of that size; a last
+// sector the file holds only in part counts, with the bytes it holds.
 SectorRegion whole_file_region(std::shared_ptr<const ByteSource> file, std::uint32_t sector_size,
                                std::uint64_t offset = 0, std::uint32_t first_sector = 0);
 
@@ -69,11 +78,18 @@ public:
 
     // The user data of count sectors from first into out, each 2048 bytes, or
     // form2_sector_size when form2 and the layout stores it. An empty string,
-    // or why the read failed (a sector past the image's end, a device error).
+    // or why the read failed (a sector past the image's end or cut short in
+    // it, a device error).
     std::string read(std::uint32_t first, std::uint32_t count, bool form2, std::span<std::byte> out) const;
+    // One sector's user data into out (data_size bytes) as far as the image
+    // holds it, zeros after; held is how many bytes of it the image holds:
+    // all of them but in a cut last sector. An empty string, or why it failed.
+    std::string read_held(std::uint32_t sector, bool form2, std::span<std::byte> out, std::size_t& held) const;
+    // How many of the sectors from first on lie whole, up to count.
+    std::uint32_t whole_sectors(std::uint32_t first, std::uint32_t count) const;
     // Where size bytes of user data from sector first lie in one file as they
     // are; no value when they are stored raw, span two regions or pass the
-    // end of the sectors the file held when opened.
+    // end of the bytes the file held when opened.
     std::optional<StoredRange> stored_range(std::uint32_t first, std::uint64_t size) const;
     // The data size of a sector read as form2 asks.
     std::size_t data_size(std::uint32_t sector, bool form2) const;

@@ -572,6 +572,119 @@ private Q_SLOTS:
         QCOMPARE(got.size, std::size_t{0});
     }
 
+    void skips_rock_ridge_entries_of_another_version_data()
+    {
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("a symlink's SL") << QByteArray("SL");
+        QTest::newRow("a name's NM") << QByteArray("NM");
+    }
+
+    // SUSP and RRIP entries are all of version 1: one of another version has
+    // a layout of its own, and is read as if it were not there.
+    void skips_rock_ridge_entries_of_another_version()
+    {
+        QFETCH(QByteArray, signature);
+        QByteArray image = mastered({"-R"}, QStringLiteral("tree"));
+        const std::unique_ptr<const DiscIndex> before = open_patched(image);
+        const std::optional<EntryId> link = before->find("link to main");
+        QVERIFY(link);
+        QCOMPARE(before->entry(*link).symlink_target, std::string_view("Source Code/main program.c"));
+        // The link's own record: its NM holds the name, its SL the target.
+        const QList<qsizetype> records = all_records(image);
+        const auto record = std::find_if(records.begin(), records.end(), [&image](qsizetype at) {
+            return image.mid(at, static_cast<unsigned char>(image[at])).contains("link to main");
+        });
+        QVERIFY(record != records.end());
+        const QByteArray bytes = image.mid(*record, static_cast<unsigned char>(image[*record]));
+        const qsizetype entry = *record + bytes.indexOf(signature);
+        QVERIFY(entry > *record);
+        QCOMPARE(int(image[entry + 3]), 1);
+        image[entry + 3] = 2;
+        const std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        const SeenTree tree = index_tree(*index);
+        if (signature == "SL") {
+            const std::optional<EntryId> same = index->find("link to main");
+            QVERIFY(same);
+            QVERIFY(index->entry(*same).symlink_target.empty());
+        } else {
+            QVERIFY(!index->find("link to main"));
+            // The record's ISO 9660 name shows in its place, with its kind.
+            const auto recorded = std::find_if(tree.keyValueBegin(), tree.keyValueEnd(), [](const auto& pair) {
+                return pair.first.startsWith("LINK_TO_") && pair.second.kind == 'l';
+            });
+            QVERIFY(recorded != tree.keyValueEnd());
+        }
+        QVERIFY(tree.contains("Source Code/main program.c"));
+    }
+
+    void reads_a_file_ending_in_a_cut_last_sector_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<int>("past_data"); // where the image ends, from the file's last byte
+        for (const bool raw : {false, true}) {
+            const char* layout = raw ? "raw 2352" : "2048";
+            QTest::addRow("%s, cut right after the data", layout) << raw << 0;
+            QTest::addRow("%s, cut inside the padding", layout) << raw << 100;
+            QTest::addRow("%s, cut one byte into the data", layout) << raw << -1;
+            QTest::addRow("%s, cut where the last sector starts", layout) << raw << -904;
+        }
+    }
+
+    // An image that ends inside its last sector, as one written without that
+    // sector's padding or cut short: the file whose bytes are all there is
+    // whole, read and stored as bsdtar reads it; one whose bytes are not says so.
+    void reads_a_file_ending_in_a_cut_last_sector()
+    {
+        QFETCH(bool, raw);
+        QFETCH(int, past_data);
+        const QByteArray last = QByteArray(2 * 2048, 'L') + QByteArray(904, 'T');
+        write_file(work_.filePath(QStringLiteral("cut_tree/A.TXT")), "first\n");
+        write_file(work_.filePath(QStringLiteral("cut_tree/Z.DAT")), last);
+        // No padding after the last file, so that its data ends the image.
+        const QByteArray plain = mastered({"-no-pad"}, QStringLiteral("cut_tree"));
+        const QString whole = work_.filePath(QStringLiteral("whole.iso"));
+        write_file(whole, raw ? relayout(plain, Layout::raw_mode1) : plain);
+        const std::unique_ptr<const DiscIndex> full = open_index(whole);
+        const std::vector<Extent> extents = full->extents(*full->find("Z.DAT;1"));
+        QCOMPARE(extents.size(), std::size_t{1});
+        const quint32 last_sector = extents.front().sector + 2;
+        const qsizetype stored = raw ? 2352 : 2048;
+        const qsizetype data_end = qsizetype(last_sector) * stored + (raw ? 16 : 0) + 904;
+        QVERIFY(data_end + 100 <= QFileInfo(whole).size());
+        const QString cut = work_.filePath(QStringLiteral("cut.iso"));
+        write_file(cut, read_file(whole).left(data_end + past_data));
+
+        const std::unique_ptr<const DiscIndex> index = open_index(cut);
+        QVERIFY(index);
+        const EntryId id = *index->find("Z.DAT;1");
+        QByteArray data(last.size(), '\0');
+        const ReadResult got = index->read(id, 0, std::as_writable_bytes(std::span(data.data(), data.size())));
+        if (past_data >= 0) {
+            QVERIFY(index->problems().empty());
+            QVERIFY2(got.error.empty(), got.error.c_str());
+            QCOMPARE(data, last);
+            if (!raw) {
+                const StoredBytes ranges = stored_bytes(*index, id);
+                QCOMPARE(ranges.ranges, std::size_t{1});
+                QCOMPARE(ranges.data, last);
+                QCOMPARE(run_tool(QStringLiteral("bsdtar"), {"-xOf", cut, "Z.DAT"}), last);
+            }
+        } else {
+            QVERIFY(mentions(*index, "lies past the end"));
+            QVERIFY(got.error.find("past the end") != std::string::npos);
+            // What the image holds of the file is given up to where it ends.
+            QCOMPARE(got.size, std::size_t(last.size() + past_data));
+            QCOMPARE(data.left(qsizetype(got.size)), last.left(qsizetype(got.size)));
+            QCOMPARE(stored_bytes(*index, id).ranges, std::size_t{0});
+        }
+        QByteArray first(6, '\0');
+        const ReadResult other =
+            index->read(*index->find("A.TXT;1"), 0, std::as_writable_bytes(std::span(first.data(), first.size())));
+        QVERIFY(other.error.empty());
+        QCOMPARE(first, QByteArray("first\n"));
+    }
+
     // 5,000 levels of directories: every level read, in time linear in the depth.
     void reads_five_thousand_levels()
     {

@@ -311,6 +311,44 @@ private Q_SLOTS:
         QVERIFY(index->volume_date().has_value());
     }
 
+    void reads_symlink_targets_whole_data()
+    {
+        QTest::addColumn<int>("components");
+        QTest::addColumn<int>("component_size");
+        QTest::newRow("one short component") << 1 << 8;
+        QTest::newRow("a few components") << 4 << 12;
+        // Longer than one SL entry holds: xorriso splits it over several, in
+        // a continuation area. (genisoimage 1.1.11 writes such a link's
+        // second entry with its length past 255 cut to a byte, so its target
+        // ends early on every reader; bsdtar joins split entries with no "/".)
+        QTest::newRow("split over SL entries") << 30 << 12;
+        QTest::newRow("a component split in two") << 2 << 250;
+    }
+
+    // A symlink's target, however it had to be split, reads as the link on
+    // disk held it: a "/" between components, none inside a split one.
+    void reads_symlink_targets_whole()
+    {
+        QFETCH(int, components);
+        QFETCH(int, component_size);
+        QTemporaryDir work;
+        QStringList parts;
+        for (int index = 0; index < components; ++index)
+            parts.append(QStringLiteral("c%1").arg(index, component_size - 1, 10, QLatin1Char('0')));
+        const QString target = parts.join(u'/');
+        const QString tree = work.filePath(QStringLiteral("links"));
+        QVERIFY(QDir().mkpath(tree));
+        QVERIFY(QFile::link(target, tree + QStringLiteral("/the link")));
+        const QString image = work.filePath(QStringLiteral("links.iso"));
+        run_tool(QStringLiteral("xorriso"), {"-as", "mkisofs", "-quiet", "-R", "-o", image, tree});
+        std::unique_ptr<const DiscIndex> index = open_index(image);
+        QVERIFY(index);
+        QVERIFY(index->problems().empty());
+        const EntryInfo link = index->entry(*index->find("the link"));
+        QCOMPARE(link.kind, EntryKind::symlink);
+        QCOMPARE(QByteArray(link.symlink_target.data(), qsizetype(link.symlink_target.size())), target.toUtf8());
+    }
+
     // A directory of hundreds of names, searched by name rather than
     // scanned: every name is found, with its own data; others are not.
     void finds_names_in_a_large_directory()

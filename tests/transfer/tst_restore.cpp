@@ -855,9 +855,8 @@ void TestRestore::a_cut_image_restores_what_lies_before_the_cut()
     for (auto it = originals.cbegin(); it != originals.cend(); ++it) {
         const qsizetype at = whole.indexOf(it.value());
         QVERIFY(at > 0);
-        // The reader reads whole sectors: a file whose last sector is cut is lost.
-        const qsizetype end = at + it.value().size();
-        if ((end + sector_bytes - 1) / sector_bytes * sector_bytes <= cut)
+        // A file whose last sector is cut is whole when its own bytes lie before the cut.
+        if (at + it.value().size() <= cut)
             before_cut.insert(it.key(), it.value());
     }
     const bool lost = before_cut.size() < originals.size();
