@@ -2,7 +2,6 @@
 
 #include "disc/utf8_sequence.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace korvel {
@@ -11,9 +10,12 @@ namespace {
 constexpr char16_t first_escape = 0xDC80;
 constexpr char16_t last_escape = 0xDCFF;
 
-bool is_escape(QChar c)
+// An escaped byte, not the second half of a pair such as U+1F880's, which
+// lies in the same range: valid UTF-8 gives no high surrogate but in a pair.
+bool is_escape(QStringView name, qsizetype at)
 {
-    return c.unicode() >= first_escape && c.unicode() <= last_escape;
+    const char16_t c = name.at(at).unicode();
+    return c >= first_escape && c <= last_escape && (at == 0 || !name.at(at - 1).isHighSurrogate());
 }
 
 } // namespace
@@ -57,7 +59,11 @@ QString name_from_bytes(QByteArrayView bytes)
 
 bool has_escaped_bytes(QStringView name)
 {
-    return std::any_of(name.cbegin(), name.cend(), is_escape);
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        if (is_escape(name, at))
+            return true;
+    }
+    return false;
 }
 
 QByteArray name_to_bytes(QStringView name)
@@ -68,7 +74,7 @@ QByteArray name_to_bytes(QStringView name)
     bytes.reserve(name.size());
     qsizetype from = 0;
     for (qsizetype at = 0; at < name.size(); ++at) {
-        if (!is_escape(name.at(at)))
+        if (!is_escape(name, at))
             continue;
         bytes += name.sliced(from, at - from).toUtf8();
         bytes += static_cast<char>(name.at(at).unicode() - first_escape + 0x80);

@@ -183,6 +183,11 @@ void TestListing::names_of_any_bytes_come_back_to_them_data()
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80x") << QStringLiteral("\xDCED\xDCA0\xDC80x") << true;
     QTest::newRow("valid between bad") << QByteArray("\xFF\xE2\x82\xAC\xFE") << QStringLiteral("\xDCFF\u20ac\xDCFE") << true;
     QTest::newRow("mark after a bad byte") << QByteArray("\xFF\xEF\xBB\xBFx") << QStringLiteral("\xDCFF\uFEFFx") << true;
+    // U+1F880's second half lies among the escapes: it is no escaped byte.
+    QTest::newRow("pair ending like an escape") << QByteArray("\xF0\x9F\xA2\x80") << QStringLiteral("\U0001F880")
+                                                << false;
+    QTest::newRow("pair ending like an escape, then a bad byte")
+        << QByteArray("\xF0\x9F\xA2\x80\x99") << QStringLiteral("\U0001F880\xDC99") << true;
 }
 
 // A POSIX name may be any bytes: one that is no UTF-8 is listed with those
