@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 #include <windows.h>
 
 namespace korvel::platform {
@@ -144,8 +145,69 @@ std::optional<CopyError> run_with(const std::wstring& interpreter, const std::ws
     return CopyError{};
 }
 
+// The source as it was before a copy: its size and last write, in the
+// system's own units, so that a change within the same second is seen too.
+struct SourceStamp {
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;
+    bool operator==(const SourceStamp&) const = default;
+};
+
+std::optional<SourceStamp> source_stamp(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    return SourceStamp{(std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                       (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32)
+                           | data.ftLastWriteTime.dwLowDateTime};
+}
+
+CopyError unreadable(DWORD code)
+{
+    return {CopyError::Reason::source_unreadable, code, system_message(code)};
+}
+
+// The source opened for reading as the interpreter's copy will open it: others
+// may go on reading, writing or deleting it, but a file held without sharing
+// (or one that is not there) fails here.
+HANDLE open_source(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// Whether the source can be opened and read to its end: the system's reason
+// when not. A cancel ends the reading with no verdict.
+std::optional<DWORD> read_failure(const std::wstring& path, CopyControl& control)
+{
+    const HANDLE handle = open_source(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    const OwnedHandle file(handle);
+    std::vector<char> buffer(1 << 20);
+    while (!control.cancelled()) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return GetLastError();
+        if (got == 0)
+            break;
+    }
+    return std::nullopt;
+}
+
+// Removes what a copy left at a destination that did not exist before it; a
+// copy of a read-only source is read-only itself.
+void discard(const std::wstring& target)
+{
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(target.c_str());
+}
+
 // cmd.exe's copy replaces an existing destination without asking, and has been
 // seen to exit 0 without copying (a path over MAX_PATH): the copier checks both.
+// It gives no reason when it fails and cannot tell a source that changed under
+// it, so the copier looks at the source itself before and after.
 class WindowsCopier final : public Copier {
 public:
     CopyError copy(const std::string& source, const DestinationEntry& to, CopyControl& control) override
@@ -157,14 +219,37 @@ public:
         if (!line || destination.empty())
             return {CopyError::Reason::unsafe_name, 0, {}};
         std::wstring target;
-        if (!to_utf16(destination, target))
+        std::wstring from;
+        if (!to_utf16(destination, target) || !to_utf16(source, from))
             return system_error(GetLastError());
+        std::replace(from.begin(), from.end(), L'/', L'\\');
         if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
             return {CopyError::Reason::exists, ERROR_FILE_EXISTS, system_message(ERROR_FILE_EXISTS)};
+        const HANDLE opened = open_source(from);
+        if (opened == INVALID_HANDLE_VALUE)
+            return unreadable(GetLastError());
+        CloseHandle(opened);
+        const std::optional<SourceStamp> before = source_stamp(from);
+        if (!before)
+            return unreadable(GetLastError());
         const CopyError error = run_interpreter(*line);
-        if (!error.failed() && GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return {CopyError::Reason::interpreter_failed, 0, {}};
-        return error;
+        const std::optional<SourceStamp> copied = source_stamp(target);
+        if (error.failed() || !copied) {
+            if (copied)
+                discard(target);
+            if (const std::optional<DWORD> code = read_failure(from, control))
+                return unreadable(*code);
+            if (source_stamp(from) != before)
+                return {CopyError::Reason::source_changed, 0, {}};
+            return error.failed() ? error : CopyError{CopyError::Reason::interpreter_failed, 0, {}};
+        }
+        // A copy shorter than the source was ended early; one of a source that
+        // is no longer as it was is a copy of neither.
+        if (copied->size != before->size || source_stamp(from) != before) {
+            discard(target);
+            return {CopyError::Reason::source_changed, 0, {}};
+        }
+        return {};
     }
 };
 

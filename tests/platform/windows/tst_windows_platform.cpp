@@ -156,8 +156,9 @@ std::wstring with_slashes(std::wstring path)
 
 std::string described(const CopyError& error)
 {
-    const char* const reasons[] = {"no failure", "destination exists", "unsafe name", "system error",
-                                   "interpreter failed"};
+    const char* const reasons[] = {"no failure",     "destination exists", "unsafe name",
+                                   "system error",   "interpreter failed", "cancelled",
+                                   "source unreadable", "source missing", "source changed"};
     std::string text = reasons[static_cast<int>(error.reason)] + " "s + std::to_string(error.code);
     return error.message.empty() ? text : text + " (" + error.message + ")";
 }
@@ -194,8 +195,59 @@ std::optional<std::string> stand_in_command_line(const std::wstring& directory)
     return read_file(directory + L"\\" + stand_in_record);
 }
 
+// The variable that makes the stand-in act on the copy line it is given, and
+// how: a copy that goes wrong in one chosen way, at a known point.
+const wchar_t stand_in_copy_variable[] = L"KORVEL_STAND_IN_COPY";
+
+// The stand-in's copy: "grow" and "retime" copy, then change the source's size
+// or only its time; "short" copies half and reports success; "vanish" deletes
+// the source and fails; "half" copies half and fails; "refuse" fails with
+// nothing done.
+int copy_as_stand_in(const std::wstring& how, const std::wstring& command_line)
+{
+    // The line ends in copy "SOURCE" "DESTINATION", and no path holds a quote.
+    std::vector<std::wstring> quoted;
+    for (std::size_t open = command_line.find(L'"'); open != std::wstring::npos;) {
+        const std::size_t close = command_line.find(L'"', open + 1);
+        if (close == std::wstring::npos)
+            return 2;
+        quoted.push_back(command_line.substr(open + 1, close - open - 1));
+        open = command_line.find(L'"', close + 1);
+    }
+    if (quoted.size() < 2)
+        return 2;
+    const std::wstring source = quoted[quoted.size() - 2];
+    const std::wstring destination = quoted.back();
+    const std::optional<std::string> content = read_file(source);
+    if (how == L"vanish")
+        return DeleteFileW(source.c_str()) ? 1 : 2;
+    if (how == L"refuse")
+        return 1;
+    if (!content)
+        return 2;
+    if (how == L"short" || how == L"half")
+        return write_file(destination, content->substr(0, content->size() / 2)) ? (how == L"half" ? 1 : 0) : 2;
+    if (!CopyFileW(source.c_str(), destination.c_str(), TRUE))
+        return 2;
+    if (how == L"grow")
+        return write_file(source, *content + "more") ? 0 : 2;
+    if (how == L"retime") {
+        const HANDLE file = CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        FILETIME written{};
+        const bool retimed = file != INVALID_HANDLE_VALUE && GetFileTime(file, nullptr, nullptr, &written)
+                             && (written.dwHighDateTime += 1, SetFileTime(file, nullptr, nullptr, &written));
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        return retimed ? 0 : 2;
+    }
+    return 2;
+}
+
 int act_as_stand_in()
 {
+    if (const std::optional<std::wstring> how = environment_variable(stand_in_copy_variable))
+        return copy_as_stand_in(*how, GetCommandLineW());
     const std::string command_line = utf8(GetCommandLineW());
     return write_file(stand_in_record, command_line) ? 0 : 1;
 }
@@ -414,12 +466,80 @@ void add_copy_cases(Suite& suite)
     suite.add("a copy of a missing source returns a failure and creates nothing",
               [](const std::wstring& directory) -> Failure {
                   const std::wstring destination = directory + L"\\copy of nothing.txt";
-                  if (!copy_file(directory + L"\\no such file.txt", destination).failed())
-                      return "the copier reported success"s;
+                  const CopyError error = copy_file(directory + L"\\no such file.txt", destination);
+                  if (error.reason != CopyError::Reason::source_unreadable
+                      || korvel::platform::error_cause(error.code) != korvel::platform::ErrorCause::not_found
+                      || error.message.empty())
+                      return "the copier reported " + described(error);
                   if (exists(destination))
                       return "a destination file appeared"s;
                   return std::nullopt;
               });
+
+    suite.add("a source held open by another without sharing is unreadable and nothing is written",
+              [](const std::wstring& directory) -> Failure {
+                  const std::wstring source = directory + L"\\locked.txt";
+                  const std::wstring destination = directory + L"\\copy of locked.txt";
+                  if (!write_file(source, binary_content))
+                      return "cannot set up the source"s;
+                  const HANDLE lock =
+                      CreateFileW(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                  if (lock == INVALID_HANDLE_VALUE)
+                      return "cannot hold the source"s;
+                  const CopyError error = copy_file(source, destination);
+                  CloseHandle(lock);
+                  if (error.reason != CopyError::Reason::source_unreadable
+                      || korvel::platform::error_cause(error.code)
+                             != korvel::platform::ErrorCause::permission_denied
+                      || error.message.empty())
+                      return "the copier reported " + described(error);
+                  if (exists(destination))
+                      return "a destination file appeared"s;
+                  if (read_file(source) != binary_content)
+                      return "the source changed"s;
+                  return std::nullopt;
+              });
+
+    // What the interpreter met, played by the stand-in at a known point of the
+    // copy, and what the copier must make of it: never a file left behind.
+    struct Mishap {
+        std::string name;
+        std::wstring how;
+        CopyError::Reason reason;
+    };
+    const std::vector<Mishap> mishaps{
+        {"a source that grew during the copy fails as changed", L"grow", CopyError::Reason::source_changed},
+        {"a source whose time alone changed during the copy fails as changed", L"retime",
+         CopyError::Reason::source_changed},
+        {"a copy that ended early and reported success fails as changed", L"short",
+         CopyError::Reason::source_changed},
+        {"a source that vanished during a failed copy is unreadable", L"vanish",
+         CopyError::Reason::source_unreadable},
+        {"a failed copy of a readable source is the interpreter's failure, and its half file is removed", L"half",
+         CopyError::Reason::interpreter_failed},
+        {"a copy refused with the source intact is the interpreter's failure", L"refuse",
+         CopyError::Reason::interpreter_failed},
+    };
+    for (const Mishap& mishap : mishaps) {
+        suite.add(mishap.name + ", and leaves no copy", [&](const std::wstring& directory) -> Failure {
+            const std::wstring source = directory + L"\\Read Me.txt";
+            const std::wstring destination = directory + L"\\copy of Read Me.txt";
+            const std::optional<std::wstring> stand_in = plant_stand_in(directory);
+            if (!stand_in || !write_file(source, binary_content))
+                return "cannot set up the files"s;
+            CopyError error;
+            {
+                const EnvironmentChange comspec(L"COMSPEC", *stand_in);
+                const EnvironmentChange how(stand_in_copy_variable, mishap.how);
+                error = copy_file(source, destination);
+            }
+            if (error.reason != mishap.reason)
+                return "the copier reported " + described(error);
+            if (exists(destination))
+                return "a copy was left behind"s;
+            return std::nullopt;
+        });
+    }
 
     suite.add("a copy onto an existing file returns a failure and leaves that file as it was",
               [](const std::wstring& directory) -> Failure {
