@@ -1,5 +1,7 @@
 #include "copy_plan.h"
 
+#include "latin1_text.h"
+
 #include <algorithm>
 
 namespace korvel {
@@ -32,15 +34,6 @@ CopyPlan::Split CopyPlan::split(const QString& path, quint32& last_head)
     return {{head_number(QStringView(path).first(cut), last_head), 0}, QStringView(path).sliced(cut)};
 }
 
-namespace {
-
-bool below_u0100(QStringView text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
-}
-
-} // namespace
-
 quint32 CopyPlan::add_tail(QStringView tail, bool wide)
 {
     if (wide)
@@ -56,7 +49,7 @@ void CopyPlan::append(const CopyItem& item)
     const Split source = split(item.source, last_source_head_);
     const Split destination = split(item.destination, last_destination_head_);
     const Split name = split(item.name, last_name_head_);
-    record.wide = !below_u0100(source.tail) || !below_u0100(destination.tail) || !below_u0100(name.tail);
+    record.wide = !fits_latin1(source.tail) || !fits_latin1(destination.tail) || !fits_latin1(name.tail);
     record.tails = record.wide ? wide_tails_.size() : tails_.size();
     record.source = source.cut;
     record.destination = destination.cut;

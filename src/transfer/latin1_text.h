@@ -1,0 +1,17 @@
+#pragma once
+
+// Whether a text can be held a byte a character: every character below
+// U+0100, as good as every name is. The compact name stores keep such text in
+// Latin-1 and the rest as UTF-16.
+
+#include <QStringView>
+#include <algorithm>
+
+namespace korvel {
+
+inline bool fits_latin1(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
+} // namespace korvel
