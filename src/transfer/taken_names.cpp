@@ -70,9 +70,7 @@ bool TakenNames::insert(qsizetype dir, QStringView name)
     if (wide) {
         wide_ += name;
     } else {
-        const qsizetype at = narrow_.size();
-        narrow_.resize(at + name.size());
-        std::transform(name.cbegin(), name.cend(), narrow_.begin() + at, [](QChar c) { return char(c.unicode()); });
+        append_latin1(narrow_, name);
     }
     slots_[slot] = quint32(size());
     return true;
