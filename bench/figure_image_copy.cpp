@@ -203,7 +203,8 @@ void dry_run_figure(Report& report, const QString& image, const QString& work)
 
 // One directory of a million entries listed by a dry run, against find
 // -printf of the tree the image was made from; the dry run's memory per
-// entry over a dry run of an image of one file.
+// entry over a dry run of an image of one file, and a real restore's of the
+// extracted directory over one of a directory of one file.
 void million_figure(Report& report, const QString& work)
 {
     constexpr int entries = 1000000;
@@ -234,6 +235,19 @@ void million_figure(Report& report, const QString& work)
     const qint64 per_entry = (peak_resident_of(listing) - peak_resident_of(dry_run(small))) / entries;
     report.limit("--dry-run memory per entry, 1,000,000", std::to_string(per_entry) + " B", {},
                  static_cast<double>(per_entry), bytes_per_entry_limit, " B");
+    // A real restore of the extracted directory, which holds the whole plan
+    // besides the names given out, over one of a directory of one file.
+    const auto restore = [&](const QString& from, const QString& to) {
+        return std::vector<std::string>{KORVEL_BINARY, "--restore", native(from), native(work + u'/' + to)};
+    };
+    const qint64 restored
+        = peak_resident_of(restore(extracted + QStringLiteral("/files"), QStringLiteral("million restored")));
+    const qint64 restored_one = peak_resident_of(restore(small_tree, QStringLiteral("one restored")));
+    const qint64 restore_per_entry = (restored - restored_one) / entries;
+    report.limit("--restore memory per entry, 1,000,000 files of a directory", std::to_string(restore_per_entry) + " B",
+                 {}, static_cast<double>(restore_per_entry), bytes_per_entry_limit, " B");
+    QDir(work + QStringLiteral("/million restored")).removeRecursively();
+    QDir(work + QStringLiteral("/one restored")).removeRecursively();
     QFile::remove(image);
     QFile::remove(small);
     QDir(tree).removeRecursively();

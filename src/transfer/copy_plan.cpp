@@ -1,5 +1,7 @@
 #include "copy_plan.h"
 
+#include "latin1_text.h"
+
 #include <algorithm>
 
 namespace korvel {
@@ -32,21 +34,12 @@ CopyPlan::Split CopyPlan::split(const QString& path, quint32& last_head)
     return {{head_number(QStringView(path).first(cut), last_head), 0}, QStringView(path).sliced(cut)};
 }
 
-namespace {
-
-bool below_u0100(QStringView text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
-}
-
-} // namespace
-
 quint32 CopyPlan::add_tail(QStringView tail, bool wide)
 {
     if (wide)
         wide_tails_ += tail;
     else
-        tails_ += tail.toLatin1();
+        append_latin1(tails_, tail);
     return quint32(tail.size());
 }
 
@@ -56,20 +49,21 @@ void CopyPlan::append(const CopyItem& item)
     const Split source = split(item.source, last_source_head_);
     const Split destination = split(item.destination, last_destination_head_);
     const Split name = split(item.name, last_name_head_);
-    record.wide = !below_u0100(source.tail) || !below_u0100(destination.tail) || !below_u0100(name.tail);
-    record.tails = record.wide ? wide_tails_.size() : tails_.size();
+    const bool wide = !fits_latin1(source.tail) || !fits_latin1(destination.tail) || !fits_latin1(name.tail);
+    record.wide = wide ? 1 : 0;
+    record.tails = quint64(wide ? wide_tails_.size() : tails_.size());
     record.source = source.cut;
     record.destination = destination.cut;
     record.name = name.cut;
-    record.kind = item.kind;
-    record.allowed = item.allowed;
-    record.origin = item.origin;
-    record.destination_is_source = destination.tail == source.tail;
-    record.name_is_destination = name.tail == destination.tail;
-    record.source.length = add_tail(source.tail, record.wide);
+    record.kind = quint64(item.kind);
+    record.allowed = item.allowed ? 1 : 0;
+    record.origin = quint64(item.origin);
+    record.destination_is_source = destination.tail == source.tail ? 1 : 0;
+    record.name_is_destination = name.tail == destination.tail ? 1 : 0;
+    record.source.length = add_tail(source.tail, wide);
     record.destination.length
-        = record.destination_is_source ? record.source.length : add_tail(destination.tail, record.wide);
-    record.name.length = record.name_is_destination ? record.destination.length : add_tail(name.tail, record.wide);
+        = record.destination_is_source ? record.source.length : add_tail(destination.tail, wide);
+    record.name.length = record.name_is_destination ? record.destination.length : add_tail(name.tail, wide);
     if (!item.renamed_to.isEmpty())
         renamed_to_.insert(size(), item.renamed_to);
     records_.push_back(record);
@@ -91,18 +85,20 @@ QString CopyPlan::joined(const Cut& cut, qint64 tail, bool wide) const
 CopyItem CopyPlan::at(qsizetype i) const
 {
     const Record& record = records_.at(std::size_t(i));
-    const qint64 destination_tail = record.destination_is_source ? record.tails : record.tails + record.source.length;
+    const auto tails = qint64(record.tails);
+    const qint64 destination_tail = record.destination_is_source ? tails : tails + record.source.length;
     const qint64 name_tail = record.name_is_destination ? destination_tail
                                                         : destination_tail
                                                               + (record.destination_is_source ? record.source.length
                                                                                               : record.destination.length);
-    return {joined(record.source, record.tails, record.wide),
-            joined(record.destination, destination_tail, record.wide),
-            joined(record.name, name_tail, record.wide),
-            record.allowed,
-            record.kind,
+    const bool wide = record.wide != 0;
+    return {joined(record.source, qint64(record.tails), wide),
+            joined(record.destination, destination_tail, wide),
+            joined(record.name, name_tail, wide),
+            record.allowed != 0,
+            EntryKind(record.kind),
             renamed_to_.value(i),
-            record.origin};
+            ItemOrigin(record.origin)};
 }
 
 } // namespace korvel

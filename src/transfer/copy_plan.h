@@ -54,8 +54,8 @@ public:
     bool isEmpty() const { return records_.empty(); }
     // The item as it was appended, its paths put together again.
     CopyItem at(qsizetype i) const;
-    EntryKind kind(qsizetype i) const { return records_.at(std::size_t(i)).kind; }
-    bool allowed(qsizetype i) const { return records_.at(std::size_t(i)).allowed; }
+    EntryKind kind(qsizetype i) const { return EntryKind(records_.at(std::size_t(i)).kind); }
+    bool allowed(qsizetype i) const { return records_.at(std::size_t(i)).allowed != 0; }
     bool renamed(qsizetype i) const { return renamed_to_.contains(i); }
 
     class const_iterator {
@@ -98,20 +98,25 @@ private:
         quint32 head = 0;
         quint32 length = 0;
     };
+    // 32 bytes, so that a deque's block holds 16 of them with nothing
+    // left over: the offset of the item's last components in its buffer and
+    // its flags share one word (48 bits of offset are 256 TiB of names).
     struct Record {
-        qint64 tails = 0; // where the item's last components start in its buffer
+        quint64 tails : 48 = 0;
+        quint64 kind : 4 = quint64(EntryKind::file);
+        quint64 origin : 2 = quint64(ItemOrigin::file_entry);
+        quint64 allowed : 1 = 1;
+        // Which last components are the one before them, held once.
+        quint64 destination_is_source : 1 = 0;
+        quint64 name_is_destination : 1 = 0;
+        // Its components in wide_tails_, rather than a byte a character in tails_.
+        quint64 wide : 1 = 0;
         Cut source;
         Cut destination;
         Cut name;
-        EntryKind kind = EntryKind::file;
-        bool allowed = true;
-        ItemOrigin origin = ItemOrigin::file_entry;
-        // Which last components are the one before them, held once.
-        bool destination_is_source = false;
-        bool name_is_destination = false;
-        // Its components in wide_tails_, rather than a byte a character in tails_.
-        bool wide = false;
     };
+    static_assert(quint64(EntryKind::unreadable) < 16 && quint64(ItemOrigin::tree_entry) < 4);
+    static_assert(sizeof(Record) == 32);
     struct Split {
         Cut cut;
         QStringView tail;

@@ -1,6 +1,10 @@
 #include "taken_names.h"
 
+#include "latin1_text.h"
+
 #include <QHashFunctions>
+#include <QLatin1StringView>
+#include <algorithm>
 
 namespace korvel {
 
@@ -11,11 +15,25 @@ quint32 TakenNames::hash_of(quint32 dir, QStringView name)
     return quint32(qHashMulti(QHashSeed::globalSeed(), dir, name));
 }
 
-QStringView TakenNames::name_of(qsizetype i) const
+namespace {
+
+constexpr int length_bits = 23;
+constexpr quint64 length_mask = (quint64{1} << length_bits) - 1;
+constexpr quint64 wide_bit = quint64{1} << length_bits;
+constexpr int offset_shift = length_bits + 1;
+
+} // namespace
+
+bool TakenNames::name_is(qsizetype i, QStringView name) const
 {
-    const qint64 start = entries_[std::size_t(i)].offset;
-    const qint64 end = i + 1 < size() ? entries_[std::size_t(i) + 1].offset : names_.size();
-    return QStringView(names_).sliced(start, end - start);
+    const quint64 place = entries_[std::size_t(i)].place;
+    const auto length = qsizetype(place & length_mask);
+    if (length != name.size())
+        return false;
+    const auto offset = qsizetype(place >> offset_shift);
+    if ((place & wide_bit) != 0)
+        return QStringView(wide_).sliced(offset, length) == name;
+    return QLatin1StringView(narrow_.constData() + offset, length) == name;
 }
 
 qsizetype TakenNames::slot_of(quint32 dir, QStringView name, quint32 hash) const
@@ -27,7 +45,7 @@ qsizetype TakenNames::slot_of(quint32 dir, QStringView name, quint32 hash) const
             return slot;
         // The hash tells nearly every other name apart without reading it.
         const Entry& entry = entries_[number - 1];
-        if (entry.hash == hash && entry.dir == dir && name_of(number - 1) == name)
+        if (entry.hash == hash && entry.dir == dir && name_is(number - 1, name))
             return slot;
     }
 }
@@ -45,8 +63,15 @@ bool TakenNames::insert(qsizetype dir, QStringView name)
     const qsizetype slot = slot_of(quint32(dir), name, hash);
     if (slots_.at(slot) != 0)
         return false;
-    entries_.push_back({names_.size(), quint32(dir), hash});
-    names_ += name;
+    const bool wide = !fits_latin1(name);
+    const qsizetype offset = wide ? wide_.size() : narrow_.size();
+    entries_.push_back({quint64(offset) << offset_shift | (wide ? wide_bit : 0) | (quint64(name.size()) & length_mask),
+                        quint32(dir), hash});
+    if (wide) {
+        wide_ += name;
+    } else {
+        append_latin1(narrow_, name);
+    }
     slots_[slot] = quint32(size());
     return true;
 }

@@ -5,10 +5,13 @@
 // open-addressing table of their numbers. A million names of 12 characters
 // take 49 B a name and 0.39 s of CPU to insert, where a QSet of the pairs
 // (a node and a string block each) took 108 B and 1.0 s (2026-12-17): a
-// restore of one huge directory is bound by this set.
+// restore of one huge directory is bound by this set. A name whose every
+// character is below U+0100 (as good as every one) is held a byte a
+// character, which takes 12 B off each of those 49.
 //
 // Threads: used by one thread at a time.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -24,20 +27,24 @@ public:
     qsizetype size() const { return qsizetype(entries_.size()); }
 
 private:
-    // A name's text runs from its offset to the next one's.
+    // Where a name's text is: its offset and length in narrow_ (a byte a
+    // character) or wide_, in one word so that an entry stays 16 bytes. A
+    // name given out is one component, cut to 255 bytes: 23 bits of length
+    // (8 M characters) and 40 of offset leave room far beyond any.
     struct Entry {
-        qint64 offset = 0; // in names_
+        quint64 place = 0; // offset << 24 | wide << 23 | length
         quint32 dir = 0;
         quint32 hash = 0;
     };
 
     static quint32 hash_of(quint32 dir, QStringView name);
-    QStringView name_of(qsizetype i) const;
+    bool name_is(qsizetype i, QStringView name) const;
     // The slot that holds the pair, or the empty one where it would go.
     qsizetype slot_of(quint32 dir, QStringView name, quint32 hash) const;
     void grow();
 
-    QString names_;
+    QByteArray narrow_;
+    QString wide_;
     // In blocks, so that growing never holds the old array beside the new.
     std::deque<Entry> entries_;
     // Each slot an entry's number and one, 0 when empty; a power of two long,

@@ -69,6 +69,13 @@ void TestCopyPlan::gives_back_what_was_appended_data()
          Kind::file, {}, ItemOrigin::tree_entry},
         {QStringLiteral("/cd/a\u0000b"), QStringLiteral("/d/a_b"), QStringLiteral("a\u0000b"), true, Kind::file,
          QStringLiteral("a_b"), ItemOrigin::tree_entry}};
+    // Kind, origin and whether it is allowed are held in a few bits each.
+    QTest::newRow("every kind and origin, allowed or not") << QList<CopyItem>{
+        {"/s/u", "/d/u", "u", false, Kind::unreadable, {}, ItemOrigin::tree_root},
+        {"/s/p", {}, "p", true, Kind::special, {}, ItemOrigin::tree_entry},
+        {"/s/l", {}, "l", false, Kind::link, {}, ItemOrigin::file_entry},
+        {"/s/d", "/d/d", "d", false, Kind::directory, {}, ItemOrigin::tree_entry},
+        {"/s/f", "/d/f", "f", true, Kind::file, {}, ItemOrigin::tree_root}};
     QTest::newRow("a lone surrogate stays as it was") << QList<CopyItem>{
         {QString(QChar(0xD800)) + "x", QStringLiteral("/d/x"), QString(QChar(0xDC00)), true, Kind::file, {},
          ItemOrigin::tree_entry}};
