@@ -225,6 +225,11 @@ public:
         std::replace(from.begin(), from.end(), L'/', L'\\');
         if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
             return {CopyError::Reason::exists, ERROR_FILE_EXISTS, system_message(ERROR_FILE_EXISTS)};
+        // A directory in a file's place fails as the copy of a file would,
+        // not as a source that cannot be read (opening it for reading fails).
+        if (const DWORD kind = GetFileAttributesW(from.c_str());
+            kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return system_error(ERROR_ACCESS_DENIED);
         const HANDLE opened = open_source(from);
         if (opened == INVALID_HANDLE_VALUE)
             return unreadable(GetLastError());
