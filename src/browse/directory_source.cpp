@@ -189,6 +189,13 @@ std::optional<QString> DirectorySource::recorded_name(const QString&, const QStr
     return std::nullopt;
 }
 
+QString DirectorySource::name_renamed_from(const QString& dir, const QString& name) const
+{
+    if (std::optional<QString> recorded = recorded_name(dir, name))
+        return std::move(*recorded);
+    return has_escaped_bytes(name) ? name : QString();
+}
+
 QStringList DirectorySource::list(const QString& dir, EntryKind kind) const
 {
     QStringList names;

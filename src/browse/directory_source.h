@@ -61,6 +61,12 @@ public:
     // value when it is listed as recorded, as every entry of a file system is.
     virtual std::optional<QString> recorded_name(const QString& dir, const QString& name) const;
 
+    // The name that a copy of the entry name in dir, listed under no table's
+    // long name, is reported renamed from: its recorded name, or name itself
+    // when it holds bytes that are no UTF-8 (its copy takes them decoded);
+    // empty when the copy takes the name as it is listed.
+    QString name_renamed_from(const QString& dir, const QString& name) const;
+
     QStringList list(const QString& dir, EntryKind kind) const;
 };
 

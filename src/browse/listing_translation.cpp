@@ -105,12 +105,19 @@ TranslatedListing ListingTranslation::take()
     return std::exchange(listing_, TranslatedListing());
 }
 
+QString untranslated_shown_name(const QString& name, TableEncoding encoding)
+{
+    if (!has_escaped_bytes(name))
+        return name;
+    return decode_name(name_to_bytes(name), encoding).value_or(name);
+}
+
 void show_decoded_names(TranslatedListing& listing, TableEncoding encoding)
 {
     // A table's long names are decoded text: only an untranslated name holds escapes.
     for (QString& shown : listing.shown) {
         if (has_escaped_bytes(shown))
-            shown = decode_name(name_to_bytes(shown), encoding).value_or(shown);
+            shown = untranslated_shown_name(shown, encoding);
     }
 }
 

@@ -23,9 +23,13 @@ struct TranslatedListing {
     NameColumn on_disc;
 };
 
-// Shows each row whose on-disc name is no UTF-8 (name_from_bytes) and that
-// no table entry translated under that name decoded in the table encoding,
-// the name its copy gets.
+// The name an entry that no table entry translated is shown and copied
+// under: a name that is no UTF-8 (name_from_bytes) decoded in the table
+// encoding, any other as it is.
+QString untranslated_shown_name(const QString& name, TableEncoding encoding);
+
+// Shows each row whose on-disc name is no UTF-8 and that no table entry
+// translated under its untranslated_shown_name.
 void show_decoded_names(TranslatedListing& listing, TableEncoding encoding);
 
 // Replaces every entry of a listing of one kind that the table knows by its

@@ -10,15 +10,25 @@ namespace {
 constexpr char16_t first_escape = 0xDC80;
 constexpr char16_t last_escape = 0xDCFF;
 
-// An escaped byte, not the second half of a pair such as U+1F880's, which
-// lies in the same range: valid UTF-8 gives no high surrogate but in a pair.
-bool is_escape(QStringView name, qsizetype at)
+} // namespace
+
+// Not the second half of a pair such as U+1F880's, which lies in the same
+// range: valid UTF-8 gives no high surrogate but in a pair.
+bool is_escaped_byte(QStringView name, qsizetype at)
 {
     const char16_t c = name.at(at).unicode();
     return c >= first_escape && c <= last_escape && (at == 0 || !name.at(at - 1).isHighSurrogate());
 }
 
-} // namespace
+unsigned char escaped_byte_value(QChar escape)
+{
+    return static_cast<unsigned char>(escape.unicode() - first_escape + 0x80);
+}
+
+QChar escaped_byte(unsigned char byte)
+{
+    return QChar(char16_t(first_escape + byte - 0x80));
+}
 
 QString name_from_utf8(QByteArrayView bytes)
 {
@@ -51,7 +61,7 @@ QString name_from_bytes(QByteArrayView bytes)
         }
         name += name_from_utf8(bytes.first(valid));
         if (valid < bytes.size())
-            name += QChar(char16_t(first_escape + static_cast<unsigned char>(bytes[valid++]) - 0x80));
+            name += escaped_byte(static_cast<unsigned char>(bytes[valid++]));
         bytes = bytes.sliced(valid);
     }
     return name;
@@ -60,7 +70,7 @@ QString name_from_bytes(QByteArrayView bytes)
 bool has_escaped_bytes(QStringView name)
 {
     for (qsizetype at = 0; at < name.size(); ++at) {
-        if (is_escape(name, at))
+        if (is_escaped_byte(name, at))
             return true;
     }
     return false;
@@ -74,10 +84,10 @@ QByteArray name_to_bytes(QStringView name)
     bytes.reserve(name.size());
     qsizetype from = 0;
     for (qsizetype at = 0; at < name.size(); ++at) {
-        if (!is_escape(name, at))
+        if (!is_escaped_byte(name, at))
             continue;
         bytes += name.sliced(from, at - from).toUtf8();
-        bytes += static_cast<char>(name.at(at).unicode() - first_escape + 0x80);
+        bytes += static_cast<char>(escaped_byte_value(name.at(at)));
         from = at + 1;
     }
     bytes += name.sliced(from).toUtf8();

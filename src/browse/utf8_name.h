@@ -23,6 +23,16 @@ QString name_from_bytes(QByteArrayView bytes);
 // Whether a name holds bytes that were no UTF-8 (see name_from_bytes).
 bool has_escaped_bytes(QStringView name);
 
+// Whether the character at "at" is such an escaped byte, and not the second
+// half of a pair that lies in the same range.
+bool is_escaped_byte(QStringView name, qsizetype at);
+
+// The escaped byte's value (0x80 to 0xFF), for is_escaped_byte's characters.
+unsigned char escaped_byte_value(QChar escape);
+
+// The character name_from_bytes makes of a byte 0x80 to 0xFF that is no UTF-8.
+QChar escaped_byte(unsigned char byte);
+
 // The bytes of a name or path made by name_from_bytes, the escaped ones as
 // they were, the rest in UTF-8.
 QByteArray name_to_bytes(QStringView name);

@@ -1,5 +1,7 @@
 #include "transfer_list.h"
 
+#include "browse/utf8_name.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -64,19 +66,59 @@ bool needs_escape(QChar c)
     return c == u'%' || c == u'/' || c.unicode() < 0x20;
 }
 
+void append_hex(QString& text, unsigned value)
+{
+    text += hex_digits.at(value >> 4);
+    text += hex_digits.at(value & 0xF);
+}
+
+// A byte that is no UTF-8 (see name_from_bytes) is written "%%" and its two
+// hex digits: the clipboard carries text, which has no such character.
+// Returns whether the character at "at" was one.
+bool append_if_escaped_byte(QString& text, QStringView name, qsizetype at)
+{
+    if (!is_escaped_byte(name, at))
+        return false;
+    text += u"%%";
+    append_hex(text, escaped_byte_value(name.at(at)));
+    return true;
+}
+
 // A long name "." or ".." is written escaped, so that such a component in a
 // list is never Korvel's and is refused.
 void append_escaped(QString& text, QStringView long_name)
 {
     const bool dots = long_name == u"." || long_name == u"..";
-    for (const QChar c : long_name) {
+    for (qsizetype at = 0; at < long_name.size(); ++at) {
+        const QChar c = long_name.at(at);
+        if (append_if_escaped_byte(text, long_name, at))
+            continue;
         if (!dots && !needs_escape(c)) {
             text += c;
             continue;
         }
         text += u'%';
-        text += hex_digits.at(c.unicode() >> 4);
-        text += hex_digits.at(c.unicode() & 0xF);
+        append_hex(text, c.unicode());
+    }
+}
+
+// A source with bytes that are no UTF-8 is written "%" and then the source
+// with "%" and those bytes escaped: a source is otherwise absolute, so that a
+// Korvel that does not know this form refuses the entry.
+void append_source(QString& text, QStringView source)
+{
+    if (!has_escaped_bytes(source)) {
+        text += source;
+        return;
+    }
+    text += u'%';
+    for (qsizetype at = 0; at < source.size(); ++at) {
+        if (append_if_escaped_byte(text, source, at))
+            continue;
+        if (source.at(at) == u'%')
+            text += u"%25";
+        else
+            text += source.at(at);
     }
 }
 
@@ -91,27 +133,45 @@ int hex_value(QChar c)
     return -1;
 }
 
-// A component's long name; nothing for one that is empty, "." or "..", or has
-// a "%" without two hex digits.
+// The two hex digits at "at", if there are two.
+std::optional<unsigned> hex_at(QStringView text, qsizetype at)
+{
+    const int high = at + 1 < text.size() ? hex_value(text.at(at)) : -1;
+    const int low = high >= 0 ? hex_value(text.at(at + 1)) : -1;
+    if (low < 0)
+        return std::nullopt;
+    return unsigned(high * 16 + low);
+}
+
+// The text with its escapes decoded; nothing for a "%" without two hex
+// digits, or "%%" without those of a byte that is no UTF-8.
+std::optional<QString> unescaped_text(QStringView text)
+{
+    QString name;
+    name.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'%') {
+            name += text.at(i);
+            continue;
+        }
+        const bool byte = i + 1 < text.size() && text.at(i + 1) == u'%';
+        const qsizetype digits = i + (byte ? 2 : 1);
+        const std::optional<unsigned> value = hex_at(text, digits);
+        if (!value || (byte && *value < 0x80))
+            return std::nullopt;
+        name += byte ? escaped_byte(static_cast<unsigned char>(*value)) : QChar(char16_t(*value));
+        i = digits + 1;
+    }
+    return name;
+}
+
+// A component's long name; nothing for one that is empty, "." or "..", or
+// whose escapes do not decode.
 std::optional<QString> unescaped(QStringView component)
 {
     if (!is_path_component(component))
         return std::nullopt;
-    QString name;
-    name.reserve(component.size());
-    for (qsizetype i = 0; i < component.size(); ++i) {
-        if (component.at(i) != u'%') {
-            name += component.at(i);
-            continue;
-        }
-        const int high = i + 2 < component.size() ? hex_value(component.at(i + 1)) : -1;
-        const int low = high >= 0 ? hex_value(component.at(i + 2)) : -1;
-        if (low < 0)
-            return std::nullopt;
-        name += QChar(char16_t(high * 16 + low));
-        i += 2;
-    }
-    return name;
+    return unescaped_text(component);
 }
 
 struct KindWord {
@@ -164,13 +224,29 @@ std::optional<TreeEntry> tree_entry(const TransferEntry& entry, PathStyle style)
         return std::nullopt;
     TreeEntry tree{entry.source, {}, EntryKind::file};
     QStringView path = entry.name;
+    bool kind_named = false;
     if (const qsizetype tab = path.indexOf(u'\t'); tab >= 0) {
-        const std::optional<EntryKind> kind = kind_of_word(path.sliced(tab + 1));
-        if (!kind)
-            return std::nullopt;
-        tree.kind = *kind;
+        QStringView fields = path.sliced(tab + 1);
         path.truncate(tab);
-    } else if (path.endsWith(u'/')) {
+        if (!fields.startsWith(u'=')) {
+            const qsizetype next = fields.indexOf(u'\t');
+            const std::optional<EntryKind> kind = kind_of_word(next < 0 ? fields : fields.first(next));
+            if (!kind)
+                return std::nullopt;
+            tree.kind = *kind;
+            kind_named = true;
+            fields = next < 0 ? QStringView() : fields.sliced(next + 1);
+            if (next >= 0 && !fields.startsWith(u'='))
+                return std::nullopt;
+        }
+        if (!fields.isEmpty()) {
+            std::optional<QString> recorded = unescaped(fields.sliced(1));
+            if (!recorded || holds_control_character(fields))
+                return std::nullopt;
+            tree.recorded = std::move(*recorded);
+        }
+    }
+    if (!kind_named && path.endsWith(u'/')) {
         tree.kind = EntryKind::directory;
         path.chop(1);
     }
@@ -211,16 +287,18 @@ void TransferListWriter::add(const TreeEntry& entry)
         name += u'/';
     else if (const QStringView word = kind_word(entry.kind); !word.isEmpty())
         name += u'\t' + word.toString();
+    if (!entry.recorded.isEmpty()) {
+        name += u"\t=";
+        append_escaped(name, entry.recorded);
+    }
     const TransferEntry written{entry.source, std::move(name)};
-    // The list carries no recorded name: the entry is written all the same.
-    const std::optional<TreeEntry> read = tree_entry(written, style_);
-    if (read && read->source == entry.source && read->path == entry.path && read->kind == entry.kind)
+    if (tree_entry(written, style_) == entry)
         append(written);
 }
 
 void TransferListWriter::append(const TransferEntry& entry)
 {
-    text_ += entry.source;
+    append_source(text_, entry.source);
     text_ += u'\t';
     text_ += entry.name;
     text_ += u'\n';
@@ -268,6 +346,11 @@ std::optional<TransferEntry> TransferListReader::next()
     }
     TransferEntry entry{text_.sliced(position_, tab - position_), text_.sliced(tab + 1, newline - tab - 1)};
     position_ = newline + 1;
+    // A source that does not decode stays as written, which is no absolute path.
+    if (entry.source.startsWith(u'%')) {
+        if (std::optional<QString> source = unescaped_text(QStringView(entry.source).sliced(1)))
+            entry.source = std::move(*source);
+    }
     return entry;
 }
 

@@ -36,7 +36,7 @@ struct TreeEntry {
     EntryKind kind = EntryKind::file;
     // The entry's own name as its medium records it, when the last long name
     // of path is a mapping of it (bytes that are no UTF-8, a "/" in a disc's
-    // name): the copy reports it renamed. A transfer list does not carry it.
+    // name): the copy reports it renamed.
     QString recorded = {};
 
     bool operator==(const TreeEntry&) const = default;
@@ -59,18 +59,26 @@ bool is_safe_transfer_entry(const TransferEntry& entry, PathStyle style = host_p
 // the list a tree entry's name is its path, each long name with "%", "/" and
 // the control characters written as "%" and two upper-case hex digits (and
 // every character of a long name "." or ".."), joined by "/"; a directory's
-// ends in "/", and an entry that was not copied has a
-// TAB and "link", "special" or "unreadable" after it. So every tree entry's
+// ends in "/", and an entry that was not copied has a TAB and "link",
+// "special" or "unreadable" after it. A mapped entry's recorded name follows
+// last, after a TAB and "=", escaped as a long name. So every tree entry's
 // name holds a "/" or a TAB, which the rule above refuses: a Korvel that knows
 // only plain entries stops at a tree entry instead of copying it wrongly. The
 // rule of a tree entry:
 // - the source as for a plain entry;
-// - the name's text holds no control character but that one TAB, and every
+// - the name's text holds no control character but those TABs, and every
 //   component is neither empty, "." nor ".." and decodes to a long name (a
 //   "%" is always followed by two hex digits);
 // - a file has at least two components (the copied directory, then the file).
 // The long names decoded may be anything, "." and ".." included: the paste
 // maps each to a name the destination can hold, which never leaves it.
+//
+// Bytes that are no UTF-8 (name_from_bytes) cannot cross the clipboard as
+// text: in a long name or recorded name each is written "%%" and its two hex
+// digits, and a source holding one is written "%" and then the source with
+// "%" and those bytes so escaped. The reader gives such a source back as it
+// was; that form is no absolute path, so a Korvel that does not know it
+// refuses the entry.
 std::optional<TreeEntry> tree_entry(const TransferEntry& entry, PathStyle style = host_path_style());
 
 // Writes the marker line, then "SOURCE<TAB>NAME<LF>" per entry, in order, as

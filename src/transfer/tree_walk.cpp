@@ -6,6 +6,7 @@
 #include "browse/utf8_name.h"
 
 #include <QList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
 
     void run(const QString& dir, const QString& root_name, const std::function<bool()>& stopped)
     {
-        enter(dir, root_name, QString());
+        enter(dir, root_name, renamed_from(dir, root_name));
         while (!levels_.empty()) {
             if (stopped && stopped())
                 return;
@@ -51,6 +52,19 @@ public:
     }
 
 private:
+    // What the copied directory is reported renamed from, when root_name is
+    // its own name as its parent lists it untranslated, mapped.
+    QString renamed_from(const QString& dir, const QString& root_name) const
+    {
+        const qsizetype slash = dir.lastIndexOf(u'/');
+        if (slash < 0 || slash + 1 == dir.size())
+            return {};
+        const QString name = dir.sliced(slash + 1);
+        if (root_name != untranslated_shown_name(name, encoding_))
+            return {};
+        return source_.name_renamed_from(dir.first(std::max<qsizetype>(slash, 1)), name);
+    }
+
     void enter(const QString& dir, QString long_name, QString recorded)
     {
         length_ += long_name.size() + 1;
@@ -127,25 +141,16 @@ bool read_translated_directory(const DirectorySource& source, TableEncoding enco
         const qsizetype match = table ? iso_index.find(name, directory ? EntryKind::directory : EntryKind::file) : -1;
         if (table)
             (directory ? table_directory : table_file)->see(directory ? sub_directories.size() : others.size(), name, match);
-        QString long_name = match >= 0 ? table->long_names.at(match) : name;
-        QString recorded;
-        if (match < 0) {
-            if (std::optional<QString> mapped = source.recorded_name(dir, name))
-                recorded = std::move(*mapped);
-            if (has_escaped_bytes(long_name)) {
-                if (recorded.isEmpty())
-                    recorded = name;
-                long_name = decode_name(name_to_bytes(long_name), encoding).value_or(long_name);
-            }
-        }
+        QString long_name = match >= 0 ? table->long_names.at(match) : untranslated_shown_name(name, encoding);
+        const QString recorded = match >= 0 ? QString() : source.name_renamed_from(dir, name);
         // Without a table no entry is left out: the others go on at once,
         // so that a huge directory is never held whole.
         if (!table && !directory)
-            take({entry_path(dir, name), std::move(long_name), kind, std::move(recorded)});
+            take({entry_path(dir, name), std::move(long_name), kind, recorded});
         else if (directory)
-            sub_directories.append({sub_directory_path(dir, name), std::move(long_name), EntryKind::directory, std::move(recorded)});
+            sub_directories.append({sub_directory_path(dir, name), std::move(long_name), EntryKind::directory, recorded});
         else
-            others.append({std::move(name), std::move(long_name), kind, std::move(recorded)});
+            others.append({std::move(name), std::move(long_name), kind, recorded});
     });
     if (table_directory && table_directory->row() >= 0)
         sub_directories.removeAt(table_directory->row());

@@ -200,7 +200,8 @@ void TestBrowsing::names_that_are_not_utf8_do_no_harm()
     QCOMPARE(entries(window->files()), (QStringList{QStringLiteral("na\u00efve.txt"), "plain"}));
     window->select_all();
     window->copy_selected_files();
-    QCOMPARE(QApplication::clipboard()->text(), "Korvel\n" + root() + QStringLiteral("/na\xDCEFve.txt\tna\u00efve.txt\n")
+    // Its bytes escaped, so that the list crosses to another program as text.
+    QCOMPARE(QApplication::clipboard()->text(), "Korvel\n%" + root() + QStringLiteral("/na%%EFve.txt\tna\u00efve.txt\n")
                                                     + root() + "/plain\tplain\n");
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Copy Directory and Paste between two running Korvel programs: a tree written
 # by genisoimage -T and read without long-name extensions arrives whole under
-# its long names, with its contents and dates; then a crafted list naming a
+# its long names, with its contents and dates; a directory of Latin-1 names
+# arrives under them decoded as Windows-1252; then a crafted list naming a
 # path outside the destination, put on the clipboard by another program, is
 # refused without writing anything.
 #   copy_directory.sh KORVEL_BINARY
@@ -13,6 +14,10 @@ require_tools xclip genisoimage bsdtar
 start_x
 make_restore_tree "$work_dir/orig"
 make_restore_disc "$work_dir/orig" "$work_dir/Disc/CD"
+latin_dir="$work_dir/Disc/Latin"$'\xe9'
+mkdir "$latin_dir"
+printf latin >"$latin_dir/caf"$'\xe9'".txt"
+e_acute=$'\xc3\xa9'
 target_dir="$work_dir/Ziel Ordner é"
 mkdir "$target_dir"
 
@@ -43,6 +48,30 @@ arrived()
 poll "$step_limit" arrived || fail "the tree did not arrive in $target_dir"
 diff -r "$work_dir/orig" "$target_dir/CD" || fail "the pasted tree differs from the original"
 diff <(tree_times "$work_dir/orig") <(tree_times "$target_dir/CD") || fail "the pasted tree's dates differ"
+
+# Bytes that are no UTF-8 cross the clipboard as text, escaped.
+focus "$source_window"
+keys Down ctrl+shift+c
+latin_listed()
+{
+    timeout 10 xclip -selection clipboard -t UTF8_STRING -o >"$work_dir/clipboard" 2>/dev/null &&
+        grep -qF "%$work_dir/Disc/Latin%%E9"$'\t'"Latin$e_acute/" "$work_dir/clipboard"
+}
+poll "$step_limit" latin_listed || fail "the clipboard holds no tree of Latin: $(head -c 300 "$work_dir/clipboard")"
+paste_answering_yes "$target_window" "$target_pid"
+question=$window
+latin_arrived()
+{
+    [[ $(cat "$target_dir/Latin$e_acute/caf$e_acute.txt" 2>/dev/null) == latin ]]
+}
+poll "$step_limit" latin_arrived || fail "the Latin-1 tree did not arrive under its decoded names"
+# Its renamed entries are reported in a box of the same title.
+wait_until_closed "$target_pid" "$question"
+wait_for_another_window "$target_pid" '^Korvel$' "$question"
+report_box=$window
+focus "$report_box"
+keys Return
+wait_until_closed "$target_pid" "$report_box"
 
 # A list no Korvel writes: a ".." component would leave the destination.
 mkdir "$work_dir/empty target"

@@ -9,10 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using korvel::Korvel;
 using korvel::test::WindowFixture;
@@ -54,6 +59,8 @@ private Q_SLOTS:
     void nothing_to_copy_beeps_and_keeps_the_clipboard_data();
     void nothing_to_copy_beeps_and_keeps_the_clipboard();
     void pasted_list_restores_the_tree_and_reports();
+    void names_that_are_no_utf8_cross_to_another_program_data();
+    void names_that_are_no_utf8_cross_to_another_program();
 
 private:
     QString disc() const { return scratch_.filePath("disc"); }
@@ -209,6 +216,58 @@ void TestCopyDirectory::pasted_list_restores_the_tree_and_reports()
                                                            "1 entry was not copied:\nLong Sub/LINK (symbolic link)"));
     QCOMPARE(korvel::TreeReport::text(job, 0), QStringLiteral("1 entry was renamed:\nand 1 more\n"
                                                               "1 entry was not copied:\nand 1 more"));
+#endif
+}
+
+// Latin-1 names, as old discs and the trees copied from them hold them: the
+// list reaches another program as UTF-8 text, and its paste opens each by its
+// bytes, copies it under its name decoded as Windows-1252 and reports it.
+void TestCopyDirectory::names_that_are_no_utf8_cross_to_another_program_data()
+{
+    QTest::addColumn<QByteArray>("top");
+    QTest::addColumn<QString>("report");
+    const QString below = QStringLiteral("R\\xe9sum\\xe9 -> %1/R\u00e9sum\u00e9\n"
+                                         "%1/R\u00e9sum\u00e9/caf\\xe9.txt -> %1/R\u00e9sum\u00e9/caf\u00e9.txt");
+    QTest::newRow("a directory holding them")
+        << QByteArray("latin") << "2 entries were renamed:\nlatin/" + below.arg("latin");
+    QTest::newRow("the copied directory's own name")
+        << QByteArray("Latin\xE9")
+        << "3 entries were renamed:\nLatin\\xe9 -> Latin\u00e9\nLatin\u00e9/" + below.arg(QStringLiteral("Latin\u00e9"));
+}
+
+void TestCopyDirectory::names_that_are_no_utf8_cross_to_another_program()
+{
+#ifdef _WIN32
+    QSKIP("A name of bytes that are no UTF-8 is POSIX's: Windows names are UTF-16");
+#else
+    QFETCH(QByteArray, top);
+    QFETCH(QString, report);
+    const QString names = scratch_.filePath("names");
+    const korvel::test::RemovedAtEnd removed(names);
+    QVERIFY(QDir().mkpath(names));
+    const QByteArray top_path = QFile::encodeName(names) + "/" + top;
+    QVERIFY(::mkdir(top_path.constData(), 0755) == 0);
+    QVERIFY(::mkdir((top_path + "/R\xE9sum\xE9").constData(), 0755) == 0);
+    korvel::test::write_file_at(top_path + "/R\xE9sum\xE9/caf\xE9.txt", "latin");
+    WindowFixture fixture;
+    Korvel* window = fixture.open(names);
+    const QString shown = QString::fromLatin1(top);
+    choose(window, shown);
+    window->copy_directory();
+    const QString list = clipboard()->text();
+    QVERIFY2(list.startsWith("Korvel\n"), qPrintable(list));
+    const QString as_text = QString::fromUtf8(list.toUtf8());
+    QCOMPARE(as_text, list);
+
+    const QString destination = scratch_.filePath("dest");
+    QVERIFY(QDir(destination).removeRecursively() && QDir().mkpath(destination));
+    korvel::CopyJob job(korvel::platform::system_copier(), korvel::paste_items(as_text, destination));
+    job.run();
+    QVERIFY(!job.failure());
+    QFile copied(destination + "/" + shown + QStringLiteral("/R\u00e9sum\u00e9/caf\u00e9.txt"));
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("latin"));
+    QCOMPARE(korvel::TreeReport::text(job), report);
 #endif
 }
 

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void tree_entry_writing_data();
     void tree_entry_writing();
     void tree_entries_beside_plain_ones();
+    void bytes_that_are_no_utf8_cross_as_text();
 };
 
 void TestTransferList::list_layout_data()
@@ -237,6 +238,19 @@ void TestTransferList::tree_entry_reading_data()
     QTest::newRow("unknown kind") << posix << "Docs/a\tfile" << false << Kind::file << QStringList{};
     QTest::newRow("two tabs") << posix << "Docs/a\tlink\tlink" << false << Kind::file << QStringList{};
     QTest::newRow("directory with a kind") << posix << "Docs/a/\tlink" << false << Kind::file << QStringList{};
+    QTest::newRow("escaped byte") << posix << "D/Caf%%E9" << true << Kind::file
+                                  << QStringList{"D", QString::fromUtf16(u"Caf\xDCE9")};
+    QTest::newRow("escaped byte that is ascii") << posix << "D/%%41" << false << Kind::file << QStringList{};
+    QTest::newRow("cut escaped byte") << posix << "D/a%%E" << false << Kind::file << QStringList{};
+    QTest::newRow("recorded name") << posix << "D/AC_DC\t=AC%2FDC" << true << Kind::file << QStringList{"D", "AC_DC"};
+    QTest::newRow("directory with a recorded name") << posix << "D/x/\t=x%%FF" << true << Kind::directory
+                                                    << QStringList{"D", "x"};
+    QTest::newRow("link with a recorded name") << posix << "D/x\tlink\t=y" << true << Kind::link
+                                               << QStringList{"D", "x"};
+    QTest::newRow("recorded name before the kind") << posix << "D/x\t=y\tlink" << false << Kind::file << QStringList{};
+    QTest::newRow("empty recorded name") << posix << "D/x\t=" << false << Kind::file << QStringList{};
+    QTest::newRow("recorded dot dot") << posix << "D/x\t=.." << false << Kind::file << QStringList{};
+    QTest::newRow("two recorded names") << posix << "D/x\t=y\t=z" << false << Kind::file << QStringList{};
 }
 
 void TestTransferList::tree_entry_reading()
@@ -277,6 +291,17 @@ void TestTransferList::tree_entry_writing_data()
     QTest::newRow("empty long name left out") << TreeEntry{"/cd/A", {"D", ""}, Kind::file} << "";
     QTest::newRow("no path left out") << TreeEntry{"/cd/A", {}, Kind::directory} << "";
     QTest::newRow("unclean source left out") << TreeEntry{"/cd/../A", {"D", "A"}, Kind::file} << "";
+    QTest::newRow("recorded name") << TreeEntry{"/cd/D/A", {"D", "AC_DC"}, Kind::file, "AC/DC"}
+                                   << "Korvel\n/cd/D/A\tD/AC_DC\t=AC%2FDC\n";
+    QTest::newRow("link with a recorded name") << TreeEntry{"/cd/D/L", {"D", "_"}, Kind::link, ".."}
+                                               << "Korvel\n/cd/D/L\tD/_\tlink\t=%2E%2E\n";
+    const QString cafe_bytes = QString::fromUtf16(u"Caf\xDCE9");
+    QTest::newRow("bytes that are no UTF-8")
+        << TreeEntry{"/d/100%/" + cafe_bytes, {"D", QString::fromUtf16(u"Caf\u00e9")}, Kind::directory, cafe_bytes}
+        << QString::fromUtf16(u"Korvel\n%/d/100%25/Caf%%E9\tD/Caf\u00e9/\t=Caf%%E9\n");
+    QTest::newRow("pair whose second half looks like a byte")
+        << TreeEntry{QString::fromUtf16(u"/d/\U0001F880"), {"D", QString::fromUtf16(u"\U0001F880")}, Kind::file}
+        << QString::fromUtf16(u"Korvel\n/d/\U0001F880\tD/\U0001F880\n");
 }
 
 void TestTransferList::tree_entry_writing()
@@ -293,6 +318,38 @@ void TestTransferList::tree_entry_writing()
     const std::optional<TransferEntry> read = reader.next();
     QVERIFY(read);
     QCOMPARE(korvel::tree_entry(*read, PathStyle::Posix), std::optional<TreeEntry>(entry));
+}
+
+// A name that is no UTF-8 crosses to another program as text, which has no
+// lone surrogate; a Korvel that does not know its form refuses the entry.
+void TestTransferList::bytes_that_are_no_utf8_cross_as_text()
+{
+    const QString bytes_name = QString::fromUtf16(u"Caf\xDCE9 \xDCFF%");
+    const TransferEntry plain{"/mnt/" + bytes_name, QString::fromUtf16(u"Caf\u00e9 \u00ff%")};
+    const TreeEntry tree{"/mnt/" + bytes_name, {"Disc", QString::fromUtf16(u"Caf\u00e9")}, Kind::file, bytes_name};
+    korvel::TransferListWriter writer(PathStyle::Posix);
+    writer.add(plain);
+    writer.add(tree);
+    const std::optional<QString> list = writer.take();
+    QVERIFY(list);
+    QCOMPARE(QString::fromUtf8(list->toUtf8()), *list);
+
+    for (int i = 0; i < 2; ++i) {
+        const QString line = list->split(u'\n').at(i + 1);
+        const QString raw_source = line.first(line.indexOf(u'\t'));
+        QVERIFY2(!korvel::is_safe_transfer_entry({raw_source, "x"}, PathStyle::Posix), qPrintable(raw_source));
+    }
+
+    korvel::TransferListReader reader(QString::fromUtf8(list->toUtf8()));
+    const std::optional<TransferEntry> first = reader.next();
+    QVERIFY(first);
+    QCOMPARE(first->source, plain.source);
+    QCOMPARE(first->name, plain.name);
+    QVERIFY(korvel::is_safe_transfer_entry(*first, PathStyle::Posix));
+    const std::optional<TransferEntry> second = reader.next();
+    QVERIFY(second);
+    QCOMPARE(korvel::tree_entry(*second, PathStyle::Posix), std::optional<TreeEntry>(tree));
+    QVERIFY(reader.at_end());
 }
 
 // A list of files only stays byte for byte what it was; tree entries go in between.
