@@ -31,6 +31,10 @@
 // - images whose descriptor's root record has halves that disagree: ours
 //   reads the little-endian one, as DOS and Linux did, libarchive at times
 //   the other;
+// - images with a primary or supplementary descriptor whose logical block
+//   size is not 2048: ours reads 2048-byte sectors, as CD drives give them,
+//   libarchive every extent in the size of the last such descriptor it met
+//   (a Joliet one's too, when it then reads the primary tree);
 // - images on which libarchive lists more entries than there is room for
 //   records: it then reads a directory loop round and round;
 // - names that cannot stand in a path as they are (empty, ".", "..", holding
@@ -350,6 +354,9 @@ bool has_record_read_apart(std::string_view image)
             break;
         const unsigned char* root = bytes + at + 156;
         if (le32(root + 10) > image.size() || le32(root + 2) != be32(root + 6) || le32(root + 10) != be32(root + 14))
+            return true;
+        const bool volume = bytes[at] == 1 || bytes[at] == 2;
+        if (volume && (bytes[at + 128] | bytes[at + 129] << 8) != user_sector_size)
             return true;
     }
     for (std::size_t start = 0; start < sectors; ++start) {
