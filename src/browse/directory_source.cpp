@@ -2,6 +2,7 @@
 
 #include "disc_image.h"
 #include "image_cache.h"
+#include "path_status.h"
 #include "paths.h"
 #include "utf8_name.h"
 
@@ -9,36 +10,15 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 namespace korvel {
 namespace {
-
-#ifndef _WIN32
-// What stat() tells of a path that holds bytes that are no UTF-8
-// (name_from_bytes), which QFileInfo would spell otherwise.
-std::optional<struct stat> status_of(const QString& path)
-{
-    struct stat status {};
-    if (::stat(name_to_bytes(path).constData(), &status) != 0)
-        return std::nullopt;
-    return status;
-}
-#endif
 
 class FileSystemSource final : public DirectorySource {
 public:
     bool is_directory(const QString& dir) const override
     {
-#ifndef _WIN32
-        if (has_escaped_bytes(dir)) {
-            const std::optional<struct stat> status = status_of(dir);
-            return status && S_ISDIR(status->st_mode);
-        }
-#endif
-        return QFileInfo(dir).isDir();
+        const std::optional<PathStatus> status = path_status(dir);
+        return status && status->directory;
     }
     void list(const QString& dir, EntryKind kind, const std::function<void(QString)>& take) const override
     {
@@ -55,28 +35,12 @@ public:
     }
     std::optional<FileInfo> file_info(const QString& path) const override
     {
-#ifndef _WIN32
-        if (has_escaped_bytes(path)) {
-            const std::optional<struct stat> status = status_of(path);
-            if (!status)
-                return std::nullopt;
-            const qint64 ms = qint64(status->st_mtim.tv_sec) * 1000 + status->st_mtim.tv_nsec / 1000000;
-            return FileInfo{status->st_size, QDateTime::fromMSecsSinceEpoch(ms)};
-        }
-#endif
-        const QFileInfo info(path);
-        if (!info.exists())
+        std::optional<PathStatus> status = path_status(path);
+        if (!status)
             return std::nullopt;
-        return FileInfo{info.size(), info.lastModified()};
+        return FileInfo{status->size, std::move(status->modified)};
     }
-    bool exists(const QString& path) const override
-    {
-#ifndef _WIN32
-        if (has_escaped_bytes(path))
-            return status_of(path).has_value();
-#endif
-        return QFileInfo::exists(path);
-    }
+    bool exists(const QString& path) const override { return path_status(path).has_value(); }
     bool is_image(const QString& path) const override { return is_disc_image(path); }
     std::optional<ImageEntry> image_entry(const QString&) const override { return std::nullopt; }
 };

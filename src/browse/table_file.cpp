@@ -1,5 +1,6 @@
 #include "table_file.h"
 
+#include "path_status.h"
 #include "paths.h"
 #include "utf8_name.h"
 #ifdef _WIN32
@@ -291,17 +292,6 @@ bool open_regular_file(QFile& file, const QString& path)
     return file.open(QIODevice::ReadOnly);
 }
 
-// Whether anything is at path, spelled as open_regular_file spells it.
-bool exists_at(const QString& path)
-{
-#ifndef _WIN32
-    struct stat status {};
-    if (has_escaped_bytes(path))
-        return ::stat(name_to_bytes(path).constData(), &status) == 0;
-#endif
-    return QFileInfo::exists(path);
-}
-
 std::optional<TransTable> read_table_at(const QString& path, TableEncoding encoding)
 {
     if (!table_encoding_available(encoding))
@@ -399,7 +389,7 @@ std::optional<TransTable> read_table_file(const QString& dir, TableEncoding enco
 {
     for (const QString& name : table_file_names()) {
         const QString path = entry_path(dir, name);
-        if (!exists_at(path))
+        if (!path_status(path))
             continue;
         std::optional<TransTable> table = read_table_at(path, encoding);
         if (table)

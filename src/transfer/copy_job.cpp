@@ -275,11 +275,15 @@ void CopyJob::run()
         total += sizes_.back();
         // What is there already takes no more room.
         if (file) {
+            const std::string destination = item.destination.toStdString();
+            // The first file of a directory looks at it and at its own place at once.
+            bool looked = false;
             if (QString parent = parent_of(item.destination); parent != last_parent) {
-                parent_there = !looking.place(item.destination.toStdString(), there).failed();
+                parent_there = !looking.place(destination, there).failed();
                 last_parent = std::move(parent);
+                looked = true;
             }
-            if (!parent_there || looking.place(item.destination.toStdString(), there).failed()
+            if (!parent_there || (!looked && looking.place(destination, there).failed())
                 || !platform::entry_taken(there))
                 needed += sizes_.back();
         }
