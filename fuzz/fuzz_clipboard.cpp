@@ -3,8 +3,9 @@
 // through must stay inside the destination as a direct child and name a clean
 // absolute source; every tree entry must land inside the destination, one
 // level per component, whatever its long names, under both file systems'
-// rules; what the writer lists is exactly what the checks allow, and reads
-// back unchanged.
+// rules; what the writer lists is exactly what the checks allow, reads back
+// unchanged, and is text that crosses to another program as UTF-8 unchanged
+// (bytes that are no UTF-8, escaped in the text, included).
 #include "fuzz_input.h"
 #include "transfer/destination_names.h"
 #include "transfer/transfer_list.h"
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         korvel::TransferListWriter tree_writer(style);
         tree_writer.add(tree);
         const std::optional<QString> written = tree_writer.take();
-        require(written.has_value());
+        require(written.has_value() && QString::fromUtf8(written->toUtf8()) == *written);
         korvel::TransferListReader tree_reader(*written);
         const std::optional<korvel::TransferEntry> entry = tree_reader.next();
         require(entry && korvel::tree_entry(*entry, style) == tree && !tree_reader.next());
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(list.has_value() == !safe.isEmpty());
     if (!list)
         return 0;
-    require(korvel::holds_transfer_marker(*list));
+    require(korvel::holds_transfer_marker(*list) && QString::fromUtf8(list->toUtf8()) == *list);
     korvel::TransferListReader round_trip(*list);
     for (const korvel::TransferEntry& expected : safe) {
         const std::optional<korvel::TransferEntry> entry = round_trip.next();
