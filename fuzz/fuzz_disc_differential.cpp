@@ -49,6 +49,8 @@
 // - a symlink target's bytes from a NUL on: libarchive gives C strings;
 // - Rock Ridge SL entries with flags, component flags or splits the two read
 //   apart (see has_symlink_read_apart and has_split_symlink);
+// - a system use entry whose signature is not two capital letters, with more
+//   after it (see has_entry_read_apart);
 // - images with a symlink by its Rock Ridge mode that has no target (no SL):
 //   ours keeps it a symlink, libarchive makes it an empty file;
 // - dates and modes, which the tests compare on images made by genisoimage and xorriso;
@@ -286,6 +288,22 @@ bool has_symlink_read_apart(std::string_view image)
     return false;
 }
 
+// Whether a record's own system use area holds, before another entry, one
+// whose signature is not two capital letters: libarchive stops reading the
+// area there, ours reads on to the entries after it, as Linux's isofs does.
+bool has_entry_read_apart(Bytes system_use)
+{
+    const auto capital = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
+    for (std::size_t at = 0; at + 4 <= system_use.size() && system_use[at + 2] >= 4
+                             && at + system_use[at + 2] <= system_use.size();
+         at += system_use[at + 2]) {
+        const std::size_t next = at + system_use[at + 2];
+        if ((!capital(system_use[at]) || !capital(system_use[at + 1])) && next + 4 <= system_use.size())
+            return true;
+    }
+    return false;
+}
+
 // Whether a record's own system use area holds more than one SL entry, or
 // an SL and a continuation area (which may hold another): ours joins them
 // all into one target, as Linux's isofs does; libarchive keeps the last.
@@ -381,7 +399,7 @@ bool has_record_read_apart(std::string_view image)
             apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
                     record->gap != 0 || record->attribute_sectors != 0 ||
                     ((record->flags & record_flag::directory) && record->size > image.size()) ||
-                    has_split_symlink(record->system_use);
+                    has_split_symlink(record->system_use) || has_entry_read_apart(record->system_use);
             at += record->length;
         }
         if (apart && (at == sector.size() || sector[at] == 0))
