@@ -50,7 +50,8 @@
 // - Rock Ridge SL entries with flags, component flags or splits the two read
 //   apart (see has_symlink_read_apart and has_split_symlink);
 // - a system use entry whose signature is not two capital letters, with more
-//   after it (see has_entry_read_apart);
+//   after it, and NM entries of flags other than 0 and 1 (see
+//   has_entry_read_apart);
 // - images with a symlink by its Rock Ridge mode that has no target (no SL):
 //   ours keeps it a symlink, libarchive makes it an empty file;
 // - dates and modes, which the tests compare on images made by genisoimage and xorriso;
@@ -288,9 +289,14 @@ bool has_symlink_read_apart(std::string_view image)
     return false;
 }
 
-// Whether a record's own system use area holds, before another entry, one
-// whose signature is not two capital letters: libarchive stops reading the
-// area there, ours reads on to the entries after it, as Linux's isofs does.
+// Whether a record's own system use area holds an entry the two read apart:
+// - one whose signature is not two capital letters, before another entry:
+//   libarchive stops reading the area there, ours reads on to the entries
+//   after it, as Linux's isofs does;
+// - an NM entry whose flags are neither 0 nor 1 (the name of the host,
+//   reserved bits, "." or ".."): libarchive empties the name or makes it "."
+//   or "..", ours leaves the entry out as Linux's isofs does, or marks the
+//   name for mapping.
 bool has_entry_read_apart(Bytes system_use)
 {
     const auto capital = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
@@ -299,6 +305,9 @@ bool has_entry_read_apart(Bytes system_use)
          at += system_use[at + 2]) {
         const std::size_t next = at + system_use[at + 2];
         if ((!capital(system_use[at]) || !capital(system_use[at + 1])) && next + 4 <= system_use.size())
+            return true;
+        if (system_use[at] == 'N' && system_use[at + 1] == 'M' && system_use[at + 3] == 1 && system_use[at + 2] > 4
+            && system_use[at + 4] > 1)
             return true;
     }
     return false;
@@ -394,7 +403,9 @@ bool has_record_read_apart(std::string_view image)
                 linked_as.emplace(*link.child_link, link.name);
             if (link.relocated && (record->flags & record_flag::directory))
                 relocated_as.emplace(record->extent, std::move(link.name));
-            if (record->extent >= sectors)
+            // A record of no bytes (a symlink's) may point anywhere, one of some
+            // into the image's cut last sector.
+            if (record->size != 0 && std::uint64_t{record->extent} * user_sector_size >= image.size())
                 break;
             apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
                     record->gap != 0 || record->attribute_sectors != 0 ||

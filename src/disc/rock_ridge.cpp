@@ -100,7 +100,9 @@ void take_entries(Reading& reading, Bytes area)
             reading.stopped = true;
         } else if (is("ER")) {
             reading.result.extension_reference = true;
-        } else if (is("NM") && !body.empty()) {
+        } else if (is("NM") && !body.empty() && (body[0] & ~0x07) == 0) {
+            // A name of the host (0x20) or of flags not defined is no name
+            // of the entry: left out, as Linux's isofs leaves it.
             reading.name_seen = true;
             if (body[0] & 0x06)
                 reading.result.name_is_self_or_parent = true;

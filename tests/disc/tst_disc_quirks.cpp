@@ -544,6 +544,36 @@ private Q_SLOTS:
         QCOMPARE(index_tree(*index).size(), entries);
     }
 
+    void name_entries_of_other_flags_are_no_names_data()
+    {
+        QTest::addColumn<char>("flags");
+        QTest::newRow("the host's name") << char(0x20);
+        QTest::newRow("a reserved flag") << char(0x80);
+        QTest::newRow("a name that continues, of the host") << char(0x21);
+    }
+
+    // An NM entry that names the host or has flags not defined gives no name
+    // of the entry: it keeps its ISO 9660 name, as Linux's isofs shows it.
+    void name_entries_of_other_flags_are_no_names()
+    {
+        QFETCH(char, flags);
+        QByteArray image = mastered({"-R"}, QStringLiteral("tree"));
+        const qsizetype entries = index_tree(*open_patched(image)).size();
+        const QByteArray entry("NM\x0d\x01\x00MAKEFILE", 13);
+        const qsizetype at = image.indexOf(entry);
+        QVERIFY(at > 0);
+        image[at + 4] = flags;
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        QVERIFY(!index->child(DiscIndex::root, "MAKEFILE"));
+        bool iso_name = false;
+        index->for_each_child(DiscIndex::root, [&](EntryId id) {
+            iso_name = iso_name || index->entry(id).name.starts_with("MAKEFILE.");
+        });
+        QVERIFY(iso_name);
+        QCOMPARE(index_tree(*index).size(), entries);
+    }
+
     void fails_reads_of_data_past_the_end_data()
     {
         QTest::addColumn<quint32>("extent");
