@@ -83,7 +83,12 @@ struct CopyAll {
 // resident set.
 CopyAll copy_all(const QString& image, const QString& destination, const QString& tree = {})
 {
-    const auto clean = [&] { remove_and_recreate(destination); };
+    // The last run's copy written back before the next starts: otherwise each
+    // run's writes meet the one before's writeback, a cost of whichever came first.
+    const auto clean = [&] {
+        remove_and_recreate(destination);
+        ::sync();
+    };
     const std::vector<std::string> restore = {KORVEL_BINARY, "--restore", native(image), native(destination)};
     const std::vector<std::string> bsdtar = {"bsdtar", "-x", "-f", native(image), "-C", native(destination)};
     Trials trials;
@@ -147,7 +152,12 @@ void last_file_figure(Report& report, const QString& image, const QString& desti
     const std::vector<std::string> dd = {"dd", "if=" + native(image), "of=" + native(copy), "bs=1M",
                                          "iflag=skip_bytes,count_bytes", "skip=" + std::to_string(ranges[0].offset),
                                          "count=" + std::to_string(ranges[0].size), "status=none"};
-    const auto clean = [&] { remove_and_recreate(destination); };
+    // The last run's copy written back before the next starts: otherwise each
+    // run's writes meet the one before's writeback, a cost of whichever came first.
+    const auto clean = [&] {
+        remove_and_recreate(destination);
+        ::sync();
+    };
     Trials trials;
     trials.add("job", {copy_out, clean, 5, Clock::process_and_children_cpu});
     trials.add("dd", {[&] { run_program(dd); }, clean, 5, Clock::process_and_children_cpu});
