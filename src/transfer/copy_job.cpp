@@ -46,7 +46,12 @@ QString CopyItemList::name_of(const TreeEntry& entry) const
 void CopyItemList::add(const TransferEntry& entry)
 {
     if (is_safe_transfer_entry(entry)) {
-        CopyItem item = place(TreeEntry{entry.source, {entry.name}, EntryKind::file});
+        // A file named by bytes that are no UTF-8 is copied under its name
+        // decoded, which the copy reports as a rename.
+        QString on_disc = entry.source.sliced(entry.source.lastIndexOf(u'/') + 1);
+        if (!has_escaped_bytes(on_disc))
+            on_disc.clear();
+        CopyItem item = place(TreeEntry{entry.source, {entry.name}, EntryKind::file, std::move(on_disc)});
         item.origin = ItemOrigin::file_entry;
         items_.append(item);
         return;

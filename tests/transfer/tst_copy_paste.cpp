@@ -100,6 +100,7 @@ private Q_SLOTS:
     void paste_into_a_half_filled_folder_data();
     void paste_into_a_half_filled_folder();
     void paste_again_finds_the_files_there();
+    void paste_reports_files_named_by_bytes_that_are_no_utf8();
     void progress_shows_only_for_long_jobs_data();
     void progress_shows_only_for_long_jobs();
     void abort_stops_the_copy_in_progress();
@@ -620,6 +621,34 @@ void TestCopyPaste::paste_again_finds_the_files_there()
     QVERIFY(korvel::test::paste_and_wait(to));
     QCOMPARE(fixture.fakes.boxes.shown(), 3);
     QCOMPARE(fixture.fakes.boxes.seen.at(2).text, QStringLiteral("3 already there"));
+}
+
+// A Latin-1 name, as old discs and the trees copied from them hold it: the
+// file is copied under the name the window shows it by, and reported renamed.
+void TestCopyPaste::paste_reports_files_named_by_bytes_that_are_no_utf8()
+{
+#ifdef _WIN32
+    QSKIP("A name of bytes that are no UTF-8 is POSIX's: Windows names are UTF-16");
+#else
+    QTemporaryDir scratch;
+    const QString latin = scratch.filePath("latin");
+    const korvel::test::RemovedAtEnd removed(latin);
+    QVERIFY(QDir().mkpath(latin));
+    korvel::test::write_file_at(QFile::encodeName(latin) + "/caf\xE9.txt", "latin");
+    WindowFixture fixture;
+    const korvel::Services real_copier = fixture.fakes.services_with(korvel::platform::system_copier());
+    Korvel* from = fixture.open(latin, real_copier);
+    Korvel* to = fixture.open(target(), real_copier);
+    from->select_all();
+    from->copy_selected_files();
+    fixture.fakes.boxes.answer_yes = true;
+    QVERIFY(korvel::test::paste_and_wait(to));
+    QFile copied(target() + QStringLiteral("/caf\u00e9.txt"));
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("latin"));
+    QCOMPARE(fixture.fakes.boxes.shown(), 2);
+    QCOMPARE(fixture.fakes.boxes.seen.at(1).text, QStringLiteral("1 entry was renamed:\ncaf\\xe9.txt -> caf\u00e9.txt"));
+#endif
 }
 
 void TestCopyPaste::progress_shows_only_for_long_jobs_data()
