@@ -4,16 +4,15 @@
 // why not, and its volume, if any, must be walked and read within bounds.
 #include "disc/disc_source.h"
 #include "disc_walk.h"
+#include "scratch_path.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("fuzz_disc_chd." + std::to_string(::getpid()) + ".chd");
+    const std::filesystem::path& path = korvel::fuzz::scratch_path("fuzz_disc_chd", ".chd");
     // The input always starts as a CHD, so every run reaches the CHD layer
     // rather than the probes of the other containers.
     std::string input(reinterpret_cast<const char*>(data), size);

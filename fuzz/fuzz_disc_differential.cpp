@@ -69,6 +69,7 @@
 #include "disc/sectors.h"
 #include "disc_walk.h"
 #include "volume_prefix.h"
+#include "scratch_path.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -84,7 +85,6 @@
 #include <set>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -547,8 +547,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Joliet names come out of libarchive in the locale's encoding.
     static const bool locale = std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
     require(locale);
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("fuzz_disc_differential." + std::to_string(::getpid()) + ".iso");
+    const std::filesystem::path& path = korvel::fuzz::scratch_path("fuzz_disc_differential", ".iso");
     const std::string image = korvel::fuzz::with_descriptor(std::string_view(reinterpret_cast<const char*>(data), size));
     if (has_record_read_apart(image) || has_symlink_read_apart(image))
         return 0;

@@ -5,11 +5,11 @@
 // opens must be walked and read within its own bounds.
 #include "disc/disc_source.h"
 #include "disc_walk.h"
+#include "scratch_path.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -23,12 +23,8 @@ void write(const std::filesystem::path& path, std::string_view bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path made = std::filesystem::temp_directory_path() /
-                                     ("fuzz_disc_sectors." + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
-        return made;
-    }();
+    const std::filesystem::path& dir = korvel::fuzz::scratch_path("fuzz_disc_sectors");
+    [[maybe_unused]] static const bool made = std::filesystem::create_directories(dir);
     if (size == 0)
         return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -4,17 +4,16 @@
 #include "disc/sectors.h"
 #include "disc_walk.h"
 #include "volume_prefix.h"
+#include "scratch_path.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("fuzz_disc_volume." + std::to_string(::getpid()) + ".iso");
+    const std::filesystem::path& path = korvel::fuzz::scratch_path("fuzz_disc_volume", ".iso");
     const std::string image = korvel::fuzz::with_descriptor(std::string_view(reinterpret_cast<const char*>(data), size));
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
