@@ -21,6 +21,8 @@ struct Reading {
     std::uint32_t next_offset = 0;
     std::uint32_t next_length = 0;
     bool stopped = false;
+    // Reading a continuation area rather than the record's own.
+    bool continued = false;
 };
 
 void take_timestamps(Reading& reading, Bytes body)
@@ -89,7 +91,10 @@ void take_entries(Reading& reading, Bytes area)
             return entry[0] == static_cast<unsigned char>(signature[0]) &&
                    entry[1] == static_cast<unsigned char>(signature[1]) && entry[3] == 1;
         };
-        if (is("SP") && body.size() >= 3 && body[0] == 0xBE && body[1] == 0xEF) {
+        // The sharing protocol is told in the record's own area, once: an SP
+        // met later, or in a continuation area, would move every record's entries.
+        if (is("SP") && !reading.continued && !reading.result.sharing_protocol && body.size() >= 3 && body[0] == 0xBE
+            && body[1] == 0xEF) {
             reading.result.sharing_protocol = true;
             reading.result.skip = body[2];
         } else if (is("CE") && body.size() >= 24) {
@@ -154,6 +159,7 @@ RockRidge read_rock_ridge(Bytes system_use, std::size_t skip, const SectorReader
             reading.result.problem = "A Rock Ridge continuation area lies past the end of the image.";
             break;
         }
+        reading.continued = true;
         take_entries(reading, Bytes(reinterpret_cast<const unsigned char*>(area.data()) + offset, length));
     }
     if (reading.name_seen)

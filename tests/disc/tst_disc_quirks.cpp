@@ -574,6 +574,21 @@ private Q_SLOTS:
         QCOMPARE(index_tree(*index).size(), entries);
     }
 
+    // The sharing protocol entry counts where the root's record starts its
+    // entries, once: another one after it, here in place of the extensions'
+    // reference, moves no record's entries.
+    void a_later_sharing_protocol_entry_is_no_offset()
+    {
+        QByteArray image = mastered({"-R"}, QStringLiteral("tree"));
+        const qsizetype reference = image.indexOf("RRIP_1991A");
+        QVERIFY(reference > 8);
+        image.replace(reference - 8, 7, QByteArray("SP\x07\x01\xBE\xEF\x09", 7));
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        QVERIFY(index->has_rock_ridge());
+        QVERIFY(index->child(DiscIndex::root, "MAKEFILE"));
+    }
+
     void fails_reads_of_data_past_the_end_data()
     {
         QTest::addColumn<quint32>("extent");
