@@ -50,8 +50,8 @@
 // - Rock Ridge SL entries with flags, component flags or splits the two read
 //   apart (see has_symlink_read_apart and has_split_symlink);
 // - a system use entry whose signature is not two capital letters, with more
-//   after it, and NM entries of flags other than 0 and 1 (see
-//   has_entry_read_apart);
+//   after it, NM entries of flags other than 0 and 1, and SL entries without
+//   a PX (see has_entry_read_apart);
 // - images with a symlink by its Rock Ridge mode that has no target (no SL):
 //   ours keeps it a symlink, libarchive makes it an empty file;
 // - dates and modes, which the tests compare on images made by genisoimage and xorriso;
@@ -296,21 +296,30 @@ bool has_symlink_read_apart(std::string_view image)
 // - an NM entry whose flags are neither 0 nor 1 (the name of the host,
 //   reserved bits, "." or ".."): libarchive empties the name or makes it "."
 //   or "..", ours leaves the entry out as Linux's isofs does, or marks the
-//   name for mapping.
+//   name for mapping;
+// - an SL entry without a PX entry: ours makes the record a symlink by its
+//   target, libarchive a file by the mode it lacks.
 bool has_entry_read_apart(Bytes system_use)
 {
     const auto capital = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
+    const auto is = [&](std::size_t at, const char* signature) {
+        return system_use[at] == static_cast<unsigned char>(signature[0])
+            && system_use[at + 1] == static_cast<unsigned char>(signature[1]) && system_use[at + 3] == 1;
+    };
+    bool symlink = false;
+    bool mode = false;
     for (std::size_t at = 0; at + 4 <= system_use.size() && system_use[at + 2] >= 4
                              && at + system_use[at + 2] <= system_use.size();
          at += system_use[at + 2]) {
         const std::size_t next = at + system_use[at + 2];
         if ((!capital(system_use[at]) || !capital(system_use[at + 1])) && next + 4 <= system_use.size())
             return true;
-        if (system_use[at] == 'N' && system_use[at + 1] == 'M' && system_use[at + 3] == 1 && system_use[at + 2] > 4
-            && system_use[at + 4] > 1)
+        if (is(at, "NM") && system_use[at + 2] > 4 && system_use[at + 4] > 1)
             return true;
+        symlink = symlink || is(at, "SL");
+        mode = mode || is(at, "PX");
     }
-    return false;
+    return symlink && !mode;
 }
 
 // Whether a record's own system use area holds more than one SL entry, or
