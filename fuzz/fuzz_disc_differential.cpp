@@ -52,6 +52,7 @@
 // - a system use entry whose signature is not two capital letters, with more
 //   after it, NM entries of flags other than 0 and 1, and SL entries without
 //   a PX (see has_entry_read_apart);
+// - a PX mode of another kind than the record's flags (see has_mode_read_apart);
 // - images with a symlink by its Rock Ridge mode that has no target (no SL):
 //   ours keeps it a symlink, libarchive makes it an empty file;
 // - dates and modes, which the tests compare on images made by genisoimage and xorriso;
@@ -374,6 +375,23 @@ RockRidgeLink rock_ridge_link(const DirectoryRecord& record)
     return link;
 }
 
+// Whether a record's own system use area gives a PX mode of another kind than
+// its flags: ours keeps a directory by its record's flags (the root's "."
+// included, whose mode libarchive takes and then reads no child of it) and a
+// file the same.
+bool has_mode_read_apart(const DirectoryRecord& record)
+{
+    const Bytes use = record.system_use;
+    for (std::size_t at = 0; at + 4 <= use.size() && use[at + 2] >= 4 && at + use[at + 2] <= use.size();
+         at += use[at + 2]) {
+        if (use[at] == 'P' && use[at + 1] == 'X' && use[at + 3] == 1 && use[at + 2] >= 12) {
+            const bool directory_mode = (le32(use.data() + at + 4) & 0xF000) == 0x4000;
+            return directory_mode != ((record.flags & record_flag::directory) != 0);
+        }
+    }
+    return false;
+}
+
 bool has_record_read_apart(std::string_view image)
 {
     // A relocated directory shows under the name of the CL record that links
@@ -419,7 +437,8 @@ bool has_record_read_apart(std::string_view image)
             apart = apart || (record->flags & record_flag::associated) || record->file_unit != 0 ||
                     record->gap != 0 || record->attribute_sectors != 0 ||
                     ((record->flags & record_flag::directory) && record->size > image.size()) ||
-                    has_split_symlink(record->system_use) || has_entry_read_apart(record->system_use);
+                    has_split_symlink(record->system_use) || has_entry_read_apart(record->system_use) ||
+                    has_mode_read_apart(*record);
             at += record->length;
         }
         if (apart && (at == sector.size() || sector[at] == 0))
