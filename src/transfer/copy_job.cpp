@@ -9,7 +9,10 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <limits>
+#include <numeric>
+#include <tuple>
 
 namespace korvel {
 namespace {
@@ -30,7 +33,7 @@ int count_files(const CopyPlan& items)
 } // namespace
 
 CopyItemList::CopyItemList(const QString& destination_dir, FileSystemNames names, bool root_is_destination)
-    : destination_(destination_dir, names, root_is_destination)
+    : destination_(std::make_shared<TreeDestination>(destination_dir, names, root_is_destination))
     , root_is_destination_(root_is_destination)
 {
 }
@@ -74,7 +77,7 @@ CopyItem CopyItemList::place(const TreeEntry& entry)
     // What is only reported takes no name in the destination.
     if (is_not_copied(entry.kind))
         return {entry.source, QString(), name_of(entry), true, entry.kind, QString(), origin};
-    const TreeDestination::Place place = destination_.place(entry);
+    const TreeDestination::Place place = destination_->place(entry);
     QString name = name_of(entry);
     // A mapped name is reported under the name it was mapped from.
     if (!entry.recorded.isEmpty())
@@ -83,12 +86,14 @@ CopyItem CopyItemList::place(const TreeEntry& entry)
             origin};
 }
 
-CopyPlan CopyItemList::take()
+CopyPlan CopyItemList::take(bool keep_names)
 {
+    if (keep_names)
+        items_.keep_names(destination_);
     return std::exchange(items_, {});
 }
 
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names,
+CopyPlan paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names,
                             const std::stop_token& stop)
 {
     CopyItemList items(destination_dir, names);
@@ -99,11 +104,10 @@ QList<CopyItem> paste_items(const QString& transfer_list, const QString& destina
             break;
         items.add(*entry);
     }
-    const CopyPlan plan = items.take();
-    return {plan.begin(), plan.end()};
+    return items.take();
 }
 
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, const std::stop_token& stop)
+CopyPlan paste_items(const QString& transfer_list, const QString& destination_dir, const std::stop_token& stop)
 {
     return paste_items(transfer_list, destination_dir, destination_names(destination_dir), stop);
 }
@@ -147,6 +151,15 @@ public:
         places_.append(place);
     }
     bool in_image(qsizetype i) const { return places_.at(i).image >= 0; }
+    // Where a file lies in the order it is copied in: its image's number (-1
+    // on a file system) and the first sector of its data, then its entry.
+    std::tuple<qint32, std::uint32_t, ImageIndex::Node> disc_order(qsizetype i) const
+    {
+        const Place& place = places_.at(i);
+        if (place.image < 0 || !place.has_node || !images_.at(place.image).index)
+            return {place.image, 0, 0};
+        return {place.image, images_.at(place.image).index->first_sector(place.node), place.node};
+    }
     std::optional<InImage> at(qsizetype i) const
     {
         const Place& place = places_.at(i);
@@ -298,13 +311,10 @@ void CopyJob::run()
         return;
 
     QList<qsizetype> created;
-    QList<bool> done(items_.size(), false);
-    for (qsizetype i = 0; i < items_.size() && !control_.cancelled(); ++i) {
-        if (done.at(i))
-            continue;
-        const CopyItem& item = items_.at(i);
-        current_.store(static_cast<int>(i), std::memory_order_relaxed);
+    for (qsizetype i = 0; i < items_.size() && !control_.cancelled();) {
+        const CopyItem item = items_.at(i);
         if (item.kind == EntryKind::directory && item.allowed) {
+            current_.store(static_cast<int>(i), std::memory_order_relaxed);
             bool made = false;
             if (const platform::CopyError error = tree_.make_directory(item.destination.toStdString(), made);
                 error.failed()) {
@@ -317,35 +327,21 @@ void CopyJob::run()
             } else {
                 tree_.remove_copy_temporaries(item.destination.toStdString());
             }
+            ++i;
             continue;
         }
-        if (is_not_copied(item.kind) && item.allowed)
-            continue;
         if (!item.allowed) {
+            current_.store(static_cast<int>(i), std::memory_order_relaxed);
             failure_ = CopyJobFailure{{platform::CopyError::Reason::unsafe_name, 0, {}}, item.name};
             break;
         }
-        if (in_images.in_image(i)) {
-            if (!extract_image_of(i, in_images, done))
-                break;
-            continue;
-        }
-        Target target;
-        const Step step = settle(i, target);
-        if (step == Step::stop)
+        const QList<qsizetype> order = copy_order(i, in_images);
+        bool go_on = true;
+        for (qsizetype k = 0; k < order.size() && go_on && !control_.cancelled(); ++k)
+            go_on = copy_file(order.at(k), in_images);
+        if (!go_on)
             break;
-        if (step == Step::skip)
-            continue;
-        const platform::CopyError error = copy(item, target.write_to, sizes_.at(i));
-        if (error.reason == platform::CopyError::Reason::cancelled)
-            break;
-        if (error.failed()) {
-            if (went_past(i, error))
-                continue;
-            break;
-        }
-        if (!finish(i, target))
-            break;
+        i += order.size();
     }
     set_directory_times(created, in_images);
 }
@@ -397,14 +393,15 @@ CopyJob::Step CopyJob::settle(qsizetype i, Target& target)
         return Step::skip;
     case Conflict::keep_both: {
         const QString dir = parent_of(item.destination);
-        const QString name = item.destination.sliced(dir.size() + 1);
-        QString numbered;
-        for (int number = 2;; ++number) {
-            numbered = numbered_name(name, number, false);
-            target.write_to = dir + u'/' + numbered;
-            if (!taken(target.write_to))
-                break;
+        const auto taken_here = [this](const QString& path) { return taken(path); };
+        QString numbered = items_.names() ? items_.names()->keep_beside(item.destination, taken_here) : QString();
+        // A plan made without the names: none of its items is known to be there yet.
+        for (int number = 2; numbered.isEmpty(); ++number) {
+            numbered = numbered_name(item.destination.sliced(dir.size() + 1), number, false);
+            if (taken(entry_path(dir, numbered)))
+                numbered.clear();
         }
+        target.write_to = entry_path(dir, numbered);
         const QString& relative = item.renamed_to.isEmpty() ? item.name : item.renamed_to;
         kept_both_.append({i, relative.first(relative.lastIndexOf(u'/') + 1) + numbered});
         return Step::go;
@@ -456,49 +453,71 @@ bool CopyJob::finish(qsizetype i, const Target& target)
     return true;
 }
 
-bool CopyJob::extract_image_of(qsizetype first, const ImagePlaces& in_images, QList<bool>& done)
+QList<qsizetype> CopyJob::copy_order(qsizetype first, const ImagePlaces& in_images) const
 {
-    const InImage in_image = *in_images.at(first);
-    if (!in_image.index || !in_image.node) {
-        done[first] = true;
-        const platform::CopyError error =
-            !in_image.index
-                ? platform::CopyError{platform::CopyError::Reason::source_unreadable, 0, in_image.error.toStdString()}
-                : platform::CopyError{platform::CopyError::Reason::source_missing, 0, {}};
-        return went_past(first, error);
-    }
-    // Every other file of the paste from this image goes in the same sweep, up
-    // to the next directory the job makes, which files after it may need; one
-    // that is no file of the image is left for its own turn, where it fails.
-    // A sweep holds the new paths of its files: a directory of a million is
-    // swept in parts, each in the order of its data.
-    constexpr qsizetype sweep_files = 4096;
-    QList<Extraction> extractions;
-    QHash<int, Target> targets;
-    for (qsizetype i = first;
-         i < items_.size() && items_.kind(i) != EntryKind::directory && extractions.size() < sweep_files; ++i) {
-        if (done.at(i) || !items_.allowed(i))
-            continue;
-        const std::optional<InImage> other = in_images.at(i);
-        if (!other || !other->node || other->image != in_image.image)
-            continue;
-        Target target;
-        const Step step = settle(i, target);
-        if (step == Step::stop)
-            return false;
-        done[i] = true;
-        if (step == Step::skip)
-            continue;
-        extractions.append({*other->node, target.write_to, static_cast<int>(i), target.replace});
-        targets.insert(static_cast<int>(i), target);
-    }
-    const ExtractionEvents events{[this](int item) { current_.store(item, std::memory_order_relaxed); },
-                                  [this, &targets](int item) { return finish(item, targets.value(item)); },
-                                  [this](int item, const platform::CopyError& error) { return went_past(item, error); },
-                                  [this](const QString& path, platform::DestinationEntry& entry) {
-                                      return place(path, entry);
-                                  }};
-    return extract_from_image(*in_image.index, std::move(extractions), copier_, control_, events);
+    qsizetype end = first;
+    while (end < items_.size() && items_.kind(end) != EntryKind::directory && items_.allowed(end))
+        ++end;
+    QList<qsizetype> order(end - first);
+    std::iota(order.begin(), order.end(), first);
+    // Each image's files where the first of them stands, in the order of
+    // their data, the same entry's side by side; the rest as listed.
+    QHash<qint32, qsizetype> image_starts;
+    const auto key = [&](qsizetype i) {
+        const auto [image, sector, node] = in_images.disc_order(i);
+        if (image < 0)
+            return std::tuple{i, sector, node};
+        const qsizetype start = image_starts.contains(image) ? image_starts.value(image) : *image_starts.insert(image, i);
+        return std::tuple{start, sector, node};
+    };
+    QList<std::tuple<qsizetype, std::uint32_t, ImageIndex::Node>> keys;
+    keys.reserve(order.size());
+    for (const qsizetype i : order)
+        keys.append(key(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return keys.at(a - first) < keys.at(b - first); });
+    return order;
+}
+
+bool CopyJob::copy_file(qsizetype i, const ImagePlaces& in_images)
+{
+    current_.store(static_cast<int>(i), std::memory_order_relaxed);
+    if (items_.kind(i) != EntryKind::file)
+        return true;
+    const std::optional<InImage> in_image = in_images.at(i);
+    if (in_image && !in_image->index)
+        return went_past(i, {platform::CopyError::Reason::source_unreadable, 0, in_image->error.toStdString()});
+    if (in_image && !in_image->node)
+        return went_past(i, {platform::CopyError::Reason::source_missing, 0, {}});
+    Target target;
+    const Step step = settle(i, target);
+    if (step != Step::go)
+        return step == Step::skip;
+    const CopyItem item = items_.at(i);
+    const platform::CopyError error
+        = in_image ? copy_out_of_image(*in_image, target.write_to) : copy(item, target.write_to, sizes_.at(i));
+    if (error.reason == platform::CopyError::Reason::cancelled)
+        return false;
+    if (error.failed())
+        return went_past(i, error);
+    if (!finish(i, target))
+        return false;
+    if (in_image)
+        written_ = {in_image->index.get(), *in_image->node, target.replace.isEmpty() ? target.write_to : target.replace};
+    return true;
+}
+
+platform::CopyError CopyJob::copy_out_of_image(const InImage& in_image, const QString& write_to)
+{
+    platform::DestinationEntry entry(std::string{});
+    if (const platform::CopyError error = place(write_to, entry); error.failed())
+        return error;
+    // The same entry twice in a paste is read once.
+    if (written_.index == in_image.index.get() && written_.node == *in_image.node)
+        return copier_.copy(written_.path.toStdString(), entry, control_);
+    if (image_buffer_.empty())
+        image_buffer_.resize(image_block_size);
+    return write_out_of_image(*in_image.index, *in_image.node, entry, control_, image_buffer_);
 }
 
 platform::CopyError CopyJob::copy(const CopyItem& item, const QString& write_to, qint64 size)

@@ -15,18 +15,21 @@
 #include <QSet>
 #include <QString>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 namespace korvel {
 
 // The entries a transfer list asks for, in its order, each into destination_dir
-// under its name as the destination's file system can hold it. Reading stops
-// at an entry that breaks off, as a paste does, and at a stop asked for.
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir,
-                            const std::stop_token& stop = {});
-QList<CopyItem> paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names,
-                            const std::stop_token& stop = {});
+// under its name as the destination's file system can hold it, with the names
+// given out. Reading stops at an entry that breaks off, as a paste does, and
+// at a stop asked for.
+CopyPlan paste_items(const QString& transfer_list, const QString& destination_dir, const std::stop_token& stop = {});
+CopyPlan paste_items(const QString& transfer_list, const QString& destination_dir, FileSystemNames names,
+                     const std::stop_token& stop = {});
 
 // Collects a job's items entry by entry, each placed by one TreeDestination:
 // paste_items() with the entries of a list, a restore with those of a walk.
@@ -39,12 +42,14 @@ public:
     CopyItem place(const TreeEntry& entry);
     // An item placed before, kept as it is.
     void keep(const CopyItem& item) { items_.append(item); }
-    CopyPlan take();
+    // The items, with the names given out where a copy may be kept beside
+    // another (which a job that never keeps both need not hold).
+    CopyPlan take(bool keep_names = true);
 
 private:
     QString name_of(const TreeEntry& entry) const;
 
-    TreeDestination destination_;
+    std::shared_ptr<TreeDestination> destination_;
     bool root_is_destination_;
     CopyPlan items_;
 };
@@ -114,17 +119,20 @@ public:
 
     // On the worker: sizes every file (one that cannot be sized counts as
     // 0) and looks whether the destination has room for them, then creates
-    // and copies the items in order until the first failure or a cancel, and
-    // at the end gives every directory it created its source's time, so that
-    // filling it changed nothing. A destination file of the same size and
-    // modification time as its source is its copy made before: counted and
-    // left alone, never read or written. A directory it enters that was there
-    // loses the temporaries an interrupted copy left in it. The files the
-    // items take from one disc image are written out of it in one sweep, in
-    // the order of their data on the disc, when the first of them is reached.
-    // Everything is made by name in directories entered one by one from the
-    // one the first item lies in, so no link below it is followed and a tree
-    // of any depth is written whole (DestinationTree).
+    // the directories and copies the files in order until the first failure
+    // or a cancel, and at the end gives every directory it created its
+    // source's time, so that filling it changed nothing. Each file is
+    // settled (a conflict answered), copied and put in place before the next
+    // is looked at, wherever its source lies. A destination file of the same
+    // size and modification time as its source is its copy made before:
+    // counted and left alone, never read or written. A directory it enters
+    // that was there loses the temporaries an interrupted copy left in it.
+    // The files between two directories (or a refused entry) that lie in one
+    // disc image are copied one after the other in the order of their data
+    // on the disc, when the first of them is reached, so that a drive reads
+    // them in one pass. Everything is made by name in directories entered
+    // one by one from the one the first item lies in, so no link below it is
+    // followed and a tree of any depth is written whole (DestinationTree).
     void run();
     // From any thread: the file in progress stops within one block and is not
     // left behind; the files done stay.
@@ -169,9 +177,20 @@ private:
     // and put over the old file once whole.
     QString temporary_beside(const QString& destination);
     void set_directory_times(const QList<qsizetype>& created, const ImagePlaces& in_images);
-    // The items of the image that the item first lies in, from first on; false
-    // when the job is to stop.
-    bool extract_image_of(qsizetype first, const ImagePlaces& in_images, QList<bool>& done);
+    // The items from first up to the next directory or refused entry, which
+    // the items after it may need or stop at, in the order they are copied.
+    QList<qsizetype> copy_order(qsizetype first, const ImagePlaces& in_images) const;
+    // Settles, copies and puts in place item i, a file; false when the job is to stop.
+    bool copy_file(qsizetype i, const ImagePlaces& in_images);
+    platform::CopyError copy_out_of_image(const InImage& in_image, const QString& write_to);
+
+    // The file of an image written last, and where it lies once whole: the
+    // same entry again is copied from there rather than read again.
+    struct Written {
+        const ImageIndex* index = nullptr;
+        std::uint32_t node = 0;
+        QString path;
+    };
 
     platform::Copier& copier_;
     const CopyPlan items_;
@@ -184,6 +203,8 @@ private:
     platform::DestinationTree tree_;
     QList<CopyJobSkip> skipped_;
     QList<std::pair<qsizetype, QString>> kept_both_; // item, its new path below the destination
+    Written written_;
+    std::vector<std::byte> image_buffer_; // one block read out of an image, made when first needed
     int already_there_ = 0;
     std::optional<SpaceShortfall> shortfall_;
     platform::CopyControl control_;

@@ -20,8 +20,11 @@
 #include <deque>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 
 namespace korvel {
+
+class TreeDestination;
 
 // Where an item came from: a plain file entry of a transfer list, the copied
 // directory of a tree, or an entry below it.
@@ -57,6 +60,11 @@ public:
     EntryKind kind(qsizetype i) const { return EntryKind(records_.at(std::size_t(i)).kind); }
     bool allowed(qsizetype i) const { return records_.at(std::size_t(i)).allowed != 0; }
     bool renamed(qsizetype i) const { return renamed_to_.contains(i); }
+    // The names the items' destinations were given, where the plan keeps
+    // them, so that a copy kept beside another takes none of them; the job
+    // running the plan uses them on its thread.
+    void keep_names(std::shared_ptr<TreeDestination> names) { names_ = std::move(names); }
+    const std::shared_ptr<TreeDestination>& names() const { return names_; }
 
     class const_iterator {
     public:
@@ -142,6 +150,7 @@ private:
     std::deque<Record> records_;
     // Few items are renamed: their new paths by item.
     QHash<qsizetype, QString> renamed_to_;
+    std::shared_ptr<TreeDestination> names_;
 };
 
 } // namespace korvel

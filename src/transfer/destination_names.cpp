@@ -129,14 +129,18 @@ qsizetype TreeDestination::list_child(qsizetype list_dir, const QString& long_na
 qsizetype TreeDestination::place_directory(qsizetype parent, const QString& long_name)
 {
     placed_.push_back({parent, free_name(parent, component_name(long_name, names_), true)});
-    return qsizetype(placed_.size()) - 1;
+    const qsizetype placed = qsizetype(placed_.size()) - 1;
+    placed_children_.insert({parent, placed_.back().name}, placed);
+    return placed;
+}
+
+QString TreeDestination::folded(const QString& name) const
+{
+    return names_.case_blind ? name.toCaseFolded() : name;
 }
 
 QString TreeDestination::free_name(qsizetype parent, const QString& name, bool directory)
 {
-    const auto folded = [&](const QString& candidate) {
-        return names_.case_blind ? candidate.toCaseFolded() : candidate;
-    };
     QString chosen = name;
     // One look for a name that is free, as nearly every one is.
     if (!taken_.insert(parent, folded(chosen))) {
@@ -217,8 +221,45 @@ TreeDestination::Place TreeDestination::place(const TreeEntry& entry)
     if (directory) {
         placed_.push_back({parent, name});
         placed_at(depth - 1) = qsizetype(placed_.size()) - 1;
+        placed_children_.insert({parent, name}, placed_at(depth - 1));
     }
     return place;
+}
+
+qsizetype TreeDestination::placed_at_path(QStringView relative) const
+{
+    qsizetype placed = 0;
+    for (const QStringView name : relative.tokenize(u'/', Qt::SkipEmptyParts)) {
+        const auto child = placed_children_.constFind({placed, name.toString()});
+        if (child == placed_children_.cend())
+            return -1;
+        placed = *child;
+    }
+    return placed;
+}
+
+QString TreeDestination::keep_beside(const QString& path, const std::function<bool(const QString&)>& taken)
+{
+    const QString prefix = destination_dir_ + u'/';
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (!path.startsWith(prefix) || slash < prefix.size() - 1)
+        return {};
+    const QStringView dir = QStringView(path).first(slash);
+    const qsizetype parent = placed_at_path(slash < prefix.size() ? QStringView()
+                                                                 : dir.sliced(prefix.size()));
+    if (parent < 0)
+        return {};
+    const QString name = path.sliced(slash + 1);
+    const QString& base = length_of(name) > longest_name - room_for_number
+                            ? shortened(name, longest_name - room_for_number)
+                            : name;
+    for (int number = 2;; ++number) {
+        QString numbered = numbered_name(base, number, false);
+        if (taken_.contains(parent, folded(numbered)) || taken(entry_path(dir.toString(), numbered)))
+            continue;
+        taken_.insert(parent, folded(numbered));
+        return numbered;
+    }
 }
 
 } // namespace korvel

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,13 @@ public:
     };
     Place place(const TreeEntry& entry);
 
+    // The name a copy is kept under beside a different file of its name at
+    // path ("name (2).txt"): one that no entry was given here and that
+    // taken() finds free on disk, given out from then on, so that no entry
+    // placed before is written over by it nor it by a later copy. Empty when
+    // path is no place this destination gave out.
+    QString keep_beside(const QString& path, const std::function<bool(const QString&)>& taken);
+
 private:
     // A directory given out in the destination: its parent's number and its name.
     struct Placed {
@@ -62,6 +70,9 @@ private:
     qsizetype list_child(qsizetype list_dir, const QString& long_name);
     qsizetype place_directory(qsizetype parent, const QString& long_name);
     QString free_name(qsizetype parent, const QString& name, bool directory);
+    QString folded(const QString& name) const;
+    // The placed directory at a path below the destination directory, -1 for none.
+    qsizetype placed_at_path(QStringView relative) const;
     QString relative_of(qsizetype placed);
 
     QString destination_dir_;
@@ -75,6 +86,8 @@ private:
     std::vector<qsizetype> list_placed_{-1};
     // The destination's side, number 0 its root.
     std::vector<Placed> placed_{{-1, QString()}};
+    // Each placed directory by its parent and name, to find one by its path.
+    QHash<Key, qsizetype> placed_children_;
     // Every name given out in a directory, folded where case does not tell
     // names apart, and for each name the next number to try on a clash, so
     // that many clashes cost no more than as many names.

@@ -1,14 +1,9 @@
 #include "image_extraction.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace korvel {
 namespace {
-
-// What one read asks of the reader: large enough that a file is a few reads
-// per megabyte, small enough that a cancel takes effect at once.
-constexpr std::size_t block_size = std::size_t{1} << 20;
 
 // An entry's data from the reader, block after block.
 class EntryBlocks final : public platform::BlockSource {
@@ -60,52 +55,12 @@ private:
 
 } // namespace
 
-bool extract_from_image(const ImageIndex& index, QList<Extraction> extractions, platform::Copier& copier,
-                        platform::CopyControl& control, const ExtractionEvents& events)
+platform::CopyError write_out_of_image(const ImageIndex& index, ImageIndex::Node node,
+                                       const platform::DestinationEntry& entry, platform::CopyControl& control,
+                                       std::vector<std::byte>& buffer)
 {
-    if (extractions.isEmpty())
-        return true;
-    // In the order of the sectors that carry their data, the same entry's
-    // extractions side by side.
-    const auto key_of = [&index](const Extraction& extraction) {
-        return std::pair{index.first_sector(extraction.node), extraction.node};
-    };
-    std::stable_sort(extractions.begin(), extractions.end(),
-                     [&](const Extraction& a, const Extraction& b) { return key_of(a) < key_of(b); });
-    const auto settle = [&](int item, const platform::CopyError& error) {
-        if (error.reason == platform::CopyError::Reason::cancelled)
-            return false;
-        return error.failed() ? events.failed(item, error) : events.done(item);
-    };
-    const auto place = [&](const QString& path, platform::DestinationEntry& entry) {
-        entry = platform::DestinationEntry(path.toStdString());
-        return events.place ? events.place(path, entry) : platform::CopyError{};
-    };
-    std::vector<std::byte> buffer(block_size);
-    for (qsizetype next = 0; next < extractions.size();) {
-        const Extraction& first = extractions.at(next);
-        events.starting(first.item);
-        EntryBlocks blocks(index.disc(), first.node, buffer);
-        platform::DestinationEntry entry(std::string{});
-        platform::CopyError error = place(first.destination, entry);
-        if (!error.failed())
-            error = platform::write_new_file(entry, blocks, index.modified(first.node), control);
-        if (!settle(first.item, error))
-            return false;
-        const QString& written = first.settled.isEmpty() ? first.destination : first.settled;
-        // Others of the same entry: copies of the file just written, or each
-        // its own failure when it could not be written.
-        for (++next; next < extractions.size() && extractions.at(next).node == first.node; ++next) {
-            const Extraction& same = extractions.at(next);
-            events.starting(same.item);
-            platform::CopyError same_error = error.failed() ? error : place(same.destination, entry);
-            if (!same_error.failed())
-                same_error = copier.copy(written.toStdString(), entry, control);
-            if (!settle(same.item, same_error))
-                return false;
-        }
-    }
-    return true;
+    EntryBlocks blocks(index.disc(), node, buffer);
+    return platform::write_new_file(entry, blocks, index.modified(node), control);
 }
 
 } // namespace korvel

@@ -19,7 +19,7 @@ QString directory_of(const QString& source)
 
 } // namespace
 
-QString PasteQuestion::text(const QString& destination, const QList<CopyItem>& items)
+QString PasteQuestion::text(const QString& destination, const CopyPlan& items)
 {
     QString question = tr("Copy files to %1").arg(destination);
     qsizetype files = 0;

@@ -21,13 +21,13 @@ public:
     // that a list put on the clipboard by someone else shows where it reads
     // from; for a tree "120 files in 14 directories from /media/cd/DOCS". The
     // counts are of the items the paste's job will run.
-    static QString text(const QString& destination, const QList<CopyItem>& items);
+    static QString text(const QString& destination, const CopyPlan& items);
 };
 
 // A transfer list read for a paste into destination, with the question to
 // ask before it; on any thread. Stopped, it holds what was read by then.
 struct PasteReading {
-    QList<CopyItem> items;
+    CopyPlan items;
     QString question;
 };
 PasteReading read_paste(const QString& text, const QString& destination, const std::stop_token& stop = {});

@@ -86,15 +86,16 @@ void print_planned(const DirectorySource& reader, const CopyItem& item, const QS
 
 // The restore's plan. With dry_run_out, each line is printed as the walk
 // places its entry, and the plan keeps only what the report names. The names
-// given out are gone once it is made, before anything is copied.
+// given out are gone once it is made, before anything is copied, unless a
+// copy may be kept beside a file there (keep_both), which must take none of them.
 CopyPlan plan(const DirectorySource& reader, TableEncoding encoding, const QString& source, const QString& destination,
-              std::FILE* dry_run_out)
+              std::FILE* dry_run_out, bool keep_both)
 {
     CopyItemList items(destination, names_at(destination), true);
     const QString root_name = QFileInfo(source).fileName();
     if (dry_run_out == nullptr) {
         walk_tree(reader, encoding, source, root_name, [&items](const TreeEntry& entry) { items.add(entry); });
-        return items.take();
+        return items.take(keep_both);
     }
     walk_tree(reader, encoding, source, root_name, [&](const TreeEntry& entry) {
         CopyItem item = items.place(entry);
@@ -102,7 +103,7 @@ CopyPlan plan(const DirectorySource& reader, TableEncoding encoding, const QStri
         if (!item.renamed_to.isEmpty() || item.destination.isEmpty())
             items.keep(item);
     });
-    return items.take();
+    return items.take(false);
 }
 
 // The answers of a restore, which asks no one: a conflict is left as it is
@@ -243,7 +244,8 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
     }
 
     RestoreAnswers answers(request.keep_both);
-    CopyJob job(copier, plan(reader, encoding, source, destination, request.dry_run ? streams.out : nullptr), &answers,
+    CopyJob job(copier, plan(reader, encoding, source, destination, request.dry_run ? streams.out : nullptr, request.keep_both),
+                &answers,
                 request.space_check ? existing_dir_of(destination) : QString());
     int signal = 0;
     if (!request.dry_run) {

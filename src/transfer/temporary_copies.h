@@ -30,7 +30,7 @@ public:
     // none, with the reason, when no folder could be made.
     struct Batch {
         QString folder;
-        QList<CopyItem> items;
+        CopyPlan items;
         QString error;
     };
     Batch prepare(const QString& transfer_list);

@@ -16,7 +16,7 @@ constexpr int update_interval_ms = 33;
 
 } // namespace
 
-PasteRun::PasteRun(platform::Copier& copier, QList<CopyItem> items, const QString& destination, MessageBoxes& boxes,
+PasteRun::PasteRun(platform::Copier& copier, CopyPlan items, const QString& destination, MessageBoxes& boxes,
                    QWidget* window, QList<QWidget*> held_off)
     : QObject(window)
     , boxes_(boxes)

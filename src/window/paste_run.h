@@ -38,7 +38,7 @@ public:
     // Starts the job at once, into destination; its questions are asked
     // through boxes over the window. The widgets in held_off take no input
     // until the run ends.
-    PasteRun(platform::Copier& copier, QList<CopyItem> items, const QString& destination, MessageBoxes& boxes,
+    PasteRun(platform::Copier& copier, CopyPlan items, const QString& destination, MessageBoxes& boxes,
              QWidget* window, QList<QWidget*> held_off);
     // Cancels the job and waits for it, so that the end of the program or of the
     // window leaves no partial file behind.

@@ -70,4 +70,20 @@ status=0
 [ "$(cat out/notes/f3.txt)" = mine ] || fail "a different file was overwritten"
 "$korvel" --restore --keep-both src out 2> both.err || fail "--keep-both: exit $? $(cat both.err)"
 cmp src/notes/f3.txt "out/notes/f3 (2).txt" || fail "--keep-both did not restore the new file beside"
+
+# From an image as from a directory: the copy kept beside takes no name a file
+# of the disc is restored under, and every file after it is restored.
+mkdir -p disc
+printf 'foo\n' > disc/foo.txt
+printf 'foo two\n' > "disc/foo (2).txt"
+printf 'zebra\n' > disc/zebra.txt
+genisoimage -quiet -R -o disc.iso disc
+for source in disc disc.iso; do
+  rm -rf kept && mkdir kept && printf 'mine\n' > kept/foo.txt
+  "$korvel" --restore --keep-both "$source" kept 2> kept.err || fail "--keep-both from $source: exit $? $(cat kept.err)"
+  [ "$(cat kept/foo.txt)" = mine ] || fail "--keep-both from $source wrote over foo.txt"
+  cmp disc/foo.txt "kept/foo (3).txt" || fail "--keep-both from $source: foo.txt not kept as foo (3).txt"
+  cmp "disc/foo (2).txt" "kept/foo (2).txt" || fail "--keep-both from $source: the disc's foo (2).txt differs"
+  cmp disc/zebra.txt kept/zebra.txt || fail "--keep-both from $source stopped before zebra.txt"
+done
 echo PASS

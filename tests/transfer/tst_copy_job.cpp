@@ -50,7 +50,7 @@ void TestCopyJob::paste_items_follow_the_list()
     list.replace(u'@', top);
     for (QString& destination : destinations)
         destination.replace(u'@', top);
-    const QList<CopyItem> items = korvel::paste_items(list, top + QStringLiteral("/dest"));
+    const korvel::CopyPlan items = korvel::paste_items(list, top + QStringLiteral("/dest"));
     QStringList seen;
     QList<bool> seen_allowed;
     for (const CopyItem& item : items) {

@@ -3,7 +3,6 @@
 #include "support/image_builder.h"
 #include "transfer/copy_failure.h"
 #include "transfer/copy_job.h"
-#include "transfer/image_extraction.h"
 #include "transfer/paste_answers.h"
 #include "transfer/tree_walk.h"
 
@@ -54,7 +53,7 @@ private Q_SLOTS:
     void copies_out_byte_for_byte_with_dates_data();
     void copies_out_byte_for_byte_with_dates();
     void files_and_image_entries_in_one_paste();
-    void never_overwrites_and_stops_at_the_first_conflict_in_the_list();
+    void never_overwrites_and_stops_at_the_first_conflict_on_the_disc();
     void a_source_must_be_a_file_of_the_image_data();
     void a_source_must_be_a_file_of_the_image();
     void a_file_cut_off_leaves_nothing_behind_data();
@@ -64,7 +63,7 @@ private Q_SLOTS:
     void a_cancelled_job_writes_nothing();
     void a_whole_disc_takes_the_root_date();
     void files_are_read_in_the_order_of_their_sectors();
-    void a_directory_of_more_files_than_a_sweep_comes_out_whole();
+    void a_directory_of_many_files_comes_out_whole();
     void a_large_file_comes_out_whole_data();
     void a_large_file_comes_out_whole();
 
@@ -183,13 +182,18 @@ void TestImageCopy::files_and_image_entries_in_one_paste()
     QCOMPARE(job.progress().files_done, 4);
 }
 
-// A file of a name that is there is found before the image is read, in the
-// list's order, so the first conflict is the first in the list.
-void TestImageCopy::never_overwrites_and_stops_at_the_first_conflict_in_the_list()
+// The files of an image are settled one after the other in the order of
+// their data, whatever the list's order: the first conflict met is the
+// first on the disc, and nothing is written over.
+void TestImageCopy::never_overwrites_and_stops_at_the_first_conflict_on_the_disc()
 {
     korvel::test::write_image(tree(), image(), {"-R"});
     korvel::test::write_file(out() + "/Makefile", "mine");
     korvel::test::write_file(out() + "/a.h", "mine too");
+    const korvel::ImageReading reading = korvel::ImageIndex::read(image());
+    QVERIFY(reading.index);
+    const bool makefile_first = reading.index->first_sector(*reading.index->find(u"Makefile"))
+                              < reading.index->first_sector(*reading.index->find(u"Source Code/a.h"));
     const QList<CopyItem> items{item("Makefile", "Makefile"), item("Source Code/a.h", "a.h")};
     CopyJob forward(korvel::platform::system_copier(), items);
     forward.run();
@@ -197,8 +201,8 @@ void TestImageCopy::never_overwrites_and_stops_at_the_first_conflict_in_the_list
     backward.run();
     QVERIFY(forward.failure() && backward.failure());
     QCOMPARE(forward.failure()->error.reason, Reason::exists);
-    QCOMPARE(forward.failure()->name, QStringLiteral("Makefile"));
-    QCOMPARE(backward.failure()->name, QStringLiteral("a.h"));
+    QCOMPARE(forward.failure()->name, makefile_first ? QStringLiteral("Makefile") : QStringLiteral("a.h"));
+    QCOMPARE(backward.failure()->name, forward.failure()->name);
     QCOMPARE(read_all(out() + "/Makefile"), QByteArray("mine"));
     QCOMPARE(read_all(out() + "/a.h"), QByteArray("mine too"));
 }
@@ -292,11 +296,8 @@ void TestImageCopy::a_whole_disc_takes_the_root_date()
     QCOMPARE(QFileInfo(out() + "/Disc").lastModified().toUTC(), root_date);
 }
 
-// One paste reads its files in the order of their data on the disc, the list's
-// order aside, and the same entry twice is read once.
-// A sweep takes a few thousand files at a time: the rest of the directory
-// follows in the next ones, none left out, none twice.
-void TestImageCopy::a_directory_of_more_files_than_a_sweep_comes_out_whole()
+// A directory of many files comes out whole, none left out, none twice.
+void TestImageCopy::a_directory_of_many_files_comes_out_whole()
 {
     const QString many = root() + "/many";
     constexpr int files = 9000;
@@ -315,33 +316,48 @@ void TestImageCopy::a_directory_of_more_files_than_a_sweep_comes_out_whole()
         QCOMPARE(read_all(out() + QStringLiteral("/d/f%1").arg(k, 5, 10, QChar(u'0'))), QByteArray::number(k));
 }
 
+// The files of one paste out of an image are taken in the order of their
+// data on the disc, the list's order aside; the same entry twice is copied
+// out twice.
 void TestImageCopy::files_are_read_in_the_order_of_their_sectors()
 {
     korvel::test::write_image(tree(), image(), {"-R"});
     const QStringList inner{"Source Code/main program.c", "Makefile", "Read Me First.txt",
                             "Source Code/Deeper Level/notes about the build.txt", "Documentation/User Guide.html"};
-    const korvel::ImageReading reading = korvel::ImageIndex::read(image());
-    QVERIFY(reading.index);
     const QByteArray bytes = read_all(image());
-    QMap<qsizetype, int> by_place;
-    QList<korvel::Extraction> extractions;
+    QMap<qsizetype, QString> by_place;
+    QList<CopyItem> items;
     for (const QString& path : inner) {
-        by_place.insert(bytes.indexOf(read_all(tree() + u'/' + path)), int(extractions.size()));
-        extractions.append({*reading.index->find(path), out() + u'/' + QFileInfo(path).fileName(),
-                            int(extractions.size())});
+        const QString name = QFileInfo(path).fileName();
+        by_place.insert(bytes.indexOf(read_all(tree() + u'/' + path)), name);
+        items.append(item(path, name));
+        // Each is asked about, which shows the order they are taken in.
+        korvel::test::write_file(out() + u'/' + name, "there before");
     }
-    extractions.append({*reading.index->find(inner.at(1)), out() + "/again", int(extractions.size())});
-    QList<int> started;
-    korvel::platform::CopyControl control;
-    QVERIFY(korvel::extract_from_image(*reading.index, extractions, korvel::platform::system_copier(), control,
-                                       {[&started](int item) { started.append(item); }, [](int) { return true; },
-                                        [](int, const korvel::platform::CopyError&) { return false; }}));
-    QList<int> expected = by_place.values();
-    expected.insert(expected.indexOf(1) + 1, int(inner.size()));
-    QCOMPARE(started, expected);
-    QCOMPARE(read_all(out() + "/again"), read_all(tree() + "/Makefile"));
-    for (const QString& path : inner)
-        QCOMPARE(read_all(out() + u'/' + QFileInfo(path).fileName()), read_all(tree() + u'/' + path));
+    items.append(item("Makefile", "again"));
+    korvel::test::write_file(out() + "/again", "there before");
+    struct Order final : korvel::CopyQuestions {
+        Conflict conflict(const CopyItem& item) override
+        {
+            asked.append(item.name);
+            return Conflict::keep_both;
+        }
+        Unreadable unreadable(const CopyItem&, const korvel::platform::CopyError&) override { return Unreadable::stop; }
+        bool short_of_space(qint64, qint64) override { return false; }
+        QStringList asked;
+    } order;
+    CopyJob job(korvel::platform::system_copier(), items, &order);
+    job.run();
+    QVERIFY2(!job.failure(), job.failure() ? job.failure()->error.message.c_str() : "");
+    QStringList expected = by_place.values();
+    expected.insert(expected.indexOf("Makefile") + 1, "again");
+    QCOMPARE(order.asked, expected);
+    QCOMPARE(read_all(out() + "/again (2)"), read_all(tree() + "/Makefile"));
+    for (const QString& path : inner) {
+        const QFileInfo name(QFileInfo(path).fileName());
+        const QString kept = name.completeBaseName() + " (2)" + (name.suffix().isEmpty() ? "" : "." + name.suffix());
+        QCOMPARE(read_all(out() + u'/' + kept), read_all(tree() + u'/' + path));
+    }
 }
 
 void TestImageCopy::a_large_file_comes_out_whole_data()
