@@ -349,4 +349,52 @@ std::size_t ImageIndex::tree_bytes() const
            mapped_at_.capacity() * sizeof(mapped_at_.front());
 }
 
+disc::ReadResult ImageIndex::read(Node node, std::uint64_t offset, std::span<std::byte> out) const
+{
+    return disc_->read(node, offset, out);
+}
+
+std::vector<platform::FileRange> ImageIndex::stored_ranges(Node node) const
+{
+    std::vector<platform::FileRange> ranges;
+    for (const disc::StoredRange& range : disc_->stored_ranges(node))
+        ranges.push_back({range.file->native_handle(), static_cast<std::int64_t>(range.offset),
+                          static_cast<std::int64_t>(range.size)});
+    return ranges;
+}
+
+ImageIndex::Kind ImageIndex::kind(Node node) const
+{
+    switch (disc_->entry(node).kind) {
+    case disc::EntryKind::directory:
+        return Kind::directory;
+    case disc::EntryKind::file:
+        return Kind::file;
+    case disc::EntryKind::symlink:
+        return Kind::link;
+    case disc::EntryKind::other:
+        break;
+    }
+    return Kind::other;
+}
+
+std::optional<std::uint32_t> ImageIndex::mode(Node node) const
+{
+    return disc_->entry(node).mode;
+}
+
+std::string_view ImageIndex::link_target(Node node) const
+{
+    return disc_->entry(node).symlink_target;
+}
+
+void ImageIndex::for_each_link(Node dir, const std::function<void(Node, QString)>& take) const
+{
+    disc_->for_each_child(dir, [&](disc::EntryId id) {
+        const disc::EntryInfo info = disc_->entry(id);
+        if (info.kind == disc::EntryKind::symlink && info.name_flags == 0)
+            take(id, QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size())));
+    });
+}
+
 } // namespace korvel

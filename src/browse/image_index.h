@@ -12,6 +12,7 @@
 
 #include "disc/disc_index.h"
 #include "listing.h"
+#include "platform/copier.h"
 #include "table_file.h"
 
 #include <QString>
@@ -72,8 +73,26 @@ public:
     // The entry's path inside the image, as find() takes it.
     QString inner_path(Node node) const;
     // The first sector of a file's data (0 for none): files read in this order
-    // are read in one sweep over the disc.
+    // are read in one pass over the disc.
     std::uint32_t first_sector(Node node) const;
+    // Up to out's size of a file's bytes from offset: how many (fewer only at
+    // its end) and, where the disc could not give them, why.
+    disc::ReadResult read(Node node, std::uint64_t offset, std::span<std::byte> out) const;
+    // The ranges of the image file that hold a file's bytes as they are, one
+    // an extent, in order; none where the image does not (raw sectors, CHD).
+    std::vector<platform::FileRange> stored_ranges(Node node) const;
+
+    // What an entry is, as the disc records it: listings show directories
+    // and files; a link and anything else (a device, a FIFO) only this tells.
+    enum class Kind { directory, file, link, other };
+    Kind kind(Node node) const;
+    // The permission bits Rock Ridge records, where it does.
+    std::optional<std::uint32_t> mode(Node node) const;
+    // A link's target as recorded.
+    std::string_view link_target(Node node) const;
+    // The links of a directory (which no listing shows) that the disc names
+    // as they are, with their names.
+    void for_each_link(Node dir, const std::function<void(Node, QString)>& take) const;
 
     // A directory's sub-directories (with "." and "..") or files, in code
     // point order, as list_directory gives them for a directory on disc.

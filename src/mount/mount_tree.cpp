@@ -37,9 +37,10 @@ OpenFile::OpenFile(std::shared_ptr<const ImageIndex> index, ImageIndex::Node nod
     , node_(node)
 {
     std::uint64_t from = 0;
-    for (const disc::StoredRange& range : index_->disc().stored_ranges(node_)) {
-        runs_.push_back({static_cast<int>(range.file->native_handle()), from, range.offset, range.size});
-        from += range.size;
+    for (const platform::FileRange& range : index_->stored_ranges(node_)) {
+        const auto size = static_cast<std::uint64_t>(range.size);
+        runs_.push_back({static_cast<int>(range.handle), from, static_cast<std::uint64_t>(range.offset), size});
+        from += size;
     }
 }
 
@@ -59,7 +60,7 @@ OpenFile::~OpenFile()
 OpenFile::Read OpenFile::read(std::uint64_t offset, std::span<std::byte> out) const
 {
     if (index_) {
-        const disc::ReadResult result = index_->disc().read(node_, offset, out);
+        const disc::ReadResult result = index_->read(node_, offset, out);
         // Part of a read is no answer: the kernel would take a short read as
         // the end of the file and show zeros where the damage is.
         if (!result.error.empty())
@@ -127,23 +128,22 @@ MountTree::MountTree(Key, std::shared_ptr<const DirectorySource> source, TableEn
 
 bool MountTree::described_from_disc(const ImageIndex& index, ImageIndex::Node id, Node& node)
 {
-    const disc::EntryInfo info = index.disc().entry(id);
     node.disc_node = id;
     node.attributes.modified = index.modified(id);
-    switch (info.kind) {
-    case disc::EntryKind::directory:
+    switch (index.kind(id)) {
+    case ImageIndex::Kind::directory:
         node.attributes.mode = directory_mode;
         return true;
-    case disc::EntryKind::file:
-        node.attributes.mode = file_mode(info.mode.value_or(0));
-        node.attributes.size = info.size;
+    case ImageIndex::Kind::file:
+        node.attributes.mode = file_mode(index.mode(id).value_or(0));
+        node.attributes.size = static_cast<std::uint64_t>(index.size(id));
         return true;
-    case disc::EntryKind::symlink:
+    case ImageIndex::Kind::link:
         node.attributes.mode = link_mode;
-        node.link_target = std::string(info.symlink_target);
+        node.link_target = std::string(index.link_target(id));
         node.attributes.size = node.link_target.size();
         return true;
-    case disc::EntryKind::other: // devices, sockets and FIFOs are not shown
+    case ImageIndex::Kind::other: // devices, sockets and FIFOs are not shown
         break;
     }
     return false;
@@ -219,12 +219,7 @@ MountTree::Node& MountTree::listed(MountIno dir)
     // are taken from the disc's own records, named last as links on disc are.
     if (parent.disc_node)
         if (const std::optional<DirectorySource::ImageEntry> in_image = source_->image_entry(parent.source)) {
-            const disc::DiscIndex& disc = in_image->index->disc();
-            disc.for_each_child(*parent.disc_node, [&](disc::EntryId id) {
-                const disc::EntryInfo info = disc.entry(id);
-                if (info.kind != disc::EntryKind::symlink || info.name_flags != 0)
-                    return;
-                const QString name = QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
+            in_image->index->for_each_link(*parent.disc_node, [&](ImageIndex::Node id, const QString& name) {
                 Node child;
                 described_from_disc(*in_image->index, id, child);
                 add(entry_path(parent.source, name), name, EntryKind::file, std::move(child));

@@ -8,10 +8,10 @@ namespace {
 // An entry's data from the reader, block after block.
 class EntryBlocks final : public platform::BlockSource {
 public:
-    EntryBlocks(const disc::DiscIndex& disc, disc::EntryId id, std::vector<std::byte>& buffer)
-        : disc_(disc)
-        , id_(id)
-        , size_(disc.entry(id).size)
+    EntryBlocks(const ImageIndex& index, ImageIndex::Node node, std::vector<std::byte>& buffer)
+        : index_(index)
+        , node_(node)
+        , size_(static_cast<std::uint64_t>(index.size(node)))
         , buffer_(buffer)
     {
     }
@@ -21,7 +21,7 @@ public:
         if (offset_ >= size_)
             return false;
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size_ - offset_, buffer_.size()));
-        const disc::ReadResult read = disc_.read(id_, offset_, std::span(buffer_).first(wanted));
+        const disc::ReadResult read = index_.read(node_, offset_, std::span(buffer_).first(wanted));
         if (!read.error.empty() || read.size == 0) {
             error = {platform::CopyError::Reason::source_unreadable, 0,
                      read.error.empty() ? std::string("The file's data ends before its size.") : read.error};
@@ -36,18 +36,11 @@ public:
     // A file of a plain image, one range of the image file per extent, is
     // copied by the copier as it copies a file, without passing through a
     // buffer of ours.
-    std::vector<platform::FileRange> ranges() const override
-    {
-        std::vector<platform::FileRange> ranges;
-        for (const disc::StoredRange& range : disc_.stored_ranges(id_))
-            ranges.push_back({range.file->native_handle(), static_cast<std::int64_t>(range.offset),
-                              static_cast<std::int64_t>(range.size)});
-        return ranges;
-    }
+    std::vector<platform::FileRange> ranges() const override { return index_.stored_ranges(node_); }
 
 private:
-    const disc::DiscIndex& disc_;
-    disc::EntryId id_;
+    const ImageIndex& index_;
+    ImageIndex::Node node_;
     std::uint64_t size_;
     std::uint64_t offset_ = 0;
     std::vector<std::byte>& buffer_;
@@ -59,7 +52,7 @@ platform::CopyError write_out_of_image(const ImageIndex& index, ImageIndex::Node
                                        const platform::DestinationEntry& entry, platform::CopyControl& control,
                                        std::vector<std::byte>& buffer)
 {
-    EntryBlocks blocks(index.disc(), node, buffer);
+    EntryBlocks blocks(index, node, buffer);
     return platform::write_new_file(entry, blocks, index.modified(node), control);
 }
 
