@@ -7,7 +7,7 @@
 // unchanged, and is text that crosses to another program as UTF-8 unchanged
 // (bytes that are no UTF-8, escaped in the text, included).
 #include "fuzz_input.h"
-#include "transfer/destination_names.h"
+#include "browse/destination_names.h"
 #include "transfer/transfer_list.h"
 
 #include <QList>

@@ -8,7 +8,7 @@
 #include "browse/table_file.h"
 #include "browse/utf8_name.h"
 #include "disc/utf8_sequence.h"
-#include "transfer/printable_name.h"
+#include "browse/printable_name.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 
 #include "browse/paths.h"
 #include "browse/utf8_name.h"
-#include "transfer/tree_walk.h"
+#include "browse/tree_walk.h"
 
 #include <QFileInfo>
 #include <algorithm>

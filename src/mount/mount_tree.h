@@ -11,7 +11,7 @@
 
 #include "browse/directory_source.h"
 #include "browse/table_file.h"
-#include "transfer/destination_names.h"
+#include "browse/destination_names.h"
 
 #include <QCoreApplication>
 #include <QString>

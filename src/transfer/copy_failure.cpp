@@ -1,6 +1,6 @@
 #include "copy_failure.h"
 
-#include "printable_name.h"
+#include "browse/printable_name.h"
 
 namespace korvel {
 

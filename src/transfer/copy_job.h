@@ -6,7 +6,7 @@
 // entry it happened to, and what was renamed or left out on the way.
 
 #include "copy_plan.h"
-#include "destination_names.h"
+#include "browse/destination_names.h"
 #include "platform/copier.h"
 #include "platform/destination_tree.h"
 #include "transfer_list.h"

@@ -1,6 +1,6 @@
 #include "copy_plan.h"
 
-#include "latin1_text.h"
+#include "browse/latin1_text.h"
 
 #include <algorithm>
 

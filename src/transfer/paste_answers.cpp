@@ -1,7 +1,7 @@
 #include "paste_answers.h"
 
 #include "copy_failure.h"
-#include "printable_name.h"
+#include "browse/printable_name.h"
 
 namespace korvel {
 

@@ -3,10 +3,10 @@
 #include "browse/paths.h"
 #include "browse/typed_path.h"
 #include "copy_failure.h"
-#include "destination_names.h"
-#include "printable_name.h"
+#include "browse/destination_names.h"
+#include "browse/printable_name.h"
 #include "tree_report.h"
-#include "tree_walk.h"
+#include "browse/tree_walk.h"
 
 #include <QDir>
 #include <QElapsedTimer>

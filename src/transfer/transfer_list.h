@@ -6,6 +6,7 @@
 #include "browse/entry_kind.h"
 #include "browse/file_selection.h"
 #include "browse/paths.h"
+#include "browse/tree_walk.h"
 
 #include <QList>
 #include <QString>
@@ -26,20 +27,6 @@ bool holds_transfer_marker(const QString& text);
 struct TransferEntry {
     QString source; // full path of the on-disc file
     QString name;   // the name the window shows for it, under which it is copied
-};
-
-// An entry of a directory tree, as Copy Directory lists it: the path below the
-// destination as a list of long names, the copied directory first.
-struct TreeEntry {
-    QString source;
-    QStringList path;
-    EntryKind kind = EntryKind::file;
-    // The entry's own name as its medium records it, when the last long name
-    // of path is a mapping of it (bytes that are no UTF-8, a "/" in a disc's
-    // name): the copy reports it renamed.
-    QString recorded = {};
-
-    bool operator==(const TreeEntry&) const = default;
 };
 
 // The one rule of what a transfer list carries, for Copy and Paste alike, so

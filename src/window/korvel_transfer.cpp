@@ -11,7 +11,7 @@
 #include "transfer/paste_question.h"
 #include "transfer/transfer_list.h"
 #include "transfer/tree_report.h"
-#include "transfer/tree_walk.h"
+#include "browse/tree_walk.h"
 #include "wait_cursor.h"
 
 #include "transfer/drag_out_data.h"

@@ -1,6 +1,6 @@
 #include "name_search.h"
 
-#include "transfer/tree_walk.h"
+#include "browse/tree_walk.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "support/disc_builder.h"
 #include "support/image_builder.h"
 #include "transfer/copy_job.h"
-#include "transfer/tree_walk.h"
+#include "browse/tree_walk.h"
 
 #include <QDir>
 #include <QFile>

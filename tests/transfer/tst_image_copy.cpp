@@ -4,7 +4,7 @@
 #include "transfer/copy_failure.h"
 #include "transfer/copy_job.h"
 #include "transfer/paste_answers.h"
-#include "transfer/tree_walk.h"
+#include "browse/tree_walk.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "support/disc_builder.h"
 #include "transfer/copy_job.h"
 #include "transfer/transfer_list.h"
-#include "transfer/tree_walk.h"
+#include "browse/tree_walk.h"
 
 #include <QDateTime>
 #include <QDir>

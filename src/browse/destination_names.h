@@ -4,10 +4,10 @@
 // that the destination's file system can hold and that never leaves it, and
 // two entries that would end up under one name kept apart by a number.
 
-#include "browse/paths.h"
+#include "paths.h"
 #include "platform/directories.h"
 #include "taken_names.h"
-#include "transfer_list.h"
+#include "tree_walk.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "transfer/destination_names.h"
+#include "browse/destination_names.h"
 
 #include <QTest>
 

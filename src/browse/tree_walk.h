@@ -1,15 +1,29 @@
 #pragma once
-// The walk through a whole directory tree that Copy Directory and a restore
-// make: every entry under its long name, each directory's names translated by
+// The walk through a whole directory tree that Copy Directory, a restore and
+// the mount make: every entry under its long name, each directory's names translated by
 // its own table, the tables left out, links and special files not followed.
 
-#include "browse/directory_source.h"
-#include "transfer_list.h"
+#include "directory_source.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace korvel {
+
+// An entry of a directory tree, as Copy Directory lists it: the path below the
+// destination as a list of long names, the copied directory first.
+struct TreeEntry {
+    QString source;
+    QStringList path;
+    EntryKind kind = EntryKind::file;
+    // The entry's own name as its medium records it, when the last long name
+    // of path is a mapping of it (bytes that are no UTF-8, a "/" in a disc's
+    // name): the copy reports it renamed.
+    QString recorded = {};
+
+    bool operator==(const TreeEntry&) const = default;
+};
 
 // One entry of a directory under its long name: source is its path there.
 struct DirectoryEntry {

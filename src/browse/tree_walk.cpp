@@ -1,9 +1,9 @@
 #include "tree_walk.h"
 
-#include "browse/listing_translation.h"
-#include "browse/name_index.h"
-#include "browse/paths.h"
-#include "browse/utf8_name.h"
+#include "listing_translation.h"
+#include "name_index.h"
+#include "paths.h"
+#include "utf8_name.h"
 
 #include <QList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "destination_names.h"
 
-#include "browse/paths.h"
+#include "paths.h"
 #include "printable_name.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "transfer/taken_names.h"
+#include "browse/taken_names.h"
 
 #include <QTest>
 
