@@ -349,6 +349,11 @@ std::size_t ImageIndex::tree_bytes() const
            mapped_at_.capacity() * sizeof(mapped_at_.front());
 }
 
+qint64 ImageIndex::held_size(Node node) const
+{
+    return is_directory(node) ? 0 : static_cast<qint64>(disc_->held_size(node));
+}
+
 disc::ReadResult ImageIndex::read(Node node, std::uint64_t offset, std::span<std::byte> out) const
 {
     return disc_->read(node, offset, out);

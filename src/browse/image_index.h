@@ -75,6 +75,9 @@ public:
     // The first sector of a file's data (0 for none): files read in this order
     // are read in one pass over the disc.
     std::uint32_t first_sector(Node node) const;
+    // How many of a file's bytes the image holds (less than its size where
+    // its data passes the image's end).
+    qint64 held_size(Node node) const;
     // Up to out's size of a file's bytes from offset: how many (fewer only at
     // its end) and, where the disc could not give them, why.
     disc::ReadResult read(Node node, std::uint64_t offset, std::span<std::byte> out) const;

@@ -768,6 +768,30 @@ std::vector<Extent> DiscIndex::extents(EntryId id) const
     return list;
 }
 
+std::uint64_t DiscIndex::held_size(EntryId id) const
+{
+    const Node& node = nodes_[id];
+    const bool form2 = (node.flags & node_flag::form2) != 0;
+    std::uint64_t held = 0;
+    for (const Extent& extent : extents(id)) {
+        const std::uint64_t data = reader_->data_size(extent.sector, form2);
+        const std::uint64_t sectors = (extent.size + data - 1) / data;
+        // An interleaved extent spreads its file units over units and gaps.
+        const std::uint64_t span = extent.file_unit == 0
+                                     ? sectors
+                                     : (sectors + extent.file_unit - 1) / extent.file_unit
+                                           * (std::uint64_t{extent.file_unit} + extent.gap);
+        const std::uint32_t asked = static_cast<std::uint32_t>(std::min<std::uint64_t>(span, UINT32_MAX));
+        const std::uint32_t whole = reader_->whole_sectors(extent.sector, asked);
+        const std::uint64_t cycle = std::uint64_t{extent.file_unit} + extent.gap;
+        const std::uint64_t data_sectors
+            = extent.file_unit == 0 ? whole
+                                    : whole / cycle * extent.file_unit + std::min<std::uint64_t>(whole % cycle, extent.file_unit);
+        held += whole == asked ? extent.size : std::min(extent.size, data_sectors * data);
+    }
+    return held;
+}
+
 std::vector<StoredRange> DiscIndex::stored_ranges(EntryId id) const
 {
     const Node& node = nodes_[id];

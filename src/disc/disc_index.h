@@ -104,6 +104,10 @@ public:
     // read(); empty when any of it is stored otherwise (raw sectors, form 2,
     // interleaved, past the image's end) or the file is empty.
     std::vector<StoredRange> stored_ranges(EntryId id) const;
+    // How many of a file's bytes the image holds: its size, less what of its
+    // extents lies past the image's end or in a sector cut short, so that
+    // a damaged image's claims are not taken for room a copy needs.
+    std::uint64_t held_size(EntryId id) const;
     // Up to out.size() bytes of a file from offset; short only at its end.
     ReadResult read(EntryId id, std::uint64_t offset, std::span<std::byte> out) const;
 

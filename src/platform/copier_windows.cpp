@@ -551,6 +551,21 @@ std::optional<std::int64_t> free_bytes(const std::string& dir)
     return static_cast<std::int64_t>(available.QuadPart);
 }
 
+std::int64_t allocation_unit(const std::string& dir)
+{
+    const std::wstring wide = windows_path(dir);
+    std::wstring volume(MAX_PATH + 1, L'\0');
+    DWORD sectors_per_cluster = 0;
+    DWORD bytes_per_sector = 0;
+    DWORD free_clusters = 0;
+    DWORD clusters = 0;
+    if (wide.empty() || !GetVolumePathNameW(wide.c_str(), volume.data(), static_cast<DWORD>(volume.size()))
+        || !GetDiskFreeSpaceW(volume.c_str(), &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters)
+        || sectors_per_cluster == 0 || bytes_per_sector == 0)
+        return 1;
+    return std::int64_t{sectors_per_cluster} * bytes_per_sector;
+}
+
 void remove_copy_temporaries(const std::string& dir)
 {
     const std::wstring wide = windows_path(dir);

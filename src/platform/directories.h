@@ -42,6 +42,9 @@ std::optional<FileStamp> file_stamp(const std::string& path, bool follow_links);
 // The bytes the user may still write in the file system of dir; none where
 // the system tells no size.
 std::optional<std::int64_t> free_bytes(const std::string& dir);
+// The unit a file on dir's file system takes room in (a block, a cluster on
+// FAT and NTFS): a file of one byte takes one of them. 1 when it cannot be told.
+std::int64_t allocation_unit(const std::string& dir);
 
 // The prefix of the temporary names the copier writes a file under before it
 // gets its own name. No other program writes such a name.

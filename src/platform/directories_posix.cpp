@@ -59,6 +59,14 @@ std::optional<std::int64_t> free_bytes(const std::string& dir)
     return static_cast<std::int64_t>(free_blocks) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
+std::int64_t allocation_unit(const std::string& dir)
+{
+    struct statvfs fs {};
+    if (::statvfs(dir.c_str(), &fs) != 0 || fs.f_frsize == 0)
+        return 1;
+    return static_cast<std::int64_t>(fs.f_frsize);
+}
+
 void remove_copy_temporaries_in(int dir)
 {
     // A listing of its own: the handle may be one that cannot be listed.

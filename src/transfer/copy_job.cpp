@@ -22,6 +22,11 @@ bool is_not_copied(EntryKind kind)
     return kind != EntryKind::file && kind != EntryKind::directory;
 }
 
+qint64 room_taken(qint64 size, qint64 unit)
+{
+    return size <= 0 || unit <= 1 ? std::max<qint64>(size, 0) : (size / unit + (size % unit != 0 ? 1 : 0)) * unit;
+}
+
 int count_files(const CopyPlan& items)
 {
     qsizetype files = 0;
@@ -267,6 +272,8 @@ void CopyJob::run()
     modified_.reserve(items_.size());
     qint64 total = 0;
     qint64 needed = 0;
+    // Each file takes whole blocks of the destination.
+    const qint64 unit = space_dir_.isEmpty() ? 1 : platform::allocation_unit(space_dir_.toStdString());
     // Nothing is there in a directory that is not: one look per directory
     // rather than per file, for a restore into a new DEST. Looked at through
     // a tree of its own, so that the copies start from the first item's directory.
@@ -281,12 +288,17 @@ void CopyJob::run()
             = file || directory ? places.place(item.source, directory) : std::nullopt;
         in_images.append(in_image);
         std::optional<platform::FileStamp> stamp;
+        // What an image claims past its end cannot be copied and takes no room.
+        qint64 held = 0;
         if (in_image) {
-            if (in_image->node && file)
+            if (in_image->node && file) {
                 stamp = platform::FileStamp{in_image->index->size(*in_image->node),
                                             in_image->index->modified(*in_image->node)};
+                held = in_image->index->held_size(*in_image->node);
+            }
         } else if (file) {
             stamp = platform::file_stamp(name_to_bytes(item.source).toStdString(), true);
+            held = stamp ? stamp->size : 0;
         }
         sizes_.append(stamp ? stamp->size : 0);
         modified_.append(stamp ? stamp->modified : -1);
@@ -303,7 +315,7 @@ void CopyJob::run()
             }
             if (!parent_there || (!looked && looking.place(destination, there).failed())
                 || !platform::entry_taken(there))
-                needed += sizes_.back();
+                needed += room_taken(held, unit);
         }
     }
     bytes_total_.store(total, std::memory_order_relaxed);
