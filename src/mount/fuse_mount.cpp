@@ -321,7 +321,6 @@ void file_system_status(fuse_req_t request, fuse_ino_t)
 {
     struct statvfs status {};
     status.f_blocks = tree_of(request).volume_sectors();
-    status.f_files = status.f_blocks > 0 ? tree_of(request).node_count() : 0;
     status.f_bsize = 2048;
     status.f_frsize = 2048;
     status.f_namemax = 1024;
@@ -393,10 +392,13 @@ QString mount_point_problem(const QString& mount_point, const QString& given)
     const QByteArray native_point = QFile::encodeName(mount_point);
     struct stat own {};
     if (::stat(native_point.constData(), &own) != 0) {
-        if (errno == ENOTCONN)
+        const int error = errno;
+        if (error == ENOTCONN)
             return ended();
         if (const QString link = broken_link_problem(mount_point); !link.isEmpty())
             return QStringLiteral("%1: %2").arg(given, link);
+        if (error != ENOENT && error != ENOTDIR)
+            return QStringLiteral("%1: %2").arg(given, qt_error_string(error));
         return FuseMount::tr("%1: does not exist").arg(given);
     }
     if (!S_ISDIR(own.st_mode))
