@@ -83,8 +83,20 @@ Mehr dazu mit 'korvel --help'.
       <translation>--mount gehört weder zu --restore noch zu --dry-run.</translation>
     </message>
     <message>
-      <source>--foreground goes with --mount.</source>
-      <translation>--foreground gehört zu --mount.</translation>
+      <source>--foreground and -o go with --mount.</source>
+      <translation>--foreground und -o gehören zu --mount.</translation>
+    </message>
+    <message>
+      <source>With --mount: mount options, separated by commas: allow_other, uid=N, gid=N, umask=M, and any other libfuse takes.</source>
+      <translation>Mit --mount: Einhängeoptionen, durch Kommas getrennt: allow_other, uid=N, gid=N, umask=M und jede andere, die libfuse kennt.</translation>
+    </message>
+    <message>
+      <source>--mount: SOURCE and MOUNTPOINT may not be empty.</source>
+      <translation>--mount: SOURCE und MOUNTPOINT dürfen nicht leer sein.</translation>
+    </message>
+    <message>
+      <source>--restore: SOURCE and DEST may not be empty.</source>
+      <translation>--restore: SOURCE und DEST dürfen nicht leer sein.</translation>
     </message>
     <message>
       <source>korvel: --mount is not available on Windows.
@@ -252,12 +264,6 @@ Mehr dazu mit 'korvel --help'.
       <translation>  noch %1</translation>
     </message>
     <message>
-      <source>korvel: %1: not a directory
-</source>
-      <translation>korvel: %1: kein Verzeichnis
-</translation>
-    </message>
-    <message>
       <source>korvel: %1: exists and is not a directory
 </source>
       <translation>korvel: %1: ist vorhanden und kein Verzeichnis
@@ -287,12 +293,12 @@ Mehr dazu mit 'korvel --help'.
   <context>
     <name>FuseMount</name>
     <message>
-      <source>%1: a mount there has ended; unmount it with fusermount3 -u</source>
-      <translation>%1: eine Einhängung dort ist beendet; mit fusermount3 -u aushängen</translation>
+      <source>%1: a mount there has ended without being unmounted; run fusermount3 -u %2 first</source>
+      <translation>%1: eine Einhängung dort ist beendet, ohne ausgehängt zu sein; zuerst fusermount3 -u %2 ausführen</translation>
     </message>
     <message>
-      <source>%1: no such directory</source>
-      <translation>%1: kein solches Verzeichnis</translation>
+      <source>%1: does not exist</source>
+      <translation>%1: ist nicht vorhanden</translation>
     </message>
     <message>
       <source>%1: not a directory</source>
@@ -323,12 +329,54 @@ Mehr dazu mit 'korvel --help'.
       <translation>FUSE konnte nicht eingerichtet werden</translation>
     </message>
     <message>
+      <source>FUSE could not be set up with -o %1</source>
+      <translation>FUSE konnte mit -o %1 nicht eingerichtet werden</translation>
+    </message>
+    <message>
       <source>%1: could not be mounted</source>
       <translation>%1: konnte nicht eingehängt werden</translation>
     </message>
     <message>
       <source>could not go into the background</source>
       <translation>konnte nicht in den Hintergrund gehen</translation>
+    </message>
+  </context>
+<context>
+    <name>TreeProblem</name>
+    <message>
+      <source>does not exist</source>
+      <translation>ist nicht vorhanden</translation>
+    </message>
+    <message>
+      <source>not a directory</source>
+      <translation>kein Verzeichnis</translation>
+    </message>
+    <message>
+      <source>not a directory, nor a disc image that can be read: %1</source>
+      <translation>kein Verzeichnis und kein lesbares CD-Abbild: %1</translation>
+    </message>
+    <message>
+      <source>a link that leads round in a loop</source>
+      <translation>eine Verknüpfung, die im Kreis führt</translation>
+    </message>
+    <message>
+      <source>a link that leads nowhere</source>
+      <translation>eine Verknüpfung, die ins Leere führt</translation>
+    </message>
+  </context>
+  <context>
+    <name>MountOptions</name>
+    <message>
+      <source>-o %1: not a number of a user or group</source>
+      <translation>-o %1: keine Nummer eines Benutzers oder einer Gruppe</translation>
+    </message>
+    <message>
+      <source>-o %1: not an octal mask of permission bits (0 to 777)</source>
+      <translation>-o %1: keine oktale Maske von Rechte-Bits (0 bis 777)</translation>
+    </message>
+    <message>
+      <source>-o rw: the mount is read only</source>
+      <translation>-o rw: die Einhängung ist schreibgeschützt</translation>
     </message>
   </context>
 <context>

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 
 namespace korvel {
@@ -32,6 +33,11 @@ CommandLine read_command_line(const QStringList& arguments)
     const QCommandLineOption foreground(
         QStringLiteral("foreground"),
         QCoreApplication::translate("CommandLine", "With --mount: stays in the foreground until unmounted; Ctrl+C unmounts."));
+    const QCommandLineOption mount_options(
+        QStringLiteral("o"),
+        QCoreApplication::translate("CommandLine", "With --mount: mount options, separated by commas: allow_other, uid=N, gid=N, "
+                                                   "umask=M, and any other libfuse takes."),
+        QStringLiteral("OPTIONS"));
     const QCommandLineOption keep_both(
         QStringLiteral("keep-both"),
         QCoreApplication::translate("CommandLine", "With --restore: a file whose name a different file has in DEST is restored as \"name (2).ext\"."));
@@ -44,6 +50,7 @@ CommandLine read_command_line(const QStringList& arguments)
     parser.addOption(dry_run);
     parser.addOption(mount);
     parser.addOption(foreground);
+    parser.addOption(mount_options);
     parser.addOption(keep_both);
     parser.addOption(no_space_check);
     parser.addPositionalArgument(QStringLiteral("path"),
@@ -55,7 +62,7 @@ CommandLine read_command_line(const QStringList& arguments)
                                  QStringLiteral("| --restore [--dry-run] [--keep-both] [--no-space-check] SOURCE DEST"));
     parser.addPositionalArgument(QStringLiteral("MOUNTPOINT"),
                                  QCoreApplication::translate("CommandLine", "With --mount: the empty directory to show SOURCE at."),
-                                 QStringLiteral("| --mount [--foreground] SOURCE MOUNTPOINT"));
+                                 QStringLiteral("| --mount [--foreground] [-o OPTIONS] SOURCE MOUNTPOINT"));
     const bool parsed = parser.parse(arguments);
     const QStringList positional = parser.positionalArguments();
     const auto bad = [](const QString& error) {
@@ -64,6 +71,10 @@ CommandLine read_command_line(const QStringList& arguments)
         line.text = error + QCoreApplication::translate("CommandLine", "\nTry 'korvel --help' for more information.\n");
         return line;
     };
+
+    // An empty path would be taken for the working directory, as an unset
+    // variable in a script gives it: refused, as cp refuses ''.
+    const bool empty_path = std::ranges::any_of(positional, &QString::isEmpty);
 
     CommandLine line;
     // Asked for alongside options only the toolkit knows, help still wins.
@@ -83,10 +94,16 @@ CommandLine read_command_line(const QStringList& arguments)
                             .text;
             return line;
         }
+        if (empty_path) {
+            line.action = CommandLine::Action::bad_arguments;
+            line.text = bad(QCoreApplication::translate("CommandLine", "--mount: SOURCE and MOUNTPOINT may not be empty.")).text;
+            return line;
+        }
         line.action = CommandLine::Action::mount;
         line.path = positional.at(0);
         line.destination = positional.at(1);
         line.foreground = parser.isSet(foreground);
+        line.mount_options = parser.values(mount_options);
     } else if (parser.isSet(restore)) {
         // Answered before the toolkit is there, so its options are not taken.
         line.without_window = true;
@@ -94,6 +111,11 @@ CommandLine read_command_line(const QStringList& arguments)
             line.action = CommandLine::Action::bad_arguments;
             line.text = bad(parsed ? QCoreApplication::translate("CommandLine", "--restore takes two paths, SOURCE and DEST.")
                                    : parser.errorText()).text;
+            return line;
+        }
+        if (empty_path) {
+            line.action = CommandLine::Action::bad_arguments;
+            line.text = bad(QCoreApplication::translate("CommandLine", "--restore: SOURCE and DEST may not be empty.")).text;
             return line;
         }
         line.action = CommandLine::Action::restore;
@@ -107,8 +129,8 @@ CommandLine read_command_line(const QStringList& arguments)
     } else if (parser.isSet(dry_run) || parser.isSet(keep_both) || parser.isSet(no_space_check)) {
         line = bad(QCoreApplication::translate("CommandLine", "--dry-run, --keep-both and --no-space-check go with --restore."));
         line.without_window = true;
-    } else if (parser.isSet(foreground)) {
-        line = bad(QCoreApplication::translate("CommandLine", "--foreground goes with --mount."));
+    } else if (parser.isSet(foreground) || parser.isSet(mount_options)) {
+        line = bad(QCoreApplication::translate("CommandLine", "--foreground and -o go with --mount."));
         line.without_window = true;
     } else if (!positional.isEmpty()) {
         line.path = positional.constFirst();

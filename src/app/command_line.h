@@ -18,6 +18,8 @@ struct CommandLine {
     QString destination;
     bool dry_run = false;
     bool foreground = false;
+    // For mount: each -o given, options separated by commas.
+    QStringList mount_options;
     // For restore: a different file of a name DEST has is restored beside it as
     // "name (2).ext"; and whether DEST's room is checked before the first copy.
     bool keep_both = false;

@@ -45,7 +45,7 @@ int main(int argc, char** argv)
             return korvel::print_answer(line);
         if (line.action == korvel::CommandLine::Action::mount) {
 #ifdef KORVEL_MOUNT
-            return korvel::FuseMount::run({line.path, line.destination, line.foreground}, stderr);
+            return korvel::FuseMount::run({line.path, line.destination, line.foreground, line.mount_options}, stderr);
 #else
             std::fputs(QCoreApplication::translate("CommandLine", "korvel: --mount is not available on Windows.\n")
                            .toLocal8Bit()

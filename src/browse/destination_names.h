@@ -23,14 +23,14 @@ using platform::FileSystemNames;
 // The names the file system of a destination directory takes.
 FileSystemNames destination_names(const QString& dir);
 
-// A name Windows can create: < > : " / \ | ? * and the control characters (C0, DEL, C1)
+// A name Windows can create: < > : " / \ | ? * and the control characters (is_control_character)
 // become "_", so does a trailing dot or space, and a device name (CON, PRN,
 // AUX, NUL, COM0-COM9, LPT0-LPT9, in any case, with or without an extension)
 // gets a "_" in front.
 QString windows_name(const QString& name);
 
 // A long name of a tree as a single component on any system: "/" and the
-// control characters (C0, DEL, C1) become "_", and "." and ".." lose their meaning as a
+// control characters (is_control_character) become "_", and "." and ".." lose their meaning as a
 // trailing dot does on Windows ("_", "._"); a name longer than a file system
 // takes (255 bytes of UTF-8, on Windows 255 UTF-16 units) is shortened, its
 // extension kept; then Windows' rules where the file system has them.

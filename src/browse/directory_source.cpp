@@ -155,8 +155,10 @@ std::optional<QString> DirectorySource::recorded_name(const QString&, const QStr
 
 QString DirectorySource::name_renamed_from(const QString& dir, const QString& name) const
 {
+    // A name recorded empty is reported as the pair of quotes an empty name
+    // is written as: nothing here would mean the name was kept.
     if (std::optional<QString> recorded = recorded_name(dir, name))
-        return std::move(*recorded);
+        return recorded->isEmpty() ? QStringLiteral("\"\"") : std::move(*recorded);
     return has_escaped_bytes(name) ? name : QString();
 }
 

@@ -63,8 +63,9 @@ public:
 
     // The name that a copy of the entry name in dir, listed under no table's
     // long name, is reported renamed from: its recorded name, or name itself
-    // when it holds bytes that are no UTF-8 (its copy takes them decoded);
-    // empty when the copy takes the name as it is listed.
+    // when it holds bytes that are no UTF-8 (its copy takes them decoded),
+    // "\"\"" for a name recorded empty; empty when the copy takes the name as
+    // it is listed.
     QString name_renamed_from(const QString& dir, const QString& name) const;
 
     QStringList list(const QString& dir, EntryKind kind) const;

@@ -27,7 +27,10 @@ bool needs_escape(const QString& name, qsizetype at)
 bool is_control_character(QChar c)
 {
     const char16_t code = c.unicode();
-    return code < 0x20 || (code >= 0x7f && code <= 0x9f);
+    // The bidirectional embeddings, overrides and isolates reorder what
+    // follows them on a line, so that a name could show as another.
+    return code < 0x20 || (code >= 0x7f && code <= 0x9f) || (code >= 0x202a && code <= 0x202e)
+        || (code >= 0x2066 && code <= 0x2069);
 }
 
 QString printable_name(const QString& name)

@@ -61,7 +61,7 @@ TypedPathResult follow(QString path, std::shared_ptr<const DirectorySource> sour
         const QString entry = entry_named(*source, path, component, encoding);
         if (entry.isEmpty())
             return {QString(), tr("\"%1\" is not in %2.").arg(component, QDir::toNativeSeparators(path)),
-                    std::move(source), std::move(note)};
+                    std::move(source), std::move(note), true};
         path = clean_path(sub_directory_path(path, entry));
         if (source->is_directory(path))
             continue;

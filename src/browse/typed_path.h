@@ -26,6 +26,9 @@ struct TypedPathResult {
     std::shared_ptr<const DirectorySource> source = {};
     // Why an image on the way could be read only in part; empty when it was read whole.
     QString note = {};
+    // Whether the path leads nowhere because a component is not there, rather
+    // than through a file or an image that cannot be read.
+    bool missing = false;
 };
 
 // long_work runs the reading of a disc image met on the way, which may take long.

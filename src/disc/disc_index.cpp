@@ -569,6 +569,7 @@ std::unique_ptr<const DiscIndex> DiscIndex::build(std::shared_ptr<const SectorRe
     index->reader_ = reader;
     index->high_sierra_ = descriptors.primary->high_sierra;
     index->has_joliet_ = descriptors.joliet.has_value();
+    index->volume_sectors_ = descriptors.primary->volume_sectors;
 
     // The primary volume's root is found first: it decides the names.
     std::optional<PathTable> primary_table;

@@ -81,6 +81,8 @@ public:
     bool has_rock_ridge() const { return has_rock_ridge_; }
     // The root's date, else the volume's creation date.
     std::optional<std::int64_t> volume_date() const { return volume_date_; }
+    // The volume's size in sectors, as its primary descriptor gives it.
+    std::uint32_t volume_sectors() const { return volume_sectors_; }
 
     EntryInfo entry(EntryId id) const;
     EntryId parent(EntryId id) const { return nodes_[id].parent; }
@@ -179,6 +181,7 @@ private:
     bool has_joliet_ = false;
     bool has_rock_ridge_ = false;
     std::optional<std::int64_t> volume_date_;
+    std::uint32_t volume_sectors_ = 0;
     std::vector<Node> nodes_;
     std::vector<StoredExtent> extents_;
     // The shown children of each directory of more than a few, by name, so

@@ -1,16 +1,21 @@
 #include "fuse_mount.h"
 
 #include "browse/paths.h"
+#include "browse/tree_problem.h"
+#include "mount_options.h"
 #include "mount_tree.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fuse_lowlevel.h>
 #include <memory>
+#include <span>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,10 +33,14 @@ namespace {
 // The source cannot change while mounted: the kernel may keep what it was told.
 constexpr double cache_seconds = 86400.0;
 
-// What the callbacks share: the tree, and which opens the kernel may skip,
-// set once by initialise() before the first request.
+// What the callbacks share: the tree, the owner and mask the options give,
+// and which opens the kernel may skip, set once by initialise() before the
+// first request.
 struct MountContext {
     MountTree& tree;
+    uid_t owner;
+    gid_t group;
+    std::uint32_t umask;
     // The kernel asks no more opens (of files, of directories) once one
     // answers ENOSYS, and reads then name the file by its number: a request
     // less for every file and directory.
@@ -49,17 +58,14 @@ MountTree& tree_of(fuse_req_t request)
     return mount_of(request).tree;
 }
 
-struct stat status_of(fuse_ino_t ino, const MountAttributes& attributes)
+struct stat status_of(const MountContext& mount, fuse_ino_t ino, const MountAttributes& attributes)
 {
-    // Asked once: a listing gives every entry's owner, and each asking is a system call.
-    static const uid_t owner = ::getuid();
-    static const gid_t group = ::getgid();
     struct stat status {};
     status.st_ino = ino;
-    status.st_mode = attributes.mode;
+    status.st_mode = attributes.mode & ~mount.umask;
     status.st_nlink = S_ISDIR(attributes.mode) ? 2 : 1;
-    status.st_uid = owner;
-    status.st_gid = group;
+    status.st_uid = mount.owner;
+    status.st_gid = mount.group;
     status.st_size = static_cast<off_t>(attributes.size);
     status.st_blksize = 2048;
     status.st_blocks = static_cast<blkcnt_t>((attributes.size + 511) / 512);
@@ -69,11 +75,11 @@ struct stat status_of(fuse_ino_t ino, const MountAttributes& attributes)
     return status;
 }
 
-fuse_entry_param entry_param(const MountTree::Entry& entry)
+fuse_entry_param entry_param(const MountContext& mount, const MountTree::Entry& entry)
 {
     fuse_entry_param param{};
     param.ino = entry.ino;
-    param.attr = status_of(entry.ino, entry.attributes);
+    param.attr = status_of(mount, entry.ino, entry.attributes);
     param.attr_timeout = cache_seconds;
     param.entry_timeout = cache_seconds;
     return param;
@@ -101,8 +107,11 @@ void initialise(void* data, fuse_conn_info* connection)
 void lookup(fuse_req_t request, fuse_ino_t parent, const char* name)
 {
     if (const std::optional<MountTree::Entry> entry = tree_of(request).lookup(parent, name)) {
-        const fuse_entry_param param = entry_param(*entry);
-        fuse_reply_entry(request, &param);
+        const fuse_entry_param param = entry_param(mount_of(request), *entry);
+        // Counted before the answer, which the kernel may forget at once.
+        tree_of(request).remember(entry->ino);
+        if (fuse_reply_entry(request, &param) != 0)
+            tree_of(request).forget(entry->ino, 1);
         return;
     }
     // A name that is not there is cached as such too.
@@ -114,7 +123,7 @@ void lookup(fuse_req_t request, fuse_ino_t parent, const char* name)
 void get_attributes(fuse_req_t request, fuse_ino_t ino, fuse_file_info*)
 {
     if (const std::optional<MountAttributes> attributes = tree_of(request).attributes(ino)) {
-        const struct stat status = status_of(ino, *attributes);
+        const struct stat status = status_of(mount_of(request), ino, *attributes);
         fuse_reply_attr(request, &status, cache_seconds);
         return;
     }
@@ -134,7 +143,12 @@ void read_link(fuse_req_t request, fuse_ino_t ino)
 // entry's offset is the next one's number.
 void read_directory(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, bool plus)
 {
-    MountTree& tree = tree_of(request);
+    const MountContext& mount = mount_of(request);
+    MountTree& tree = mount.tree;
+    // The entries of a listing with attributes the kernel counts as looked
+    // up, but for "." and "..", and forgets as it forgets a lookup.
+    thread_local std::vector<MountIno> looked_up;
+    looked_up.clear();
     // One buffer a worker thread, grown to the largest listing asked for:
     // a new one for each request would be a new heap's pages each time.
     thread_local std::vector<char> buffer;
@@ -146,16 +160,25 @@ void read_directory(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offse
         const std::size_t room = size - used;
         std::size_t needed = 0;
         if (plus) {
-            const fuse_entry_param param = entry_param(entry);
+            const fuse_entry_param param = entry_param(mount, entry);
             needed = fuse_add_direntry_plus(request, at, room, name, &param, next);
         } else {
-            const struct stat status = status_of(entry.ino, entry.attributes);
+            const struct stat status = status_of(mount, entry.ino, entry.attributes);
             needed = fuse_add_direntry(request, at, room, name, &status, next);
         }
         if (needed > room)
             return false;
         used += needed;
+        if (plus && next > 2)
+            looked_up.push_back(entry.ino);
         return true;
+    };
+    const auto reply = [&] {
+        for (const MountIno listed : looked_up)
+            tree.remember(listed);
+        if (fuse_reply_buf(request, buffer.data(), used) != 0)
+            for (const MountIno listed : looked_up)
+                tree.forget(listed, 1);
     };
     const std::optional<MountAttributes> own = tree.attributes(ino);
     if (!own) {
@@ -163,12 +186,12 @@ void read_directory(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offse
         return;
     }
     if (offset < 1 && !add(".", {ino, *own}, 1)) {
-        fuse_reply_buf(request, buffer.data(), used);
+        reply();
         return;
     }
     // ".." leads out of the mount at its root; the kernel resolves it itself.
     if (offset < 2 && !add("..", {ino, *own}, 2)) {
-        fuse_reply_buf(request, buffer.data(), used);
+        reply();
         return;
     }
     off_t next = std::max<off_t>(offset, 2);
@@ -185,7 +208,7 @@ void read_directory(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offse
         fuse_reply_err(request, ENOTDIR);
         return;
     }
-    fuse_reply_buf(request, buffer.data(), used);
+    reply();
 }
 
 void read_directory_names(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fuse_file_info*)
@@ -277,9 +300,27 @@ void open_directory(fuse_req_t request, fuse_ino_t, fuse_file_info* info)
     fuse_reply_open(request, info);
 }
 
+// The kernel drops its count of lookups of a node: what the tree keeps for
+// it alone goes once none is left.
+void forget(fuse_req_t request, fuse_ino_t ino, uint64_t count)
+{
+    tree_of(request).forget(ino, count);
+    fuse_reply_none(request);
+}
+
+void forget_many(fuse_req_t request, size_t count, fuse_forget_data* nodes)
+{
+    MountTree& tree = tree_of(request);
+    for (const fuse_forget_data& node : std::span(nodes, count))
+        tree.forget(node.ino, node.nlookup);
+    fuse_reply_none(request);
+}
+
+// As a disc's own file system tells it: the volume's sectors, all in use.
 void file_system_status(fuse_req_t request, fuse_ino_t)
 {
     struct statvfs status {};
+    status.f_blocks = tree_of(request).volume_sectors();
     status.f_bsize = 2048;
     status.f_frsize = 2048;
     status.f_namemax = 1024;
@@ -308,6 +349,8 @@ fuse_lowlevel_ops operations()
     ops.read = read_file;
     ops.release = release_file;
     ops.statfs = file_system_status;
+    ops.forget = forget;
+    ops.forget_multi = forget_many;
     ops.setattr = [](fuse_req_t request, fuse_ino_t, struct stat*, int, fuse_file_info*) { refuse(request); };
     ops.mknod = [](fuse_req_t request, fuse_ino_t, const char*, mode_t, dev_t) { refuse(request); };
     ops.mkdir = [](fuse_req_t request, fuse_ino_t, const char*, mode_t) { refuse(request); };
@@ -326,22 +369,51 @@ void print(std::FILE* stream, const QString& text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// The path as one word of a shell's command line, quoted where it must be.
+QString shell_word(const QString& path)
+{
+    const bool plain = !path.isEmpty() && std::ranges::all_of(path, [](QChar c) {
+        return c.isLetterOrNumber() || QStringView(u"/._-+,:@%").contains(c);
+    });
+    if (plain)
+        return path;
+    return u'\'' + QString(path).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
 // Why nothing may be mounted at mount_point; empty when something may.
 QString mount_point_problem(const QString& mount_point, const QString& given)
 {
+    // The daemon of a mount there was ended without an unmount: the kernel
+    // keeps the mount, and answers nothing through it.
+    const auto ended = [&given] {
+        return FuseMount::tr("%1: a mount there has ended without being unmounted; run fusermount3 -u %2 first")
+            .arg(given, shell_word(given));
+    };
+    const QByteArray native_point = QFile::encodeName(mount_point);
     struct stat own {};
-    if (::stat(QFile::encodeName(mount_point).constData(), &own) != 0) {
-        if (errno == ENOTCONN)
-            return FuseMount::tr("%1: a mount there has ended; unmount it with fusermount3 -u").arg(given);
-        return FuseMount::tr("%1: no such directory").arg(given);
+    if (::stat(native_point.constData(), &own) != 0) {
+        const int error = errno;
+        if (error == ENOTCONN)
+            return ended();
+        if (const QString link = broken_link_problem(mount_point); !link.isEmpty())
+            return QStringLiteral("%1: %2").arg(given, link);
+        if (error != ENOENT && error != ENOTDIR)
+            return QStringLiteral("%1: %2").arg(given, qt_error_string(error));
+        return FuseMount::tr("%1: does not exist").arg(given);
     }
     if (!S_ISDIR(own.st_mode))
         return FuseMount::tr("%1: not a directory").arg(given);
     struct stat parent {};
     if (!is_root_path(mount_point)
         && ::stat(QFile::encodeName(clean_path(mount_point + QStringLiteral("/.."))).constData(), &parent) == 0
-        && parent.st_dev != own.st_dev)
+        && parent.st_dev != own.st_dev) {
+        // The kernel may answer stat from what it keeps of a mount whose
+        // daemon is gone; statfs always asks the daemon.
+        struct statvfs volume {};
+        if (::statvfs(native_point.constData(), &volume) != 0 && errno == ENOTCONN)
+            return ended();
         return FuseMount::tr("%1: something is mounted there already").arg(given);
+    }
     if (!QDir(mount_point).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return FuseMount::tr("%1: not an empty directory").arg(given);
     return QString();
@@ -408,6 +480,9 @@ int FuseMount::run(const MountRequest& request, std::FILE* err)
         print(err, QStringLiteral("korvel: %1\n").arg(message));
         return 2;
     };
+    const MountOptions options = MountOptions::read(request.options);
+    if (!options.error.isEmpty())
+        return fail(options.error);
     if (const QString problem = mount_point_problem(mount_point, request.mount_point); !problem.isEmpty())
         return fail(problem);
     // Looking into the mount point from within the source would ask this very
@@ -426,16 +501,25 @@ int FuseMount::run(const MountRequest& request, std::FILE* err)
     if (!opening.warning.isEmpty())
         print(err, QStringLiteral("korvel: %1\n").arg(opening.warning));
 
-    // Read only, checked by the kernel against the modes the tree gives.
-    const char* arguments[] = {"korvel", "-o", "ro,default_permissions,fsname=korvel,subtype=korvel"};
-    fuse_args args = FUSE_ARGS_INIT(3, const_cast<char**>(arguments));
-    // The session's setup may add to the arguments, which are then its to free.
+    // Read only, checked by the kernel against the modes the tree gives; the
+    // options given after, so that theirs (a name for fsname) are the ones taken.
+    fuse_args args = FUSE_ARGS_INIT(0, nullptr);
     const std::unique_ptr<fuse_args, decltype(&fuse_opt_free_args)> free_args(&args, &fuse_opt_free_args);
+    QByteArrayList arguments{"korvel", "-o", "ro,default_permissions,fsname=korvel,subtype=korvel"};
+    if (!options.passed.isEmpty())
+        arguments << "-o" << options.passed.join(u',').toLocal8Bit();
+    for (const QByteArray& argument : arguments) {
+        if (fuse_opt_add_arg(&args, argument.constData()) != 0)
+            return fail(tr("FUSE could not be set up"));
+    }
     const fuse_lowlevel_ops ops = operations();
-    MountContext shared{*opening.tree};
+    MountContext shared{*opening.tree, options.uid.value_or(::getuid()), options.gid.value_or(::getgid()),
+                        options.umask};
+    // An option libfuse does not know is said by libfuse itself, on stderr.
     const Session session(fuse_session_new(&args, &ops, sizeof ops, &shared));
     if (!session)
-        return fail(tr("FUSE could not be set up"));
+        return fail(options.passed.isEmpty() ? tr("FUSE could not be set up")
+                                             : tr("FUSE could not be set up with -o %1").arg(options.passed.join(u',')));
     const SignalHandlers signals(session.get());
     if (!signals.set())
         return fail(tr("FUSE could not be set up"));

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 namespace korvel {
@@ -12,6 +13,8 @@ struct MountRequest {
     QString source;      // an image, a directory inside one, or a directory on disc
     QString mount_point; // an empty directory
     bool foreground = false;
+    // The -o options given, each a comma-separated list (MountOptions).
+    QStringList options = {};
 };
 
 class FuseMount {
@@ -22,7 +25,7 @@ public:
     // with foreground, once it is unmounted (Ctrl+C unmounts). 0 when it
     // was mounted and ended cleanly, 2 with a message on err when nothing
     // was mounted: a bad source, a mount point that is no empty directory
-    // or one mounted on already, no FUSE.
+    // or one mounted on already, options that cannot be used, no FUSE.
     static int run(const MountRequest& request, std::FILE* err);
 };
 

@@ -1,6 +1,7 @@
 #include "mount_tree.h"
 
 #include "browse/paths.h"
+#include "browse/tree_problem.h"
 #include "browse/utf8_name.h"
 #include "browse/tree_walk.h"
 
@@ -104,7 +105,7 @@ MountTree::Opening MountTree::open(const QString& source, TableEncoding encoding
     if (!reading.source)
         return {nullptr, reading.error, QString()};
     if (!reading.source->is_directory(source))
-        return {nullptr, tr("%1: not a directory").arg(source), QString()};
+        return {nullptr, QStringLiteral("%1: %2").arg(source, tree_problem(source, encoding)), QString()};
     auto tree = std::make_unique<MountTree>(Key{}, reading.source, encoding);
     std::optional<Node> root_node = tree->described(source, EntryKind::directory);
     if (!root_node)
@@ -112,6 +113,8 @@ MountTree::Opening MountTree::open(const QString& source, TableEncoding encoding
     // The restore's first name is its destination itself, named as the source.
     root_node->long_path = {QFileInfo(source).fileName()};
     tree->in_image_ = root_node->disc_node.has_value();
+    if (const std::optional<DirectorySource::ImageEntry> in_image = reading.source->image_entry(source))
+        tree->volume_sectors_ = in_image->index->disc().volume_sectors();
     tree->names_.place({source, root_node->long_path, EntryKind::directory});
     tree->nodes_.push_back(std::move(*root_node));
     return {std::move(tree), QString(), reading.error};
@@ -301,6 +304,24 @@ std::shared_ptr<const OpenFile> MountTree::open_file(MountIno ino, int& error)
         return nullptr;
     }
     return std::make_shared<const OpenFile>(fd, file.attributes.size);
+}
+
+void MountTree::remember(MountIno ino)
+{
+    const std::scoped_lock lock(mutex_);
+    if (valid(ino))
+        ++node(ino).lookups;
+}
+
+void MountTree::forget(MountIno ino, std::uint64_t count)
+{
+    const std::scoped_lock lock(mutex_);
+    if (!valid(ino))
+        return;
+    Node& forgotten = node(ino);
+    forgotten.lookups -= std::min(count, forgotten.lookups);
+    if (forgotten.lookups == 0)
+        forgotten.opened.reset();
 }
 
 std::size_t MountTree::node_count()

@@ -127,6 +127,16 @@ public:
     // without an open of the kernel's (open_file keeps them all).
     bool in_image() const { return in_image_; }
 
+    // The kernel's count of the lookups it holds of a node: one more each
+    // time it is told of the node by name, fewer as it forgets them. A file
+    // of an image kept open (open_file) is let go once none is left; the
+    // node itself stays, numbers are never given again.
+    void remember(MountIno ino);
+    void forget(MountIno ino, std::uint64_t count);
+
+    // The sectors of the image's volume the tree lies in; 0 for a directory on disc.
+    std::uint64_t volume_sectors() const { return volume_sectors_; }
+
     // Nodes made so far: a directory's entries count once it was looked into.
     std::size_t node_count();
 
@@ -143,6 +153,7 @@ private:
         bool listed = false;
         std::vector<MountIno> children; // by name
         std::shared_ptr<const OpenFile> opened; // a file of an image, once opened
+        std::uint64_t lookups = 0;              // the kernel holds
     };
 
     Node& node(MountIno ino) { return nodes_[ino - 1]; }
@@ -156,6 +167,7 @@ private:
     std::shared_ptr<const DirectorySource> source_;
     TableEncoding encoding_;
     bool in_image_ = false;
+    std::uint64_t volume_sectors_ = 0;
     std::mutex mutex_;
     // A deque: nodes stay where they are while more are added.
     std::deque<Node> nodes_;

@@ -1,6 +1,7 @@
 #include "restore.h"
 
 #include "browse/paths.h"
+#include "browse/tree_problem.h"
 #include "browse/typed_path.h"
 #include "copy_failure.h"
 #include "browse/destination_names.h"
@@ -58,16 +59,16 @@ FileSystemNames names_at(const QString& destination)
     return destination_names(existing_dir_of(destination));
 }
 
-// The part of a source path below dir, its last name as the medium records
-// it where the reader shows it mapped.
+// The part of a source path below dir, its last name as the report names it
+// where the reader shows it mapped.
 QString recorded_below(const DirectorySource& reader, const QString& path, const QString& dir)
 {
     QString relative = below(path, dir);
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0)
         return relative;
-    if (const std::optional<QString> recorded = reader.recorded_name(path.first(slash), path.sliced(slash + 1)))
-        relative = relative.first(std::max<qsizetype>(0, relative.size() - (path.size() - slash - 1))) + *recorded;
+    if (const QString recorded = reader.name_renamed_from(path.first(slash), path.sliced(slash + 1)); !recorded.isEmpty())
+        relative = relative.first(std::max<qsizetype>(0, relative.size() - (path.size() - slash - 1))) + recorded;
     return relative;
 }
 
@@ -235,7 +236,11 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
         print(streams.err, QStringLiteral("korvel: %1\n").arg(reading.error));
     const DirectorySource& reader = *reading.source;
     if (!reader.is_directory(source)) {
-        print(streams.err, tr("korvel: %1: not a directory\n").arg(request.source));
+        print(streams.err, QStringLiteral("korvel: %1: %2\n").arg(request.source, tree_problem(source, encoding)));
+        return 2;
+    }
+    if (const QString problem = broken_link_problem(destination); !problem.isEmpty()) {
+        print(streams.err, QStringLiteral("korvel: %1: %2\n").arg(request.destination, problem));
         return 2;
     }
     if (QFileInfo::exists(destination) && !QFileInfo(destination).isDir()) {

@@ -75,7 +75,7 @@ done
 
 status=0
 "$korvel" --restore disc.iso/NESTED/MISSING nowhere 2> inside.err || status=$?
-[ "$status" -eq 2 ] && grep -q "MISSING: not a directory" inside.err && [ ! -e nowhere ] \
+[ "$status" -eq 2 ] && grep -q "MISSING: does not exist" inside.err && [ ! -e nowhere ] \
   || fail "missing directory in the image: exit $status"
 
 # The same image as a CHD (chdman's default codecs): the same mapping, tree and dates.
@@ -97,7 +97,17 @@ for arguments in "--restore disc" "--restore disc a b" "--dry-run disc out" "--r
 done
 status=0
 "$korvel" --restore missing out 2> missing.err || status=$?
-[ "$status" -eq 2 ] && grep -q "missing: not a directory" missing.err || fail "missing source: exit $status"
+[ "$status" -eq 2 ] && grep -q "missing: does not exist" missing.err || fail "missing source: exit $status"
+
+# An empty path, as an unset variable gives it, is refused, and nothing lands in the working directory.
+mkdir -p unset-here
+for arguments in "../disc|" "|out" "--dry-run|../disc|"; do
+  IFS='|' read -r -a words <<< "$arguments|"
+  status=0
+  (cd unset-here && "$korvel" --restore "${words[@]}" > /dev/null 2> ../empty.err) || status=$?
+  [ "$status" -eq 2 ] && grep -q "may not be empty" empty.err || fail "empty path in '$arguments': exit $status"
+  [ -z "$(ls -A unset-here)" ] || fail "empty path in '$arguments' wrote into the working directory"
+done
 
 # Latin-1 names, as old discs hold them, from a directory and from a Rock
 # Ridge image: opened by their bytes, restored decoded as Windows-1252 and

@@ -72,7 +72,8 @@ void TestCommandLine::help_names_the_path_argument()
     QVERIFY(line.text.contains("--version"));
     QVERIFY(line.text.contains("--restore"));
     QVERIFY(line.text.contains("--dry-run"));
-    QVERIFY(line.text.contains("--mount [--foreground] SOURCE MOUNTPOINT"));
+    QVERIFY(line.text.contains("--mount [--foreground] [-o OPTIONS] SOURCE MOUNTPOINT"));
+    QVERIFY(line.text.contains("allow_other"));
     QVERIFY(line.text.contains("fusermount3 -u MOUNTPOINT"));
     QVERIFY(!line.text.contains("--help-all"));
 }
@@ -104,6 +105,10 @@ void TestCommandLine::restore_data()
     QTest::newRow("keep both alone") << QStringList{"korvel", "--keep-both", "a", "b"} << false << "" << "" << false;
     QTest::newRow("no space check alone") << QStringList{"korvel", "--no-space-check", "a"} << false << "" << ""
                                           << false;
+    // An unset variable in a script, which would otherwise name the working directory.
+    QTest::newRow("an empty destination") << QStringList{"korvel", "--restore", "cd", ""} << false << "" << "" << false;
+    QTest::newRow("an empty source") << QStringList{"korvel", "--restore", "--dry-run", "", "out"} << false << "" << ""
+                                     << false;
     QTest::newRow("an unknown option") << QStringList{"korvel", "--restore", "--bogus", "a", "b"} << false << "" << ""
                                        << false;
 }
@@ -134,12 +139,29 @@ void TestCommandLine::mount_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("good");
     QTest::addColumn<bool>("foreground");
-    QTest::newRow("source and mount point") << QStringList{"korvel", "--mount", "disc.iso", "cd"} << true << false;
-    QTest::newRow("foreground") << QStringList{"korvel", "--mount", "--foreground", "disc.iso", "cd"} << true << true;
-    QTest::newRow("one path") << QStringList{"korvel", "--mount", "disc.iso"} << false << false;
-    QTest::newRow("with --restore") << QStringList{"korvel", "--mount", "--restore", "disc.iso", "cd"} << false << false;
-    QTest::newRow("with --dry-run") << QStringList{"korvel", "--mount", "--dry-run", "disc.iso", "cd"} << false << false;
-    QTest::newRow("foreground alone") << QStringList{"korvel", "--foreground", "disc.iso", "cd"} << false << false;
+    QTest::addColumn<QStringList>("options");
+    const QStringList none;
+    QTest::newRow("source and mount point") << QStringList{"korvel", "--mount", "disc.iso", "cd"} << true << false
+                                            << none;
+    QTest::newRow("foreground") << QStringList{"korvel", "--mount", "--foreground", "disc.iso", "cd"} << true << true
+                                << none;
+    QTest::newRow("one path") << QStringList{"korvel", "--mount", "disc.iso"} << false << false << none;
+    QTest::newRow("with --restore") << QStringList{"korvel", "--mount", "--restore", "disc.iso", "cd"} << false << false
+                                    << none;
+    QTest::newRow("with --dry-run") << QStringList{"korvel", "--mount", "--dry-run", "disc.iso", "cd"} << false << false
+                                    << none;
+    QTest::newRow("foreground alone") << QStringList{"korvel", "--foreground", "disc.iso", "cd"} << false << false
+                                      << none;
+    QTest::newRow("an empty mount point") << QStringList{"korvel", "--mount", "disc.iso", ""} << false << false << none;
+    QTest::newRow("an empty source") << QStringList{"korvel", "--mount", "", "cd"} << false << false << none;
+    QTest::newRow("options") << QStringList{"korvel", "--mount", "-o", "allow_other,uid=1000", "disc.iso", "cd"}
+                             << true << false << QStringList{"allow_other,uid=1000"};
+    QTest::newRow("options joined and repeated")
+        << QStringList{"korvel", "-oumask=022", "--mount", "disc.iso", "-o", "ro", "cd"} << true << false
+        << QStringList{"umask=022", "ro"};
+    QTest::newRow("options without a value") << QStringList{"korvel", "--mount", "disc.iso", "cd", "-o"} << false
+                                             << false << none;
+    QTest::newRow("options alone") << QStringList{"korvel", "-o", "allow_other", "disc.iso"} << false << false << none;
 }
 
 void TestCommandLine::mount()
@@ -147,6 +169,7 @@ void TestCommandLine::mount()
     QFETCH(QStringList, arguments);
     QFETCH(bool, good);
     QFETCH(bool, foreground);
+    QFETCH(QStringList, options);
     const CommandLine line = korvel::read_command_line(arguments);
     QVERIFY(korvel::runs_without_window(line));
     QCOMPARE(line.action, good ? CommandLine::Action::mount : CommandLine::Action::bad_arguments);
@@ -157,6 +180,7 @@ void TestCommandLine::mount()
     QCOMPARE(line.path, QStringLiteral("disc.iso"));
     QCOMPARE(line.destination, QStringLiteral("cd"));
     QCOMPARE(line.foreground, foreground);
+    QCOMPARE(line.mount_options, options);
 }
 
 void TestCommandLine::restore_choices_data()

@@ -78,6 +78,15 @@ void TestDestinationNames::component_mapping_data()
     QTest::newRow("posix keeps a backslash") << false << "a\\b" << "a\\b";
     QTest::newRow("slash") << false << "AC/DC" << "AC_DC";
     QTest::newRow("control character") << false << "a\nb" << "a_b";
+    // A right-to-left override shows "gpj.exe" as "exe.jpg".
+    QTest::newRow("bidirectional override") << false << QString::fromUtf8("photo\u202Egpj.exe")
+                                            << "photo_gpj.exe";
+    QTest::newRow("every bidirectional control")
+        << false << QString::fromUtf8("a\u202Ab\u202Bc\u202Cd\u202De\u202Ef\u2066g\u2067h\u2068i\u2069")
+        << "a_b_c_d_e_f_g_h_i_";
+    QTest::newRow("marks beside the controls stay") << false << QString::fromUtf8("a\u200Fb\u2029c\u206Ad")
+                                                    << QString::fromUtf8("a\u200Fb\u2029c\u206Ad");
+    QTest::newRow("windows bidirectional isolate") << true << QString::fromUtf8("a\u2067b") << "a_b";
     QTest::newRow("dot") << false << "." << "_";
     QTest::newRow("dot dot") << false << ".." << "._";
     QTest::newRow("three dots are a name") << false << "..." << "...";

@@ -118,13 +118,31 @@ unmount mnt-rr
 
 # Bad sources and mount points: exit 2, a message, nothing mounted.
 mkdir -p empty full && touch full/file && printf 'no image\n' > not-an-image.iso
-for case in "missing.iso empty" "not-an-image.iso empty" "disc-T.iso/MISSING empty" "disc-T.iso full" \
-            "disc-T.iso nowhere" "disc-T.iso orig/data.TXT/inner.txt" "$work empty"; do
-  read -r source point <<< "$case"
+printf 'FILE "gone.bin" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n' > lost.cue
+for case in "missing.iso empty does not exist" "not-an-image.iso empty holds no disc volume" \
+            "lost.cue empty gone.bin" "disc-T.iso/MISSING empty does not exist" "disc-T.iso full" \
+            "disc-T.iso nowhere does not exist" "disc-T.iso orig/data.TXT/inner.txt" "$work empty"; do
+  read -r source point reason <<< "$case"
   status=0
   "$korvel" --mount "$source" "$point" 2> bad.err || status=$?
   [ "$status" -eq 2 ] && grep -q "^korvel: " bad.err || fail "$case: exit $status, $(cat bad.err)"
+  [ -z "$reason" ] || grep -qF "$reason" bad.err || fail "$case: says $(cat bad.err)"
   ! is_mounted empty || fail "$case: mounted"
+done
+
+# An empty path, as an unset variable gives it, is refused: never the working directory.
+mkdir -p unset-here
+for arguments in "../disc-T.iso|" "|../empty"; do
+  IFS='|' read -r -a words <<< "$arguments|"
+  status=0
+  (cd unset-here && "$korvel" --mount "${words[@]}" 2> ../empty.err) || status=$?
+  for point in unset-here empty; do
+    if is_mounted "$point"; then
+      mounted+=("$(realpath "$point")")
+      fail "an empty path in '$arguments' mounted the working directory or over it"
+    fi
+  done
+  [ "$status" -eq 2 ] && grep -q "may not be empty" empty.err || fail "empty path in '$arguments': exit $status"
 done
 
 # A damaged sector: the read that meets it fails with EIO, the rest reads.
@@ -169,6 +187,46 @@ for source in spliced.iso spliced; do
   done
   unmount mnt-spliced
 done
+
+# -o: the owner and mask applied to every entry, libfuse's own options
+# handed on (allow_other, fsname), what cannot be used refused; df tells the
+# image's size.
+mkdir -p mnt-options
+"$korvel" --mount -o uid=12345,gid=23456 -o umask=027,allow_other,fsname=mydisc disc-R.iso mnt-options \
+  || fail "mount with -o: exit $?"
+mounted+=("$(realpath mnt-options)")
+is_mounted mnt-options || fail "not mounted with -o"
+[ "$(stat -c '%u %g %a' mnt-options/Data.txt)" = "12345 23456 440" ] \
+  && [ "$(stat -c '%a' mnt-options/nested)" = "550" ] \
+  || fail "-o uid,gid,umask: $(stat -c '%u %g %a' mnt-options/Data.txt mnt-options/nested)"
+line=$(grep " $(realpath mnt-options) " /proc/mounts)
+[[ $line == "mydisc "* && $line == *allow_other* ]] || fail "-o allow_other,fsname not handed on: $line"
+[ "$(stat -f -c '%b %S' mnt-options)" = "$(( $(stat -c %s disc-R.iso) / 2048 )) 2048" ] \
+  || fail "statfs: $(stat -f -c '%b %S' mnt-options), the image $(stat -c %s disc-R.iso) bytes"
+unmount mnt-options
+for options in rw uid=nobody umask=8 no_such_option; do
+  status=0
+  "$korvel" --mount -o "$options" disc-R.iso mnt-options 2> options.err || status=$?
+  [ "$status" -eq 2 ] && grep -q "^korvel: .*-o " options.err || fail "-o $options: exit $status, $(cat options.err)"
+  ! is_mounted mnt-options || fail "-o $options: mounted"
+done
+
+# A daemon killed leaves its mount behind, answering nothing: a new mount
+# there says how to take it away first, and once it is, mounts.
+mkdir -p "mnt stale"
+"$korvel" --mount --foreground disc-T.iso "mnt stale" 2> stale.err &
+pid=$!
+wait_until is_mounted "mnt stale" || fail "the mount to kill did not appear: $(cat stale.err)"
+mounted+=("$(realpath "mnt stale")")
+kill -KILL "$pid"
+wait "$pid" || true
+status=0
+"$korvel" --mount disc-T.iso "mnt stale" 2> stale.err || status=$?
+[ "$status" -eq 2 ] && grep -qF "run fusermount3 -u 'mnt stale' first" stale.err \
+  || fail "mount over a dead mount: exit $status, $(cat stale.err)"
+fusermount3 -u "mnt stale" || fail "the dead mount did not unmount as told"
+mount_at disc-T.iso "mnt stale"
+unmount "mnt stale"
 
 # In the foreground: up until Ctrl+C, which unmounts.
 mkdir -p mnt-fg

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void stored_ranges_hold_what_reads_give();
     void damaged_sectors_fail_their_read_alone();
     void bad_sources_are_refused();
+    void a_file_forgotten_is_let_go();
+    void the_volume_size_is_the_images();
 };
 
 void TestMountTree::names_are_the_restores_data()
@@ -234,6 +237,52 @@ void TestMountTree::bad_sources_are_refused()
         QVERIFY(!opening.tree);
         QVERIFY(!opening.error.isEmpty());
     }
+}
+
+// A file of an image the kernel has forgotten is no longer held open by the
+// tree; while one lookup is left, it is.
+void TestMountTree::a_file_forgotten_is_let_go()
+{
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath("tree/file.txt"), "held");
+    korvel::test::write_image(dir.filePath("tree"), dir.filePath("disc.iso"), {"-R"});
+    MountTree::Opening opening = MountTree::open(dir.filePath("disc.iso"));
+    QVERIFY2(opening.tree, qPrintable(opening.error));
+    MountTree& tree = *opening.tree;
+    const std::optional<MountTree::Entry> file = tree.lookup(MountTree::root, "file.txt");
+    QVERIFY(file);
+    tree.remember(file->ino);
+    tree.remember(file->ino);
+    int error = 0;
+    std::weak_ptr<const korvel::OpenFile> opened = tree.open_file(file->ino, error);
+    QVERIFY(!opened.expired());
+    tree.forget(file->ino, 1);
+    QVERIFY(!opened.expired());
+    tree.forget(file->ino, 1);
+    QVERIFY(opened.expired());
+    // Its number still reads, opened anew.
+    const std::shared_ptr<const korvel::OpenFile> again = tree.open_file(file->ino, error);
+    QVERIFY(again);
+    std::vector<std::byte> buffer(16);
+    QCOMPARE(again->read(0, buffer).size, std::size_t{4});
+    // More forgotten than remembered, or a number never given, changes nothing.
+    tree.forget(file->ino, 5);
+    tree.forget(MountIno{999}, 1);
+    QCOMPARE(tree.attributes(file->ino)->size, std::uint64_t{4});
+}
+
+void TestMountTree::the_volume_size_is_the_images()
+{
+    QTemporaryDir dir;
+    korvel::test::write_file(dir.filePath("tree/big.bin"), QByteArray(300'000, 'b'));
+    korvel::test::write_image(dir.filePath("tree"), dir.filePath("disc.iso"), {"-R"});
+    MountTree::Opening image = MountTree::open(dir.filePath("disc.iso"));
+    QVERIFY2(image.tree, qPrintable(image.error));
+    // genisoimage records the whole image as its volume.
+    QCOMPARE(image.tree->volume_sectors(), std::uint64_t(QFileInfo(dir.filePath("disc.iso")).size() / 2048));
+    MountTree::Opening directory = MountTree::open(dir.filePath("tree"));
+    QVERIFY(directory.tree);
+    QCOMPARE(directory.tree->volume_sectors(), std::uint64_t{0});
 }
 
 QTEST_GUILESS_MAIN(TestMountTree)

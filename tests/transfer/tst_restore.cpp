@@ -88,6 +88,15 @@ Run restore(const QString& source, const QString& destination, bool dry_run)
     return run;
 }
 
+// The same run from within working_dir, its paths as relative as given.
+Run restore_within(const QString& working_dir, const QString& source, const QString& destination, bool dry_run)
+{
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(working_dir);
+    const auto back = qScopeGuard([&working] { QDir::setCurrent(working); });
+    return restore(source, destination, dry_run);
+}
+
 // Files a damage hides, whichever they are.
 const QStringList hidden_files{QStringLiteral("*")};
 
@@ -223,6 +232,12 @@ private Q_SLOTS:
     void disc_names_to_map_are_mapped_and_reported();
     void the_destination_is_named_as_given_data();
     void the_destination_is_named_as_given();
+    void a_source_that_is_no_tree_says_why_data();
+    void a_source_that_is_no_tree_says_why();
+    void a_destination_link_to_nothing_says_so_data();
+    void a_destination_link_to_nothing_says_so();
+    void an_empty_rock_ridge_name_is_reported_renamed_data();
+    void an_empty_rock_ridge_name_is_reported_renamed();
 private:
     QString root() const { return QDir(dir_->path()).canonicalPath(); }
     QString tree() const { return root() + "/tree"; }
@@ -557,15 +572,20 @@ void TestRestore::control_characters_are_printed_escaped()
     korvel::test::write_file(scratch.filePath("disc/a\nB.TXT -> B.TXT"), "forged");
     korvel::test::write_file(scratch.filePath("disc/red\x1b[31m"), "escape");
     korvel::test::write_file(scratch.filePath("disc/del\x7f"), "del");
+    // Reordering controls would show "gpj.exe" as "exe.jpg", and "\u2066" opens an isolate.
+    korvel::test::write_file(scratch.filePath(QString::fromUtf8("disc/photo\u202Egpj.exe")), "override");
+    korvel::test::write_file(scratch.filePath(QString::fromUtf8("disc/zz\u2066x")), "isolate");
     Streams streams;
     QCOMPARE(Restore::run({scratch.filePath("disc"), scratch.filePath("out"), true}, korvel::platform::system_copier(),
                           {streams.out, streams.err, false}),
              0);
-    QCOMPARE(read_back(streams.out), QStringLiteral("a\\nB.TXT -> B.TXT -> a_B.TXT -> B.TXT\n"
-                                                    "del\\x7f -> del_\n"
-                                                    "red\\x1b[31m -> red_[31m\n"));
-    QCOMPARE(read_back(streams.err), QStringLiteral("3 entries were renamed:\na\\nB.TXT -> B.TXT -> a_B.TXT -> B.TXT\n"
-                                                    "del\\x7f -> del_\nred\\x1b[31m -> red_[31m\n"));
+    const QString renames = QStringLiteral("a\\nB.TXT -> B.TXT -> a_B.TXT -> B.TXT\n"
+                                           "del\\x7f -> del_\n"
+                                           "photo\\u202egpj.exe -> photo_gpj.exe\n"
+                                           "red\\x1b[31m -> red_[31m\n"
+                                           "zz\\u2066x -> zz_x\n");
+    QCOMPARE(read_back(streams.out), renames);
+    QCOMPARE(read_back(streams.err), "5 entries were renamed:\n" + renames);
 }
 
 // A long name from a table (as a 100-character Joliet name in CJK is, 300
@@ -708,8 +728,7 @@ void TestRestore::the_destination_is_named_as_given_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("error");
     QTest::newRow("a link to a directory is followed") << "link" << 0 << QString();
-    QTest::newRow("a dangling link") << "dangling" << 1
-                                     << "korvel: %1: not restored: a file of that name exists already\n";
+    QTest::newRow("a dangling link") << "dangling" << 2 << "korvel: %1: a link that leads nowhere\n";
     QTest::newRow("below a file") << "below a file" << 1 << "korvel: %1: not restored: Not a directory\n";
 }
 
@@ -824,10 +843,10 @@ void TestRestore::a_directory_inside_is_named_either_way()
     QCOMPARE(run.status, 0);
     QCOMPARE(files_below(out()), files_below(tree() + "/Source Code/Deeper Level"));
 
-    // A name that is neither is no directory, as before.
+    // A name that is neither is not there.
     const Run missing = restore(image() + "/Source Code/Nothing Here", root() + "/nowhere", false);
     QCOMPARE(missing.status, 2);
-    QVERIFY2(missing.err.contains("Nothing Here: not a directory"), qPrintable(missing.err));
+    QVERIFY2(missing.err.contains("Nothing Here: does not exist"), qPrintable(missing.err));
     QVERIFY(!QFileInfo::exists(root() + "/nowhere"));
 }
 
@@ -1041,6 +1060,121 @@ void TestRestore::a_directory_swapped_for_a_link_is_not_written_through()
     // What was written before the swap stays in the directory moved away.
     QCOMPARE(files_below(out() + "/Sub moved"), (QMap<QString, QByteArray>{{"1.txt", "1.txt"}, {"2.txt", "2.txt"}}));
 #endif
+}
+
+
+void TestRestore::a_source_that_is_no_tree_says_why_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("reason");
+    const QByteArray ccd_head = "[CloneCD]\nVersion=3\n[Disc]\nTocEntries=1\n";
+    QTest::newRow("nothing there") << QString() << QByteArray() << "missing" << "missing: does not exist";
+    QTest::newRow("below nothing") << QString() << QByteArray() << "missing/DIR" << "missing/DIR: does not exist";
+    QTest::newRow("a file that is no image")
+        << "notes.txt" << QByteArray(4096, 'x') << "notes.txt"
+        << "notes.txt: not a directory, nor a disc image that can be read: The file holds no disc volume";
+    QTest::newRow("below a file that is no image")
+        << "notes.txt" << QByteArray(4096, 'x') << "notes.txt/DIR"
+        << "notes.txt/DIR: not a directory, nor a disc image that can be read: The file holds no disc volume";
+    QTest::newRow("a cue sheet without its data file")
+        << "disc.cue" << QByteArray("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")
+        << "disc.cue" << "gone.bin";
+    QTest::newRow("a CloneCD track at the lead-in")
+        << "disc.ccd" << ccd_head + "[Entry 0]\nSession=1\nPoint=0x01\nControl=0x04\nPLBA=-150\n" << "disc.ccd"
+        << "disc.ccd: not a directory, nor a disc image that can be read: ";
+    QTest::newRow("a CloneCD sheet of no section") << "disc.ccd" << QByteArray("Version=3\n") << "disc.ccd"
+                                                   << "no [CloneCD] or [Disc] section";
+}
+
+// A source that cannot be restored says why, in the reader's words where it
+// has them, and nothing is written.
+void TestRestore::a_source_that_is_no_tree_says_why()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+    if (!file.isEmpty())
+        korvel::test::write_file(root() + u'/' + file, contents);
+    if (file.endsWith(".ccd"))
+        korvel::test::write_file(root() + "/disc.img", QByteArray(2352 * 20, '\0'));
+    for (const bool dry_run : {true, false}) {
+        const Run run = restore_within(root(), source, "out", dry_run);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("korvel: ") && run.err.contains(reason), qPrintable(run.err));
+        QVERIFY2(!run.err.contains("not a directory\n") && !run.err.endsWith(": \n"), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(out()));
+    }
+}
+
+void TestRestore::a_destination_link_to_nothing_says_so_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("to nothing") << "gone" << "out: a link that leads nowhere";
+    QTest::newRow("into nothing") << "gone/deeper" << "out: a link that leads nowhere";
+    QTest::newRow("to itself") << "out" << "out: a link that leads round in a loop";
+    QTest::newRow("through another") << "other" << "out: a link that leads round in a loop";
+}
+
+// A destination that is a link to nothing is neither there to fill nor free
+// to be made: refused, saying which, and the link left as it is.
+void TestRestore::a_destination_link_to_nothing_says_so()
+{
+#ifdef _WIN32
+    QSKIP("links need privileges on Windows");
+#endif
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    korvel::test::write_file(tree() + "/a.txt", "a");
+    QVERIFY(QFile::link(target, out()));
+    QVERIFY(QFile::link("out", root() + "/other"));
+    for (const bool dry_run : {true, false}) {
+        const Run run = restore_within(root(), tree(), "out", dry_run);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, "korvel: " + reason + u'\n');
+        QCOMPARE(QFileInfo(out()).symLinkTarget(), QFileInfo(root() + u'/' + target).absoluteFilePath());
+        QVERIFY(!QFileInfo::exists(root() + "/gone"));
+    }
+}
+
+void TestRestore::an_empty_rock_ridge_name_is_reported_renamed_data()
+{
+    QTest::addColumn<bool>("underscore_beside");
+    QTest::addColumn<QString>("restored_as");
+    QTest::newRow("alone") << false << "_";
+    QTest::newRow("beside a file named _") << true << "_ (2)";
+}
+
+// A Rock Ridge name recorded empty is restored under a name of its own, and
+// the dry run and the report say which, from the "" it was.
+void TestRestore::an_empty_rock_ridge_name_is_reported_renamed()
+{
+    QFETCH(bool, underscore_beside);
+    QFETCH(QString, restored_as);
+    korvel::test::write_file(tree() + "/abcde.txt", "nameless");
+    if (underscore_beside)
+        korvel::test::write_file(tree() + "/_", "underscore");
+    korvel::test::write_image(tree(), image(), {"-R"});
+    // Its NM entry cut to no name, the rest of it padding.
+    QByteArray bytes = read_all(image());
+    const qsizetype nm = bytes.indexOf(QByteArray("NM\x0e\x01\x00" "abcde.txt", 14));
+    QVERIFY(nm > 0);
+    bytes.replace(nm, 14, QByteArray("NM\x05\x01\x00PD\x09\x01\x00\x00\x00\x00\x00", 14));
+    korvel::test::write_file(image(), bytes);
+    const QString line = "\"\" -> " + restored_as + u'\n';
+    const Run dry = restore(image(), out(), true);
+    QCOMPARE(dry.status, 0);
+    QVERIFY2(dry.out.contains(line), qPrintable(dry.out));
+    QCOMPARE(dry.err, "1 entry was renamed:\n" + line);
+    const Run run = restore(image(), out(), false);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, "1 entry was renamed:\n" + line);
+    QCOMPARE(read_all(out() + u'/' + restored_as), QByteArray("nameless"));
+    if (underscore_beside)
+        QCOMPARE(read_all(out() + "/_"), QByteArray("underscore"));
 }
 
 QTEST_GUILESS_MAIN(TestRestore)
