@@ -60,6 +60,8 @@ int ScriptedMessageBoxes::ask_choice(QWidget* asking, const QString& caption, co
 {
     over.append(asking);
     seen.append({caption, text, tick.isEmpty() ? buttons : buttons + QStringList{tick}});
+    if (on_choice)
+        on_choice();
     if (choices.isEmpty()) {
         ticked = false;
         return static_cast<int>(buttons.size()) - 1;

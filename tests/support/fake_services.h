@@ -91,6 +91,8 @@ public:
     bool answer_yes = false;
     // Runs as each yes/no question is asked, before it is answered.
     std::function<void()> on_question;
+    // Runs as each question of choices is asked, before it is answered.
+    std::function<void()> on_choice;
     // The text each ask_text answers; null, as if cancelled.
     QString text_answer;
     QStringList offered;
