@@ -71,6 +71,16 @@ int ScriptedMessageBoxes::ask_choice(QWidget* asking, const QString& caption, co
     return choice.button;
 }
 
+PasteAnswers first_button_answers(QString& asked, const QString& destination)
+{
+    return PasteAnswers(
+        [&asked](const QString& text, const QStringList&, const QString&) {
+            asked = text;
+            return PasteChoice{0};
+        },
+        destination);
+}
+
 Services FakeServices::services()
 {
     return services_with(copier);

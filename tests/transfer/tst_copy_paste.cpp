@@ -586,12 +586,7 @@ void TestCopyPaste::a_name_there_asks_with_both_files_sizes_and_dates()
         QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
     QString asked;
-    korvel::PasteAnswers answers(
-        [&asked](const QString& text, const QStringList&, const QString&) {
-            asked = text;
-            return korvel::PasteChoice{0};
-        },
-        target());
+    korvel::PasteAnswers answers = korvel::test::first_button_answers(asked, target());
     QCOMPARE(answers.conflict({source() + "/NOTES.;1", target() + "/notes", "notes"}),
              korvel::CopyQuestions::Conflict::skip);
     QCOMPARE(asked, QStringLiteral("notes exists already.\n\n"

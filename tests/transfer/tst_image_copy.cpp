@@ -1,6 +1,7 @@
 #include "browse/directory_source.h"
 #include "browse/file_details.h"
 #include "support/disc_builder.h"
+#include "support/fake_services.h"
 #include "support/image_builder.h"
 #include "transfer/copy_failure.h"
 #include "transfer/copy_job.h"
@@ -384,12 +385,7 @@ void TestImageCopy::the_question_of_a_name_there_shows_the_file_in_the_image()
     korvel::test::write_image(tree(), image(), {"-R"});
     korvel::test::write_file(out() + "/Makefile", "mine");
     QString asked;
-    korvel::PasteAnswers answers(
-        [&asked](const QString& text, const QStringList&, const QString&) {
-            asked = text;
-            return korvel::PasteChoice{0};
-        },
-        out());
+    korvel::PasteAnswers answers = korvel::test::first_button_answers(asked, out());
     const QFileInfo in_tree(tree() + "/Makefile");
     QCOMPARE(answers.conflict(item("Makefile", "Makefile")), korvel::CopyQuestions::Conflict::skip);
     const QStringList lines = asked.split(u'\n');

@@ -1,0 +1,18 @@
+#pragma once
+// The status line under a window's lists: how many files the file list
+// shows, how many of them are selected, and their size together. Widget
+// free; runs on the GUI thread with the DirectoryView it reads.
+
+#include "directory_view.h"
+
+#include <QList>
+#include <QString>
+
+namespace korvel {
+
+// "12 files, 3 selected (1.5 KB)", or "12 files" with none selected. The
+// selected files are the view's file rows (as DirectoryView counts a kind's
+// rows); one whose size cannot be read counts as empty.
+QString selection_summary(const DirectoryView& view, int shown, const QList<int>& selected_file_rows);
+
+} // namespace korvel
