@@ -885,5 +885,9 @@ Mehr dazu mit 'korvel --help'.
       <source>%1, %2 selected (%3)</source>
       <translation>%1, %2 ausgewählt (%3)</translation>
     </message>
+    <message>
+      <source>%1, %2 selected</source>
+      <translation>%1, %2 ausgewählt</translation>
+    </message>
   </context>
 </TS>

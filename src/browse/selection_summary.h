@@ -10,7 +10,13 @@
 
 namespace korvel {
 
-// "12 files, 3 selected (1.5 KB)", or "12 files" with none selected. The
+// Up to this many selected files are summed; past it the line says how many
+// without their size. Each file's size is read on the GUI thread the first
+// time (a stat on a disc), and a Select All of a million would stand the
+// window still for seconds.
+inline constexpr qsizetype summed_files_limit = 10000;
+
+// "12 files, 3 selected (1.5 kB)", or "12 files" with none selected. The
 // selected files are the view's file rows (as DirectoryView counts a kind's
 // rows); one whose size cannot be read counts as empty.
 QString selection_summary(const DirectoryView& view, int shown, const QList<int>& selected_file_rows);
