@@ -460,6 +460,14 @@ Mehr dazu mit 'korvel --help'.
       <source>Continue</source>
       <translation>Fortfahren</translation>
     </message>
+    <message>
+      <source>In the destination</source>
+      <translation>Im Ziel</translation>
+    </message>
+    <message>
+      <source>Pasted</source>
+      <translation>Eingefügt</translation>
+    </message>
   </context>
   <context>
     <name>TreeReport</name>
@@ -661,6 +669,38 @@ Mehr dazu mit 'korvel --help'.
       <source>F&amp;ind...</source>
       <translation>&amp;Suchen...</translation>
     </message>
+    <message>
+      <source>Select &amp;None</source>
+      <translation>&amp;Nichts auswählen</translation>
+    </message>
+    <message>
+      <source>&amp;Go</source>
+      <translation>&amp;Gehe zu</translation>
+    </message>
+    <message>
+      <source>&amp;Back</source>
+      <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+      <source>&amp;Forward</source>
+      <translation>&amp;Vorwärts</translation>
+    </message>
+    <message>
+      <source>&amp;Up</source>
+      <translation>&amp;Nach oben</translation>
+    </message>
+    <message>
+      <source>&amp;Keys</source>
+      <translation>&amp;Tasten</translation>
+    </message>
+    <message>
+      <source>Open the menus</source>
+      <translation>Menüs öffnen</translation>
+    </message>
+    <message>
+      <source>Type a path</source>
+      <translation>Pfad eingeben</translation>
+    </message>
 </context>
   <context>
     <name>korvel::PasteRun</name>
@@ -698,6 +738,18 @@ Mehr dazu mit 'korvel --help'.
       <message>
       <source>Filter by long name</source>
       <translation>Nach langem Namen filtern</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <translation>Pfad</translation>
+    </message>
+    <message>
+      <source>Filter</source>
+      <translation>Filter</translation>
+    </message>
+    <message>
+      <source>Clear the filter</source>
+      <translation>Filter leeren</translation>
     </message>
 </context>
   <context>
@@ -800,5 +852,90 @@ Mehr dazu mit 'korvel --help'.
         <numerusform>Fertig: %n gefunden.</numerusform>
       </translation>
     </message>
+    <message>
+      <source>Text to find</source>
+      <translation>Zu suchender Text</translation>
+    </message>
+    <message>
+      <source>Matches</source>
+      <translation>Treffer</translation>
+    </message>
 </context>
+  <context>
+    <name>korvel::KeysDialog</name>
+    <message>
+      <source>Keys</source>
+      <translation>Tasten</translation>
+    </message>
+    <message>
+      <source>Key</source>
+      <translation>Taste</translation>
+    </message>
+    <message>
+      <source>Command</source>
+      <translation>Befehl</translation>
+    </message>
+  </context>
+  <context>
+    <name>KeyRows</name>
+    <message>
+      <source>Return, double-click</source>
+      <translation>Eingabetaste, Doppelklick</translation>
+    </message>
+    <message>
+      <source>Enter a directory, or show a file's details</source>
+      <translation>Ein Verzeichnis öffnen oder die Angaben einer Datei zeigen</translation>
+    </message>
+    <message>
+      <source>Click, Space</source>
+      <translation>Klick, Leertaste</translation>
+    </message>
+    <message>
+      <source>Select a file, or deselect it</source>
+      <translation>Eine Datei auswählen oder abwählen</translation>
+    </message>
+    <message>
+      <source>Shift+click</source>
+      <translation>Umschalt+Klick</translation>
+    </message>
+    <message>
+      <source>Select the files from the one clicked last</source>
+      <translation>Die Dateien ab der zuletzt angeklickten auswählen</translation>
+    </message>
+    <message>
+      <source>Typing a name</source>
+      <translation>Einen Namen tippen</translation>
+    </message>
+    <message>
+      <source>Go to the entry it starts</source>
+      <translation>Zum Eintrag gehen, der so beginnt</translation>
+    </message>
+    <message>
+      <source>Escape</source>
+      <translation>Esc</translation>
+    </message>
+    <message>
+      <source>Clear the filter, or put back the path bar</source>
+      <translation>Den Filter leeren oder die Pfadleiste zurücksetzen</translation>
+    </message>
+  </context>
+  <context>
+    <name>SelectionSummary</name>
+    <message>
+      <source>1 file</source>
+      <translation>1 Datei</translation>
+    </message>
+    <message>
+      <source>%1 files</source>
+      <translation>%1 Dateien</translation>
+    </message>
+    <message>
+      <source>%1, %2 selected (%3)</source>
+      <translation>%1, %2 ausgewählt (%3)</translation>
+    </message>
+    <message>
+      <source>%1, %2 selected</source>
+      <translation>%1, %2 ausgewählt</translation>
+    </message>
+  </context>
 </TS>

@@ -70,6 +70,11 @@ void ListRows::drop_ranks()
     rank_.squeeze();
 }
 
+bool ListRows::filterAcceptsColumn(int source_column, const QModelIndex&) const
+{
+    return kind_ == EntryKind::file || source_column == DirectoryView::name_column;
+}
+
 bool ListRows::filterAcceptsRow(int source_row, const QModelIndex&) const
 {
     const int first = view_->model_row(kind_, 0);

@@ -38,6 +38,9 @@ public:
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
+    // Directories have no size or date of their own: their rows hold the name
+    // alone, so that no view, nor a screen reader reading it, finds empty cells.
+    bool filterAcceptsColumn(int source_column, const QModelIndex& source_parent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:

@@ -20,21 +20,25 @@ FindDialog::FindDialog(QWidget* window)
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("FindText_1"));
     text_->setPlaceholderText(tr("Part of a long name"));
+    text_->setAccessibleName(tr("Text to find"));
     row->addWidget(text_, 1);
     button_ = new QPushButton(tr("&Find"), this);
     button_->setObjectName(QStringLiteral("FindButton_1"));
-    button_->setDefault(true);
+    // Return belongs to the text alone: a default button would take the
+    // same key press on to Stop the search it has just started.
+    button_->setAutoDefault(false);
     row->addWidget(button_);
     column->addLayout(row);
     results_ = new QListWidget(this);
     results_->setObjectName(QStringLiteral("FindResults_1"));
     results_->setUniformItemSizes(true);
+    results_->setAccessibleName(tr("Matches"));
     column->addWidget(results_, 1);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("FindStatus_1"));
     column->addWidget(status_);
     connect(button_, &QPushButton::clicked, this, &FindDialog::find_or_stop);
-    connect(text_, &QLineEdit::returnPressed, this, &FindDialog::find_or_stop);
+    connect(text_, &QLineEdit::returnPressed, this, &FindDialog::start);
     connect(results_, &QListWidget::itemActivated, this, &FindDialog::choose);
     // A box closed lets its search go.
     connect(this, &QDialog::finished, this, [this] {
@@ -58,6 +62,20 @@ void FindDialog::find_or_stop()
         search_->stop();
         return;
     }
+    start();
+}
+
+void FindDialog::reject()
+{
+    if (search_ && search_->running()) {
+        search_->stop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void FindDialog::start()
+{
     if (text_->text().isEmpty() || !source_)
         return;
     results_->clear();

@@ -29,8 +29,13 @@ public:
     NameSearch* search() const { return search_; }
 
 public Q_SLOTS:
-    // Find: a new search for the text, the last one's matches cleared; Stop while one runs.
+    // The button: Find starts a search, Stop (while one runs) ends it.
     void find_or_stop();
+    // Return in the text: a new search for the text, the last one's matches
+    // cleared and a search still running stopped first.
+    void start();
+    // Escape: the search under way stopped; with none, the box closed.
+    void reject() override;
 
 Q_SIGNALS:
     void chosen(const korvel::NameSearch::Match& match);

@@ -73,6 +73,8 @@ public Q_SLOTS:
     void close_win();
     void exit();
     void about();
+    // Help > Keys: the table of the window's keys, made on the first asking.
+    void show_keys();
     void copy_selected_files();
     void copy_directory();
     void paste();
@@ -84,6 +86,8 @@ public Q_SLOTS:
     void drag_files();
     void select_all();
     void invert_select();
+    // Edit > Select None: no file selected.
+    void select_none();
     void dir_selected(int index) override;
     void file_selected(int index) override;
     void clip_changed();
@@ -140,6 +144,10 @@ private:
     void init(QString dir);
     // The lists, caption and tooltip brought up to the view's rows.
     void show_rows();
+    // The status line brought up to the file list, once the changes of the
+    // moment are through (a filter typed changes rows and selection at once).
+    void status_changed();
+    void show_status();
     // The end of a move: its message told, the landing row made current.
     void land(const DirectoryView::Outcome& outcome);
     void tell(const QString& message);
@@ -189,6 +197,10 @@ private:
     FindDialog* find_dialog = nullptr;
     QAction* back_action = nullptr;
     QAction* forward_action = nullptr;
+    QAction* up_action = nullptr;
+    bool status_pending = false;
+    // Made on the first Help > Keys, a child of the window.
+    QDialog* keys_dialog = nullptr;
 };
 
 } // namespace korvel

@@ -34,6 +34,8 @@ void Korvel::show_rows()
     set_directories_tool_tip(view_->long_dir().text());
     path_bar->setText(view_->long_dir().text());
     path_message->hide();
+    back_action->setEnabled(history.can_go_back());
+    forward_action->setEnabled(history.can_go_forward());
 }
 
 void Korvel::find()
@@ -303,6 +305,11 @@ void Korvel::invert_select()
     if (file_list->current_item() < 0)
         file_list->set_current_item(0);
     file_list->invert_selection();
+}
+
+void Korvel::select_none()
+{
+    file_list->select_none();
 }
 
 void Korvel::hideEvent(QHideEvent* event)

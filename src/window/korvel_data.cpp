@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korvel {
@@ -26,6 +27,10 @@ ListBox* make_pane(QSplitter* splitter, const QString& list_name, const QString&
     column->addWidget(label);
     auto* list = new ListBox(pane);
     list->setObjectName(list_name);
+    // A screen reader names the list by its label; item views take no name
+    // from a buddy of their own accord.
+    label->setBuddy(list);
+    list->setAccessibleName(text);
     list->setFrameStyle(sunken_panel);
     list->setLineWidth(2);
     // A few rows at least, however small the window is made.
@@ -56,6 +61,7 @@ KorvelData::KorvelData(QWidget* parent, const QString& name)
     // Reached by a click or Ctrl+L, not by Tab: the keys of the lists (Backspace
     // going up, type-to-find) stay the lists' when the window opens.
     path_bar->setFocusPolicy(Qt::ClickFocus);
+    path_bar->setAccessibleName(tr("Path"));
     outer->addWidget(path_bar);
     path_message = new QLabel(this);
     path_message->setObjectName(QStringLiteral("PathMessage_1"));
@@ -66,6 +72,12 @@ KorvelData::KorvelData(QWidget* parent, const QString& name)
     filter_field->setObjectName(QStringLiteral("Filter_1"));
     filter_field->setPlaceholderText(tr("Filter by long name"));
     filter_field->setClearButtonEnabled(true);
+    filter_field->setAccessibleName(tr("Filter"));
+    // The clear button shows an icon alone: its name is what a screen reader says.
+    for (QToolButton* button : filter_field->findChildren<QToolButton*>()) {
+        button->setAccessibleName(tr("Clear the filter"));
+        button->setToolTip(tr("Clear the filter"));
+    }
     filter_field->hide();
     outer->addWidget(filter_field);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -79,6 +91,10 @@ KorvelData::KorvelData(QWidget* parent, const QString& name)
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     outer->addWidget(splitter, 1);
+    status_line = new QLabel(this);
+    status_line->setObjectName(QStringLiteral("Status_1"));
+    status_line->setTextFormat(Qt::PlainText);
+    outer->addWidget(status_line);
 
     resize(500, 330);
 }

@@ -43,6 +43,8 @@ protected:
     QLineEdit* filter_field;
     ListBox* dir_list;
     ListBox* file_list;
+    // Under the lists: the files shown and selected, and their size.
+    QLabel* status_line;
 };
 
 } // namespace korvel

@@ -118,8 +118,6 @@ void ListBox::show_rows(ListRows* rows)
     columns->setSectionsMovable(false);
     if (rows->kind() == EntryKind::directory) {
         columns->hide();
-        for (int column = DirectoryView::size_column; column < DirectoryView::column_count; ++column)
-            setColumnHidden(column, true);
         // Every name fits the width, so there is nothing to scroll to sideways.
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         columns->setStretchLastSection(true);
@@ -277,6 +275,12 @@ void ListBox::invert_selection()
         selectionModel()->select(row_range(0, count() - 1), QItemSelectionModel::Toggle);
 }
 
+void ListBox::select_none()
+{
+    if (selectionModel())
+        selectionModel()->clearSelection();
+}
+
 void ListBox::sort_by(int column, Qt::SortOrder order)
 {
     if (header()->sortIndicatorSection() == column && header()->sortIndicatorOrder() == order && column >= 0)
@@ -335,6 +339,18 @@ void ListBox::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && selectionMode() == MultiSelection && under.isValid()) {
+        if (event->modifiers() == Qt::ShiftModifier && anchor_.isValid()) {
+            selectionModel()->select(row_range(std::min(anchor_.row(), under.row()), std::max(anchor_.row(), under.row())),
+                                     QItemSelectionModel::Select);
+            selectionModel()->setCurrentIndex(under, QItemSelectionModel::NoUpdate);
+            ranged_ = true;
+            event->accept();
+            return;
+        }
+        anchor_ = under;
+    }
     before_press_ahead_of_it_ = std::exchange(before_last_press_, selectionModel()->selection());
     button_down_ = true;
     QTableView::mousePressEvent(event);
@@ -342,6 +358,10 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (std::exchange(ranged_, false)) {
+        event->accept();
+        return;
+    }
     button_down_ = false;
     QTableView::mouseReleaseEvent(event);
     double_clicked_ = false;

@@ -49,9 +49,10 @@ public:
     // is selected as well, as moving to it with the arrow keys selects it.
     void make_current(int index);
 
-    // A click toggles one entry and leaves the others alone; the selected
-    // entries can be dragged, a press on one of them deselecting it only when
-    // no drag follows.
+    // A click toggles one entry and leaves the others alone; Shift+click
+    // selects every entry from the one clicked last to it, the others left
+    // as they are. The selected entries can be dragged, a press on one of
+    // them deselecting it only when no drag follows.
     void set_multi_selection();
     bool is_selected(int index) const;
     void set_selected(int index, bool selected);
@@ -60,6 +61,8 @@ public:
     // Each in one selection change, whatever the number of entries.
     void select_every_entry();
     void invert_selection();
+    // No entry selected; the current entry stays.
+    void select_none();
     // Sorted by a column (-1: the view's own order), the header showing it;
     // the selection and the current entry stay with their rows.
     void sort_by(int column, Qt::SortOrder order);
@@ -100,6 +103,10 @@ private:
     QItemSelection before_last_press_;
     QItemSelection before_press_ahead_of_it_;
     bool button_down_ = false;
+    // The entry clicked last without Shift, where a Shift+click's range starts.
+    QPersistentModelIndex anchor_;
+    // From a Shift+click's press to its release, which changes nothing more.
+    bool ranged_ = false;
     // From a double-click to the release of its button.
     bool double_clicked_ = false;
 };

@@ -9,7 +9,10 @@
 namespace korvel {
 
 // A Dialog without a parent, centred over the window `over` when it is shown
-// (or where the dialog puts itself when that window is gone).
+// (or where the dialog puts itself when that window is gone), raised and
+// made the active window: with no parent to stack it above, a window
+// manager may otherwise leave it under the window, or under that window's
+// progress, where the user never sees that something is asked.
 template <typename Dialog>
 class OverWindow final : public Dialog {
 public:
@@ -24,8 +27,12 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         Dialog::showEvent(event);
-        if (over_ && !event->spontaneous())
+        if (event->spontaneous())
+            return;
+        if (over_)
             this->adjustPosition(over_);
+        this->raise();
+        this->activateWindow();
     }
 
 private:

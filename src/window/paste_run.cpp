@@ -65,10 +65,14 @@ PasteChoice PasteRun::ask(const QString& text, const QStringList& buttons, const
         this,
         [self = QPointer<PasteRun>(this), text, buttons, tick] {
             bool ticked = false;
+            if (self->dialog_)
+                self->dialog_->step_aside(true);
             const int button = self->boxes_.ask_choice(self->window_, QStringLiteral("Korvel"), text, buttons, tick,
                                                        ticked);
             if (!self)
                 return;
+            if (self->dialog_)
+                self->dialog_->step_aside(false);
             const std::lock_guard answered(self->mutex_);
             self->answer_ = PasteChoice{button, ticked};
             self->answered_.notify_all();

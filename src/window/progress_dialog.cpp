@@ -49,8 +49,21 @@ void ProgressDialog::show_progress(const CopyJobProgress& progress, const QStrin
     bar_->setValue(total > 0 ? static_cast<int>(done * bar_steps / total) : 0);
     file_->setText(current_name);
     count_->setText(tr("%1 of %2 files").arg(progress.files_done).arg(progress.files_total));
-    if (!isVisible() && !aborted_ && progress_worth_showing(clock_.elapsed(), done, total)) {
+    if (!isVisible() && !aborted_ && !aside_ && progress_worth_showing(clock_.elapsed(), done, total)) {
         adjustSize();
+        show();
+    }
+}
+
+void ProgressDialog::step_aside(bool aside)
+{
+    if (aside == aside_)
+        return;
+    aside_ = aside;
+    if (aside) {
+        shown_before_aside_ = isVisible();
+        hide();
+    } else if (shown_before_aside_ && !aborted_) {
         show();
     }
 }

@@ -23,6 +23,10 @@ public:
 
     // The job as it stands; the clock of the estimate starts with the dialog.
     void show_progress(const CopyJobProgress& progress, const QString& current_name);
+    // Hidden while the job waits on a question, so that the question is the
+    // one thing over the window and the progress does not look stuck; back
+    // once it is answered, if it was shown.
+    void step_aside(bool aside);
 
 Q_SIGNALS:
     void abort_requested();
@@ -37,6 +41,8 @@ private:
     QProgressBar* bar_;
     QElapsedTimer clock_;
     bool aborted_ = false;
+    bool aside_ = false;
+    bool shown_before_aside_ = false;
 };
 
 } // namespace korvel

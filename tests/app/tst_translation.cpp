@@ -56,18 +56,18 @@ void TestTranslation::texts_data()
     QTest::addColumn<QString>("details");
     QTest::addColumn<QString>("no_space");
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << true
-                            << QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Hilfe"} << "Dateien"
+                            << QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Gehe zu", "&Hilfe"} << "Dateien"
                             << "Read Me.txt: 5 Bytes, zuletzt geändert am Wed Dec 16 10:05:09 2026"
                             << "Beim Kopieren ist ein Fehler aufgetreten\nRead Me.txt: Kein Platz mehr auf dem Gerät";
     QTest::newRow("Austrian German") << QLocale(QLocale::German, QLocale::Austria) << true
-                                     << QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Hilfe"} << "Dateien"
+                                     << QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Gehe zu", "&Hilfe"} << "Dateien"
                                      << "Read Me.txt: 5 Bytes, zuletzt geändert am Wed Dec 16 10:05:09 2026"
                                      << "Beim Kopieren ist ein Fehler aufgetreten\nRead Me.txt: Kein Platz mehr auf dem Gerät";
-    QTest::newRow("C") << QLocale::c() << false << QStringList{"&File", "&Edit", "&View", "&Help"} << "Files"
+    QTest::newRow("C") << QLocale::c() << false << QStringList{"&File", "&Edit", "&View", "&Go", "&Help"} << "Files"
                        << "Read Me.txt: 5 bytes, last modified on Wed Dec 16 10:05:09 2026"
                        << "Error occurred during copy\nRead Me.txt: No space left on device";
     QTest::newRow("French, which has no translation") << QLocale(QLocale::French, QLocale::France) << false
-                                                      << QStringList{"&File", "&Edit", "&View", "&Help"} << "Files"
+                                                      << QStringList{"&File", "&Edit", "&View", "&Go", "&Help"} << "Files"
                                                       << "Read Me.txt: 5 bytes, last modified on Wed Dec 16 10:05:09 2026"
                                                       << "Error occurred during copy\nRead Me.txt: No space left on device";
 }

@@ -40,6 +40,7 @@ class TestListRows : public QObject {
 private Q_SLOTS:
     void init();
     void keeps_the_views_order_and_kind();
+    void directories_have_the_name_column_alone();
     void sorts_by_each_column_data();
     void sorts_by_each_column();
     void pinned_directories_stay_first_data();
@@ -98,6 +99,22 @@ void TestListRows::keeps_the_views_order_and_kind()
     QCOMPARE(names(directories), (QStringList{".", "..", "Sub Folder"}));
     QCOMPARE(files.columnCount(), 4);
     QCOMPARE(view.headerData(DirectoryView::size_column, Qt::Horizontal).toString(), QStringLiteral("Size"));
+}
+
+// A directory has no size, date or on-disc column of its own to show empty.
+void TestListRows::directories_have_the_name_column_alone()
+{
+    build();
+    DirectoryView view;
+    ListRows files(EntryKind::file, &view);
+    ListRows directories(EntryKind::directory, &view);
+    QAbstractItemModelTester tester(&directories, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    view.show(root());
+    QCOMPARE(directories.columnCount(), 1);
+    QCOMPARE(files.columnCount(), int(DirectoryView::column_count));
+    QVERIFY(names(directories).contains("Sub Folder"));
+    directories.sort(DirectoryView::name_column);
+    QCOMPARE(names(directories).constLast(), QStringLiteral("Sub Folder"));
 }
 
 void TestListRows::sorts_by_each_column_data()

@@ -60,6 +60,8 @@ int ScriptedMessageBoxes::ask_choice(QWidget* asking, const QString& caption, co
 {
     over.append(asking);
     seen.append({caption, text, tick.isEmpty() ? buttons : buttons + QStringList{tick}});
+    if (on_choice)
+        on_choice();
     if (choices.isEmpty()) {
         ticked = false;
         return static_cast<int>(buttons.size()) - 1;
@@ -67,6 +69,16 @@ int ScriptedMessageBoxes::ask_choice(QWidget* asking, const QString& caption, co
     const Choice choice = choices.takeFirst();
     ticked = choice.ticked;
     return choice.button;
+}
+
+PasteAnswers first_button_answers(QString& asked, const QString& destination)
+{
+    return PasteAnswers(
+        [&asked](const QString& text, const QStringList&, const QString&) {
+            asked = text;
+            return PasteChoice{0};
+        },
+        destination);
 }
 
 Services FakeServices::services()

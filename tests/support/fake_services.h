@@ -9,6 +9,7 @@
 
 #include "platform/copier.h"
 #include "platform/drive_probe.h"
+#include "transfer/paste_answers.h"
 #include "transfer/temporary_copies.h"
 #include "window/services.h"
 
@@ -91,10 +92,15 @@ public:
     bool answer_yes = false;
     // Runs as each yes/no question is asked, before it is answered.
     std::function<void()> on_question;
+    // Runs as each question of choices is asked, before it is answered.
+    std::function<void()> on_choice;
     // The text each ask_text answers; null, as if cancelled.
     QString text_answer;
     QStringList offered;
 };
+
+// A paste's questions answered with their first button, the text of the last one kept in asked.
+PasteAnswers first_button_answers(QString& asked, const QString& destination);
 
 // Keeps every URL handed to the desktop and answers with `answer`.
 class RecordingDesktop final : public Desktop {

@@ -2,6 +2,7 @@
 #include "support/disc_builder.h"
 #include "support/window_fixture.h"
 #include "transfer/copy_progress.h"
+#include "transfer/paste_answers.h"
 #include "window/progress_dialog.h"
 #include "window/list_box.h"
 
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void paste_with_the_real_copier_refuses_what_copy_never_lists();
     void paste_into_a_half_filled_folder_data();
     void paste_into_a_half_filled_folder();
+    void a_name_there_asks_with_both_files_sizes_and_dates();
     void paste_again_finds_the_files_there();
     void paste_reports_files_named_by_bytes_that_are_no_utf8();
     void progress_shows_only_for_long_jobs_data();
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void progress_names_the_file_and_counts_files_and_bytes();
     void while_a_paste_runs_only_its_window_is_held_off();
     void two_windows_paste_at_once();
+    void the_progress_steps_aside_while_a_question_is_open();
     void the_end_of_a_window_cancels_its_paste_and_waits();
 
 private:
@@ -379,8 +382,9 @@ void TestCopyPaste::paste_asks_about_what_cannot_be_read()
     QVERIFY(korvel::test::paste_and_wait(window));
     QCOMPARE(fixture.fakes.copier.copies(), copies);
     QStringList seen;
+    // Each question's first paragraph; the files' sizes and dates under it have a test of their own.
     for (qsizetype i = 1; i < fixture.fakes.boxes.seen.size(); ++i)
-        seen.append(fixture.fakes.boxes.seen.at(i).text);
+        seen.append(fixture.fakes.boxes.seen.at(i).text.section(QStringLiteral("\n\n"), 0, 0));
     QCOMPARE(seen, boxes);
     QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons, (QStringList{"Skip", "Skip All", "Stop"}));
 }
@@ -569,6 +573,27 @@ void TestCopyPaste::paste_into_a_half_filled_folder_data()
                                          "Error occurred during copy\nnotes: a file of that name exists already"};
 }
 
+// The question weighs the two files: the one there and the one pasted, each
+// by its size and date.
+void TestCopyPaste::a_name_there_asks_with_both_files_sizes_and_dates()
+{
+    korvel::test::write_file(target() + "/notes", "keep me");
+    const QDateTime there_time(QDate(1999, 3, 4), QTime(5, 6, 7));
+    const QDateTime pasted_time(QDate(2001, 11, 12), QTime(13, 14, 15));
+    for (const auto& [path, time] : {std::pair{target() + "/notes", there_time}, std::pair{source() + "/NOTES.;1", pasted_time}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    QString asked;
+    korvel::PasteAnswers answers = korvel::test::first_button_answers(asked, target());
+    QCOMPARE(answers.conflict({source() + "/NOTES.;1", target() + "/notes", "notes"}),
+             korvel::CopyQuestions::Conflict::skip);
+    QCOMPARE(asked, QStringLiteral("notes exists already.\n\n"
+                                   "In the destination: 7 bytes, last modified on Thu Mar 4 05:06:07 1999\n"
+                                   "Pasted: 5 bytes, last modified on Mon Nov 12 13:14:15 2001"));
+}
+
 // Each file of a name that is there already asks; the answers ticked hold
 // for the rest of the paste, and nothing there is changed but by Replace.
 void TestCopyPaste::paste_into_a_half_filled_folder()
@@ -590,8 +615,9 @@ void TestCopyPaste::paste_into_a_half_filled_folder()
         fixture.fakes.boxes.choices.append({buttons.at(i), ticks.at(i)});
     QVERIFY(korvel::test::paste_and_wait(to));
     QStringList seen;
+    // Each question's first paragraph; the files' sizes and dates under it have a test of their own.
     for (qsizetype i = 1; i < fixture.fakes.boxes.seen.size(); ++i)
-        seen.append(fixture.fakes.boxes.seen.at(i).text);
+        seen.append(fixture.fakes.boxes.seen.at(i).text.section(QStringLiteral("\n\n"), 0, 0));
     QCOMPARE(seen, boxes);
     QCOMPARE(fixture.fakes.boxes.seen.at(1).buttons,
              (QStringList{"Skip", "Keep Both", "Replace", "Stop", "Do the same for the rest of this paste"}));
@@ -823,6 +849,42 @@ void TestCopyPaste::while_a_paste_runs_only_its_window_is_held_off()
     QVERIFY(finished.wait(5000));
     QVERIFY(pasting->files()->isEnabled());
     QVERIFY(pasting->menus()->isEnabled());
+}
+
+// Nothing but the question stands over the window while it waits for an
+// answer, and the progress comes back for the files after it.
+void TestCopyPaste::the_progress_steps_aside_while_a_question_is_open()
+{
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(target());
+    QString list = three_sources(source());
+    korvel::test::write_file(source() + "/D", QByteArray(100000, 'x'));
+    list += source() + "/D\tLong D.txt\n";
+    clipboard()->setText(list);
+    korvel::test::write_file(target() + "/Long C.txt", "mine");
+    HeldCopy before;
+    HeldCopy after;
+    // A and B are copied, C is asked about and skipped, D is copied.
+    fixture.fakes.copier.during_copy = [&](int call, korvel::platform::CopyControl& control) {
+        if (call == 1)
+            before.hold(control);
+        if (call == 2)
+            after.hold(control);
+    };
+    fixture.fakes.boxes.answer_yes = true;
+    fixture.fakes.boxes.choices.append(korvel::test::ScriptedMessageBoxes::Choice{0});
+    std::optional<bool> progress_while_asked;
+    fixture.fakes.boxes.on_choice = [&] { progress_while_asked = progress_of(window)->isVisible(); };
+    QSignalSpy finished(window, &Korvel::paste_finished);
+    window->paste();
+    QTRY_VERIFY_WITH_TIMEOUT(progress_of(window) && progress_of(window)->isVisible(), 10000);
+    before.release();
+    QTRY_VERIFY_WITH_TIMEOUT(after.held(), 10000);
+    QCOMPARE(progress_while_asked, std::optional<bool>(false));
+    QTRY_VERIFY_WITH_TIMEOUT(progress_of(window) && progress_of(window)->isVisible(), 10000);
+    after.release();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(fixture.fakes.copier.copies(), 3);
 }
 
 void TestCopyPaste::two_windows_paste_at_once()

@@ -1,5 +1,7 @@
 #include "browse/directory_source.h"
+#include "browse/file_details.h"
 #include "support/disc_builder.h"
+#include "support/fake_services.h"
 #include "support/image_builder.h"
 #include "transfer/copy_failure.h"
 #include "transfer/copy_job.h"
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void a_directory_of_many_files_comes_out_whole();
     void a_large_file_comes_out_whole_data();
     void a_large_file_comes_out_whole();
+    void the_question_of_a_name_there_shows_the_file_in_the_image();
 
 private:
     QString root() const { return QDir(dir_->path()).canonicalPath(); }
@@ -390,6 +393,24 @@ void TestImageCopy::a_large_file_comes_out_whole()
              QFileInfo(tree() + "/large.bin").lastModified().toSecsSinceEpoch());
     QCOMPARE(job.progress().bytes_done, data.size());
     QCOMPARE(QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"large.bin"});
+}
+
+// The file pasted out of an image is told by its size and date in the image.
+void TestImageCopy::the_question_of_a_name_there_shows_the_file_in_the_image()
+{
+    korvel::test::write_image(tree(), image(), {"-R"});
+    korvel::test::write_file(out() + "/Makefile", "mine");
+    QString asked;
+    korvel::PasteAnswers answers = korvel::test::first_button_answers(asked, out());
+    const QFileInfo in_tree(tree() + "/Makefile");
+    QCOMPARE(answers.conflict(item("Makefile", "Makefile")), korvel::CopyQuestions::Conflict::skip);
+    const QStringList lines = asked.split(u'\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QStringLiteral("Makefile exists already."));
+    QVERIFY2(lines.at(2).startsWith("In the destination: 4 bytes, last modified on "), qPrintable(asked));
+    QCOMPARE(lines.at(3), QStringLiteral("Pasted: %1 bytes, last modified on %2")
+                              .arg(in_tree.size())
+                              .arg(korvel::date_text(in_tree.lastModified().toLocalTime())));
 }
 
 QTEST_GUILESS_MAIN(TestImageCopy)

@@ -8,6 +8,7 @@
 #include "window/name_search.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void stop_ends_the_walk();
     void the_box_lists_matches_and_goes_to_the_chosen_one();
     void the_box_searches_all_of_an_image();
+    void return_in_the_text_finds();
+    void escape_stops_the_search_before_it_closes_the_box();
 
 private:
     // CD: DOCS shown as "Documents", with a manual below it and a read-me beside it.
@@ -224,6 +227,45 @@ void TestNameSearch::the_box_searches_all_of_an_image()
     window->find();
     auto* box = window->findChild<korvel::FindDialog*>("FindDialog_1");
     QCOMPARE(box->place(), root() + "/disc.iso");
+}
+
+void TestNameSearch::return_in_the_text_finds()
+{
+    build();
+    WindowFixture fixture;
+    Korvel* window = fixture.open_active(cd());
+    window->find();
+    auto* box = window->findChild<korvel::FindDialog*>("FindDialog_1");
+    QSignalSpy ended(box, &korvel::FindDialog::search_ended);
+    auto* text = box->findChild<QLineEdit*>("FindText_1");
+    QTest::keyClicks(text, "manual");
+    QTest::keyClick(text, Qt::Key_Return);
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(box->findChild<QLabel*>("FindStatus_1")->text(), QStringLiteral("Done: 2 found."));
+    QCOMPARE(box->findChild<QListWidget*>("FindResults_1")->count(), 2);
+}
+
+void TestNameSearch::escape_stops_the_search_before_it_closes_the_box()
+{
+    build();
+    auto gated = std::make_shared<GatedSource>();
+    QWidget window;
+    korvel::FindDialog box(&window);
+    box.set_place(gated, korvel::TableEncoding::Automatic, cd());
+    box.show();
+    QSignalSpy ended(&box, &korvel::FindDialog::search_ended);
+    auto* text = box.findChild<QLineEdit*>("FindText_1");
+    text->setText("e");
+    QTest::keyClick(text, Qt::Key_Return);
+    QVERIFY(gated->wait_for_reading(1));
+    QVERIFY(box.search() && box.search()->running());
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(box.isVisible());
+    gated->allow(100);
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(box.findChild<QLabel*>("FindStatus_1")->text().left(8), QStringLiteral("Stopped:"));
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(!box.isVisible());
 }
 
 QTEST_MAIN(TestNameSearch)

@@ -166,11 +166,12 @@ void TestWindow::menus_data()
                                          "Ctrl+W", "", "Ctrl+Q"};
     QTest::newRow("Edit") << "Edit"
                           << QStringList{"&Copy", "Copy &Directory", "&Paste", "", "Select &All", "&Invert Selection",
-                                         "", "&Filter", "F&ind..."}
-                          << QStringList{"Ctrl+C", "Ctrl+Shift+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I", "", "Ctrl+F",
-                                         "Ctrl+Shift+F"};
+                                         "Select &None", "", "&Filter", "F&ind..."}
+                          << QStringList{"Ctrl+C", "Ctrl+Shift+C", "Ctrl+V", "", "Ctrl+A", "Ctrl+I", "Ctrl+Shift+A", "",
+                                         "Ctrl+F", "Ctrl+Shift+F"};
     QTest::newRow("View") << "View" << QStringList{"&Sort by Long Name", "Table &Encoding"} << QStringList{"", ""};
-    QTest::newRow("Help") << "Help" << QStringList{"&About..."} << QStringList{""};
+    QTest::newRow("Go") << "Go" << QStringList{"&Back", "&Forward", "&Up"} << QStringList{"Alt+Left", "Alt+Right", "Alt+Up"};
+    QTest::newRow("Help") << "Help" << QStringList{"&Keys", "&About..."} << QStringList{"F1", ""};
 }
 
 void TestWindow::menus()
@@ -203,7 +204,7 @@ void TestWindow::menu_bar_order()
     QStringList titles;
     for (QAction* action : window->menus()->actions())
         titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "|", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Go", "|", "&Help"}));
 }
 
 void TestWindow::table_encoding_menu()
@@ -334,8 +335,8 @@ void TestWindow::lists_have_a_context_menu()
     QApplication::sendEvent(list->viewport(), &event);
     // A file's Open is File > Open File; its details stay Return's, and the menu's too.
     const QStringList own = files ? QStringList{"Open", "Details"} : QStringList{"Open"};
-    const QStringList edit{"", "Copy", "Copy Directory", "Paste", "", "Select All", "Invert Selection", "", "Filter",
-                           "Find..."};
+    const QStringList edit{"", "Copy", "Copy Directory", "Paste", "", "Select All", "Invert Selection", "Select None", "",
+                           "Filter", "Find..."};
     QCOMPARE(seen, own + edit);
     QVERIFY(open_enabled);
     QCOMPARE(list->current_item(), 1);
