@@ -1,3 +1,4 @@
+#include "support/forwarding_source.h"
 #include "support/window_fixture.h"
 #include "window/background_work.h"
 #include "window/list_box.h"
@@ -12,7 +13,6 @@
 #include <QTimer>
 #include <atomic>
 
-using korvel::DirectorySource;
 using korvel::Korvel;
 using korvel::test::WindowFixture;
 
@@ -22,43 +22,23 @@ namespace {
 // until the test lets it go, as a disc drive seeking or a network folder
 // answering late does. The wait is bounded, so that a reading made on the
 // GUI thread ends the test with a failure rather than a hang.
-class HeldSource final : public DirectorySource {
+class HeldSource final : public korvel::test::ForwardingSource {
 public:
     explicit HeldSource(QString held_dir)
         : held_dir_(std::move(held_dir))
     {
     }
 
-    // Released from the reading's thread once the held reading has begun,
+    // Released on the reading's thread once the held reading has begun,
     // taken on the test's.
     mutable QSemaphore entered;
     void release() { go_.release(); }
     // Whether the held reading ended by its bound, not by release().
     mutable std::atomic<bool> timed_out{false};
 
-    bool is_directory(const QString& dir) const override { return fs().is_directory(dir); }
-    void list(const QString& dir, korvel::EntryKind kind, const std::function<void(QString)>& take) const override
-    {
-        hold(dir);
-        fs().list(dir, kind, take);
-    }
-    QStringList entry_names(const QString& dir) const override { return fs().entry_names(dir); }
-    bool read_entries(const QString& dir, const std::function<void(QString, korvel::EntryKind)>& take) const override
-    {
-        hold(dir);
-        return fs().read_entries(dir, take);
-    }
-    std::optional<korvel::TransTable> table(const QString& dir, korvel::TableEncoding encoding) const override
-    {
-        return fs().table(dir, encoding);
-    }
-    std::optional<korvel::FileInfo> file_info(const QString& path) const override { return fs().file_info(path); }
-    bool exists(const QString& path) const override { return fs().exists(path); }
-    bool is_image(const QString& path) const override { return fs().is_image(path); }
-    std::optional<ImageEntry> image_entry(const QString& path) const override { return fs().image_entry(path); }
-
 private:
-    static const DirectorySource& fs() { return *korvel::file_system_source(); }
+    void before_list(const QString& dir) const override { hold(dir); }
+    void before_read_entries(const QString& dir) const override { hold(dir); }
     void hold(const QString& dir) const
     {
         if (dir != held_dir_ || held_.exchange(true))
@@ -71,6 +51,23 @@ private:
     QString held_dir_;
     mutable std::atomic<bool> held_{false};
     mutable QSemaphore go_;
+};
+
+// A window on dir reading through a source that holds SLOW, its moves read
+// in the background as the program reads them, once its first listing is in.
+struct HeldWindow {
+    explicit HeldWindow(const QString& dir, bool in_background = true)
+        : source(std::make_shared<HeldSource>(dir + "/SLOW"))
+    {
+        fixture.fakes.file_system = source;
+        fixture.fakes.long_work.in_background = in_background;
+        window = fixture.open(dir);
+        QTest::qWaitFor([&] { return window->view().current_dir() == dir; }, 20000);
+    }
+
+    WindowFixture fixture;
+    std::shared_ptr<HeldSource> source;
+    Korvel* window = nullptr;
 };
 
 bool wait_cursor_shown()
@@ -116,12 +113,10 @@ void TestBackgroundListing::init()
 
 void TestBackgroundListing::a_slow_directory_is_listed_while_the_window_answers()
 {
-    WindowFixture fixture;
-    auto source = std::make_shared<HeldSource>(root() + "/SLOW");
-    fixture.fakes.file_system = source;
-    fixture.fakes.long_work.in_background = true;
-    Korvel* window = fixture.open(root());
-    QTRY_COMPARE_WITH_TIMEOUT(window->view().current_dir(), root(), 20000);
+    HeldWindow held(root());
+    Korvel* window = held.window;
+    HeldSource* source = held.source.get();
+    QCOMPARE(window->view().current_dir(), root());
     window->show_directory(root() + "/SLOW");
     QVERIFY(source->entered.tryAcquire(1, 20000));
     // Held: the window still shows where it was, whole, under the wait cursor,
@@ -145,12 +140,10 @@ void TestBackgroundListing::a_slow_directory_is_listed_while_the_window_answers(
 // shows, and the earlier one's rows, once read, are dropped.
 void TestBackgroundListing::a_later_move_wins_over_one_still_read()
 {
-    WindowFixture fixture;
-    auto source = std::make_shared<HeldSource>(root() + "/SLOW");
-    fixture.fakes.file_system = source;
-    fixture.fakes.long_work.in_background = true;
-    Korvel* window = fixture.open(root());
-    QTRY_COMPARE_WITH_TIMEOUT(window->view().current_dir(), root(), 20000);
+    HeldWindow held(root());
+    Korvel* window = held.window;
+    HeldSource* source = held.source.get();
+    QCOMPARE(window->view().current_dir(), root());
     window->show_directory(root() + "/SLOW");
     QVERIFY(source->entered.tryAcquire(1, 20000));
     window->show_directory(root() + "/OTHER");
@@ -164,10 +157,9 @@ void TestBackgroundListing::a_later_move_wins_over_one_still_read()
 
 void TestBackgroundListing::copy_directory_walks_while_the_window_answers()
 {
-    WindowFixture fixture;
-    auto source = std::make_shared<HeldSource>(root() + "/SLOW");
-    fixture.fakes.file_system = source;
-    Korvel* window = fixture.open(root());
+    HeldWindow held(root(), false);
+    Korvel* window = held.window;
+    HeldSource* source = held.source.get();
     window->directory_list()->set_current_item(window->directory_list()->index_of("SLOW"));
     QApplication::clipboard()->setText("Korvel\n/earlier\tlist\n");
     QSignalSpy copied(window, &Korvel::copy_finished);
