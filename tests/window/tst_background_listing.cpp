@@ -65,6 +65,13 @@ struct HeldWindow {
         QTest::qWaitFor([&] { return window->view().current_dir() == dir; }, 20000);
     }
 
+    // The window sent into SLOW; true once its reading is held there.
+    bool move_into_slow()
+    {
+        window->show_directory(window->view().current_dir() + "/SLOW");
+        return source->entered.tryAcquire(1, 20000);
+    }
+
     WindowFixture fixture;
     std::shared_ptr<HeldSource> source;
     Korvel* window = nullptr;
@@ -117,8 +124,7 @@ void TestBackgroundListing::a_slow_directory_is_listed_while_the_window_answers(
     Korvel* window = held.window;
     HeldSource* source = held.source.get();
     QCOMPARE(window->view().current_dir(), root());
-    window->show_directory(root() + "/SLOW");
-    QVERIFY(source->entered.tryAcquire(1, 20000));
+    QVERIFY(held.move_into_slow());
     // Held: the window still shows where it was, whole, under the wait cursor,
     // and handles its events.
     QVERIFY(window_answers(window));
@@ -144,8 +150,7 @@ void TestBackgroundListing::a_later_move_wins_over_one_still_read()
     Korvel* window = held.window;
     HeldSource* source = held.source.get();
     QCOMPARE(window->view().current_dir(), root());
-    window->show_directory(root() + "/SLOW");
-    QVERIFY(source->entered.tryAcquire(1, 20000));
+    QVERIFY(held.move_into_slow());
     window->show_directory(root() + "/OTHER");
     QTRY_COMPARE_WITH_TIMEOUT(window->view().current_dir(), root() + "/OTHER", 20000);
     source->release();
