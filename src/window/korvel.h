@@ -11,9 +11,10 @@
 // korvel_transfer.cpp (Copy, Copy Directory, Paste) and korvel_windows.cpp
 // (File > New, Close, Quit, the about box). Everything runs on the GUI thread
 // but the work given to BackgroundWork: the copy jobs of a paste and of Open
-// File (PasteRun), a disc image's first reading, the building and reading of
-// a large transfer list and Copy Directory's walk, which read only their
-// shared copies of what they need.
+// File (PasteRun), the reading of each directory the view moves to (a disc
+// image's first reading included, through the services' LongWork), the
+// building and reading of a large transfer list and Copy Directory's walk,
+// which read only their shared copies of what they need.
 
 #include "browse/directory_view.h"
 #include "browse/history.h"
