@@ -9,9 +9,16 @@
 // A Qt table model over the rows, directories first, then files, in columns
 // of the shown name, a file's size and date, and the name on disc; a listing
 // resets it. A file's size and date are read when first asked for, so that a
-// listing costs no more than its names. Lives on the GUI thread and is touched only there; the one slow
-// step, the first reading of a disc image, runs through the long-work runner
-// it is given, which may hand it to another thread and wait.
+// listing costs no more than its names.
+//
+// Threads: lives on the GUI thread and is touched only there. What a move
+// reads (a disc image's first reading, the table, both listings, the tables
+// up the path) is read through the long-work runner it is given, which may
+// hand it to another thread: that reading touches only its own copies of the
+// view's source, encoding, drive roots and long path, and its result takes
+// the view's place in one step on the GUI thread, when the runner says it is
+// done. Until then the view shows the directory it showed, whole; a move
+// asked for meanwhile wins over the one still being read.
 
 #include "directory_source.h"
 #include "file_selection.h"
@@ -38,10 +45,15 @@ public:
     // numbers, -1 for a directory's).
     enum Role { on_disc_role = Qt::UserRole, kind_role, sort_role };
     enum Column { name_column, size_column, date_column, on_disc_column, column_count };
-    // Runs work that may take long and returns once it is done.
-    using LongWork = std::function<void(const std::function<void()>& work)>;
+    // Runs work that may take long, then done on the GUI thread; by default
+    // both at once, in place.
+    using LongWork = std::function<void(std::function<void()> work, std::function<void()> done)>;
+    // What to tell the user once a move has been shown (see show()).
+    using Shown = std::function<void(const QString& message)>;
 
-    explicit DirectoryView(LongWork long_work = {}, QObject* parent = nullptr);
+    // file_system reads every directory outside a disc image.
+    explicit DirectoryView(LongWork long_work = {}, QObject* parent = nullptr,
+                           std::shared_ptr<const DirectorySource> file_system = file_system_source());
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -54,19 +66,22 @@ public:
     // Lists dir, spelled any way, relative ones from the working directory. A
     // path that names no directory shows the working directory; a disc image
     // that cannot be read leaves the view where it was (the working directory
-    // before the first listing). The text of what to tell the user: why an
-    // image could not be read, or that it could be read only in part; empty
-    // otherwise.
-    QString show(const QString& dir);
+    // before the first listing). Once shown, shown gets the text of what to
+    // tell the user: why an image could not be read, or that it could be read
+    // only in part; empty otherwise.
+    void show(const QString& dir, Shown shown = {});
     // Lists the directory shown again, as it is now.
-    QString rescan() { return show(current_dir_); }
+    void rescan(Shown shown = {}) { show(current_dir_, std::move(shown)); }
     // The path a user gives (the command line, File > Open...): a file that is
     // no disc image stands for the directory that holds it; inside an image,
     // directories may be named by their long names as well.
-    QString open_path(const QString& path);
+    void open_path(const QString& path, Shown shown = {});
     // Lets go of the directory: its source (and so an image's index, once no
-    // other view holds it), table and rows. A hidden window keeps nothing.
+    // other view holds it), table and rows, and of a move still being read.
+    // A hidden window keeps nothing.
     void release();
+    // Whether a move is being read, its rows still to come.
+    bool reading() const { return reading_ != shown_reading_; }
 
     // Always absolute and clean once something was listed.
     const QString& current_dir() const { return current_dir_; }
@@ -83,10 +98,7 @@ public:
 
     TableEncoding table_encoding() const { return table_encoding_; }
     // This view's tables read in that encoding from now on; lists again.
-    QString set_table_encoding(TableEncoding encoding);
-    // Sorted by long name, or every row in the place of its on-disc name.
-    bool sorted_by_long_name() const { return sorted_by_long_name_; }
-    QString set_sorted_by_long_name(bool sorted);
+    void set_table_encoding(TableEncoding encoding, Shown shown = {});
     // The roots a root directory's list offers beside its own entries, from
     // the next listing on.
     void set_drive_roots(QStringList roots) { drive_roots_ = std::move(roots); }
@@ -119,15 +131,17 @@ public:
         // For a move: what to tell the user (see show()), often empty.
         QString text;
     };
+    // Gets what choosing a row did, once it is shown.
+    using Chosen = std::function<void(const Outcome& outcome)>;
     // A directory row chosen: entered (".." goes up, "." lists again, a drive
     // root is gone to); an entry gone since the listing, in a directory with
     // a table, is not entered.
-    Outcome enter_directory(int index);
+    void enter_directory(int index, Chosen chosen);
     // To the parent directory, with the directory or image left the current row.
-    Outcome go_up();
+    void go_up(Chosen chosen);
     // A file row chosen: a disc image is entered; any other file gives its
     // details; nothing behind the row (gone since the listing) beeps.
-    Outcome choose_file(int index);
+    void choose_file(int index, Chosen chosen);
 
     // The name of the existing entry behind a name shown in the list of that
     // kind, or empty; the name itself when the directory has no table. For a
@@ -136,9 +150,7 @@ public:
     // The files of these rows, as Copy lists them: each row's own file, under
     // its shown name, in the rows' order; in a directory with a table only
     // those still there.
-    using File = FileSelection::File;
-    QList<File> files_to_copy(const QList<int>& rows) const;
-    // The same rows taken to be read later, on any thread.
+    // Taken to be read later, on any thread.
     FileSelection file_selection(const QList<int>& rows) const;
     // The directory a directory row stands for, as Copy Directory takes it:
     // "." for the directory shown; none for "..", a drive root or no row.
@@ -153,16 +165,47 @@ private:
         QStringList shown;
         NameColumn on_disc;
     };
-    void read_trans_table();
-    TranslatedListing translate_list(EntryKind kind) const;
-    TranslatedListing in_shown_order(TranslatedListing listing) const;
-    // Lists current_dir_ into the rows.
-    void list();
+    // Where a move's reading starts from: copies of the view's own, so that
+    // it may run on any thread.
+    struct Place {
+        std::shared_ptr<const DirectorySource> file_system;
+        std::shared_ptr<const DirectorySource> source;
+        QString listed_dir;
+        TableEncoding encoding;
+        QStringList drive_roots;
+        // The long path of where the move goes, when the move knows it.
+        LongPath long_dir;
+    };
+    // What a move read: everything the view shows, read on any thread.
+    struct Reading {
+        QString message;
+        std::shared_ptr<const DirectorySource> source;
+        QString dir;
+        std::optional<TransTable> table;
+        NameIndex iso_index;
+        Rows directories;
+        Rows files;
+        LongPath long_dir;
+    };
+    static Reading read(const QString& dir, const Place& from);
+    static Reading read_path(const QString& path, const Place& from);
+    Place place(LongPath long_dir) const;
+    // The reading given to the runner; its result shown, and then told, unless
+    // a later move or a release came first.
+    void move(std::function<Reading()> reading, std::function<void(const QString& message)> then);
+    void take(Reading reading);
+    // Tells chosen of a move that lands on the new directory's "..".
+    Shown landing_on_parent(Chosen chosen);
     const NameIndex& long_names_index() const;
     const Rows& rows(EntryKind kind) const { return kind == EntryKind::directory ? directories_ : files_; }
 
     LongWork long_work_;
-    std::shared_ptr<const DirectorySource> source_ = file_system_source();
+    std::shared_ptr<const DirectorySource> file_system_;
+    std::shared_ptr<const DirectorySource> source_;
+    // The moves asked for and the last one shown, counted: a reading whose
+    // number is no longer the last asked for is dropped.
+    quint64 reading_ = 0;
+    quint64 shown_reading_ = 0;
     QString current_dir_;
     // The directory the rows show, where a failed move leaves the view.
     QString listed_dir_;
@@ -173,7 +216,6 @@ private:
     NameIndex iso_index_;
     mutable std::optional<NameIndex> long_index_;
     TableEncoding table_encoding_ = TableEncoding::Automatic;
-    bool sorted_by_long_name_ = false;
     QStringList drive_roots_;
     LongPath long_dir_;
     Rows directories_;

@@ -25,7 +25,6 @@ public:
     EntryKind kind() const { return kind_; }
     // Only the rows whose shown name holds text, case ignored; empty, all rows.
     void set_filter_text(const QString& text);
-    const QString& filter_text() const { return filter_; }
 
     // The view's row of the list (as DirectoryView counts a kind's rows) at a
     // row of this model, and back; -1 for none.

@@ -25,11 +25,6 @@ QLocale collation_locale()
 
 } // namespace
 
-QList<qsizetype> long_name_order(const QStringList& names)
-{
-    return long_name_order(names, QList<bool>(names.size(), false));
-}
-
 QList<qsizetype> long_name_order(const QStringList& names, const QList<bool>& keeps_place)
 {
     QList<qsizetype> order(names.size());

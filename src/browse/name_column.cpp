@@ -111,16 +111,6 @@ void NameColumn::insert(qsizetype row, const QStringList& names)
     *this = std::move(inserted);
 }
 
-NameColumn NameColumn::in_order(const QList<qsizetype>& order) const
-{
-    NameColumn ordered;
-    ordered.reserve(order.size());
-    ordered.bytes_.reserve(bytes_.size());
-    for (const qsizetype row : order)
-        ordered.append_bytes(bytes_of(row));
-    return ordered;
-}
-
 void NameColumn::squeeze()
 {
     bytes_.squeeze();

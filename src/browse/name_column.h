@@ -29,8 +29,6 @@ public:
     void remove_at(qsizetype row);
     // Those names, in their order, as the rows from row on.
     void insert(qsizetype row, const QStringList& names);
-    // Position i of the result holds row order[i] of this one.
-    NameColumn in_order(const QList<qsizetype>& order) const;
     // Gives back the room that growing left unused.
     void squeeze();
 

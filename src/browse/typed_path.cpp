@@ -54,8 +54,7 @@ QString root_of(const QString& path)
 // Follows components down from path, a directory read through source, each
 // by its on-disc or its long name, into a disc image met on the way.
 TypedPathResult follow(QString path, std::shared_ptr<const DirectorySource> source, const QStringList& components,
-                       const std::shared_ptr<const DirectorySource>& current_source, TableEncoding encoding,
-                       const std::function<void(const std::function<void()>&)>& long_work, QString note)
+                       const std::shared_ptr<const DirectorySource>& current_source, TableEncoding encoding, QString note)
 {
     for (const QString& component : components) {
         const QString entry = entry_named(*source, path, component, encoding);
@@ -68,8 +67,7 @@ TypedPathResult follow(QString path, std::shared_ptr<const DirectorySource> sour
         if (!source->is_image(path))
             return {QString(), tr("\"%1\" is a file, not a directory.").arg(component), std::move(source),
                     std::move(note)};
-        SourceChoice choice;
-        long_work([&] { choice = source_for(path, current_source); });
+        SourceChoice choice = source_for(path, current_source);
         if (!choice.source)
             return {QString(), choice.error, nullptr, std::move(note)};
         source = std::move(choice.source);
@@ -85,8 +83,7 @@ TypedPathResult follow(QString path, std::shared_ptr<const DirectorySource> sour
 
 TypedPathResult resolve_typed_path(const QString& typed, const QString& current_dir,
                                    const std::shared_ptr<const DirectorySource>& current_source,
-                                   TableEncoding encoding,
-                                   const std::function<void(const std::function<void()>&)>& long_work)
+                                   TableEncoding encoding)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
@@ -95,23 +92,21 @@ TypedPathResult resolve_typed_path(const QString& typed, const QString& current_
     // The root, then the components below it, as the clean form spells them.
     const QString root = root_of(wanted);
     return follow(root, file_system_source(), wanted.mid(root.size()).split(u'/', Qt::SkipEmptyParts),
-                  current_source, encoding, long_work, QString());
+                  current_source, encoding, QString());
 }
 
 std::optional<TypedPathResult> resolve_image_path(const QString& path,
                                                   const std::shared_ptr<const DirectorySource>& current_source,
-                                                  TableEncoding encoding,
-                                                  const std::function<void(const std::function<void()>&)>& long_work)
+                                                  TableEncoding encoding)
 {
     const std::optional<ImageLocation> location = locate_image(path);
     if (!location)
         return std::nullopt;
-    SourceChoice choice;
-    long_work([&] { choice = source_for(location->image, current_source); });
+    SourceChoice choice = source_for(location->image, current_source);
     if (!choice.source)
         return TypedPathResult{QString(), choice.error};
     return follow(location->image, choice.source, location->inner.split(u'/', Qt::SkipEmptyParts), choice.source,
-                  encoding, long_work, choice.error);
+                  encoding, choice.error);
 }
 
 } // namespace korvel

@@ -9,7 +9,6 @@
 #include "directory_source.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,11 +30,10 @@ struct TypedPathResult {
     bool missing = false;
 };
 
-// long_work runs the reading of a disc image met on the way, which may take long.
+// Reading a disc image met on the way may take long: call it off the GUI thread.
 TypedPathResult resolve_typed_path(const QString& typed, const QString& current_dir,
                                    const std::shared_ptr<const DirectorySource>& current_source,
-                                   TableEncoding encoding,
-                                   const std::function<void(const std::function<void()>&)>& long_work);
+                                   TableEncoding encoding);
 
 // A clean absolute path into a disc image ("/home/u/disc.iso/Projekte/Briefe"),
 // the image named by its file's own name, each component inside it by its
@@ -43,7 +41,6 @@ TypedPathResult resolve_typed_path(const QString& typed, const QString& current_
 // paths. No value for a path that leads into no image.
 std::optional<TypedPathResult> resolve_image_path(const QString& path,
                                                   const std::shared_ptr<const DirectorySource>& current_source,
-                                                  TableEncoding encoding,
-                                                  const std::function<void(const std::function<void()>&)>& long_work);
+                                                  TableEncoding encoding);
 
 } // namespace korvel

@@ -35,10 +35,6 @@ inline std::uint32_t both32(const unsigned char* at)
 {
     return le32(at);
 }
-inline std::uint16_t both16(const unsigned char* at)
-{
-    return le16(at);
-}
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day);

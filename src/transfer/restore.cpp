@@ -221,7 +221,7 @@ int Restore::run(const RestoreRequest& request, platform::Copier& copier, const 
     // Inside a disc image a directory may be named by its long name too.
     std::optional<TypedPathResult> resolved;
     if (!QFileInfo(source).isDir())
-        resolved = resolve_image_path(source, nullptr, encoding, [](const std::function<void()>& work) { work(); });
+        resolved = resolve_image_path(source, nullptr, encoding);
     if (resolved && !resolved->dir.isEmpty())
         source = resolved->dir;
     const SourceChoice reading = !resolved         ? source_for(source, nullptr)

@@ -6,7 +6,6 @@
 #include "key_rows.h"
 #include "keys_dialog.h"
 #include "list_box.h"
-#include "run_off_gui_thread.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,7 +22,7 @@ namespace korvel {
 Korvel::Korvel(const Services& services, QWidget* parent, const QString& name)
     : KorvelData(parent, name)
     , services(services)
-    , view_(new DirectoryView(run_off_gui_thread, this))
+    , view_(reading_view())
 {
     init(QStringLiteral("."));
 }
@@ -31,9 +30,18 @@ Korvel::Korvel(const Services& services, QWidget* parent, const QString& name)
 Korvel::Korvel(const Services& services, QString dir)
     : KorvelData()
     , services(services)
-    , view_(new DirectoryView(run_off_gui_thread, this))
+    , view_(reading_view())
 {
     init(std::move(dir));
+}
+
+DirectoryView* Korvel::reading_view()
+{
+    return new DirectoryView(
+        [this](std::function<void()> work, std::function<void()> done) {
+            services.long_work.run(this, std::move(work), std::move(done));
+        },
+        this, services.file_system);
 }
 
 void Korvel::init(QString dir)

@@ -10,9 +10,11 @@
 // korvel_browse.cpp (listing, navigation, details, selection),
 // korvel_transfer.cpp (Copy, Copy Directory, Paste) and korvel_windows.cpp
 // (File > New, Close, Quit, the about box). Everything runs on the GUI thread
-// but the copy jobs of a paste and of Open File (PasteRun), a disc image's
-// first reading, and the building and reading of a large transfer list
-// (BackgroundWork), which read only their shared copies of what they need.
+// but the work given to BackgroundWork: the copy jobs of a paste and of Open
+// File (PasteRun), the reading of each directory the view moves to (a disc
+// image's first reading included, through the services' LongWork), the
+// building and reading of a large transfer list and Copy Directory's walk,
+// which read only their shared copies of what they need.
 
 #include "browse/directory_view.h"
 #include "browse/history.h"
@@ -23,7 +25,9 @@
 #include "transfer/temporary_copies.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <stop_token>
 
 class QAction;
 class QClipboard;
@@ -46,7 +50,7 @@ public:
     const DirectoryView& view() const { return *view_; }
     // Whether a paste of this window is reading its list or copying.
     bool paste_running() const;
-    // Whether a Copy of this window is building its list.
+    // Whether a Copy or Copy Directory of this window is building its list.
     bool copy_building() const { return copy_build != nullptr; }
 
     ListBox* directory_list() const { return dir_list; }
@@ -124,8 +128,8 @@ Q_SIGNALS:
     // A paste has ended, done, failed or aborted, and the window is rescanned;
     // or a list read in the background was answered No, or its reading stopped.
     void paste_finished();
-    // A Copy that built its list in the background has put it on the clipboard,
-    // or beeped for want of a file to list.
+    // A Copy that built its list in the background, or a Copy Directory, has
+    // put its list on the clipboard, or beeped for want of an entry to list.
     void copy_finished();
     // Open File's copy has ended, and its file is handed to the desktop if it was made.
     void open_finished();
@@ -141,7 +145,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The window's view, reading through the window's services.
+    DirectoryView* reading_view();
     void init(QString dir);
+    // What a move of the view tells once shown: its message, then what follows.
+    DirectoryView::Shown told(std::function<void()> then = {});
     // The lists, caption and tooltip brought up to the view's rows.
     void show_rows();
     // The status line brought up to the file list, once the changes of the
@@ -164,6 +172,10 @@ private:
     void paste_list(const QString& text);
     // The question asked of a list read, and the paste run on Yes.
     void ask_paste(const QString& dir, PasteReading reading);
+    // Copy's and Copy Directory's list built off the GUI thread, under the wait
+    // cursor, and put on the clipboard once built; the clipboard is emptied
+    // at once.
+    void build_list_in_background(std::function<std::optional<QString>(const std::stop_token&)> build);
     // The Copy building its list stopped: its list never comes.
     void abandon_copy();
     // The Copy and the paste reading under way stopped: nothing of them comes later.

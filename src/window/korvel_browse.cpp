@@ -9,8 +9,6 @@
 #include "find_dialog.h"
 #include "platform/drive_probe.h"
 #include "list_box.h"
-#include "run_off_gui_thread.h"
-#include "wait_cursor.h"
 
 #include <QDir>
 #include <QHideEvent>
@@ -58,12 +56,13 @@ void Korvel::go_to_match(const NameSearch::Match& match)
 {
     if (paste_running())
         return;
-    show_directory(match.dir);
-    ListBox* list = match.kind == EntryKind::directory ? dir_list : file_list;
-    const int row = view_->index_of_entry(match.kind, match.path.mid(match.path.lastIndexOf(u'/') + 1));
-    list->make_current(list->index_of_entry_row(row));
-    activateWindow();
-    list->setFocus();
+    view_->show(match.dir, told([this, match] {
+        ListBox* list = match.kind == EntryKind::directory ? dir_list : file_list;
+        const int row = view_->index_of_entry(match.kind, match.path.mid(match.path.lastIndexOf(u'/') + 1));
+        list->make_current(list->index_of_entry_row(row));
+        activateWindow();
+        list->setFocus();
+    }));
 }
 
 void Korvel::show_filter()
@@ -87,20 +86,23 @@ void Korvel::focus_path_bar()
 
 void Korvel::go_to_typed_path()
 {
-    TypedPathResult result;
-    {
-        const OverrideWaitCursor wait;
-        result = resolve_typed_path(path_bar->text(), view_->current_dir(), view_->shared_source(),
-                                    view_->table_encoding(), run_off_gui_thread);
-    }
-    if (result.dir.isEmpty()) {
-        // The window stays where it is; the typed text stays to be mended.
-        path_message->setText(result.error);
-        path_message->show();
-        return;
-    }
-    show_directory(result.dir);
-    file_list->setFocus();
+    // An image on the way is read off the GUI thread; the result holds its
+    // reading until its directory is shown, so that it is read once.
+    auto result = std::make_shared<TypedPathResult>();
+    services.long_work.run(
+        this,
+        [result, typed = path_bar->text(), dir = view_->current_dir(), source = view_->shared_source(),
+         encoding = view_->table_encoding()] { *result = resolve_typed_path(typed, dir, source, encoding); },
+        [this, result] {
+            if (result->dir.isEmpty()) {
+                // The window stays where it is; the typed text stays to be mended.
+                path_message->setText(result->error);
+                path_message->show();
+                return;
+            }
+            view_->show(result->dir, told([result] {}));
+            file_list->setFocus();
+        });
 }
 
 void Korvel::go_back()
@@ -181,22 +183,28 @@ void Korvel::show_list_menu(ListBox* list, const QPoint& at)
     menu.exec(list->viewport()->mapToGlobal(at));
 }
 
+DirectoryView::Shown Korvel::told(std::function<void()> then)
+{
+    return [this, then = std::move(then)](const QString& message) {
+        tell(message);
+        if (then)
+            then();
+    };
+}
+
 void Korvel::rescan()
 {
-    const OverrideWaitCursor wait;
-    tell(view_->rescan());
+    view_->rescan(told());
 }
 
 void Korvel::show_directory(const QString& dir)
 {
-    const OverrideWaitCursor wait;
-    tell(view_->show(dir));
+    view_->show(dir, told());
 }
 
 void Korvel::open_path(const QString& path)
 {
-    const OverrideWaitCursor wait;
-    tell(view_->open_path(path));
+    view_->open_path(path, told());
 }
 
 void Korvel::open()
@@ -233,8 +241,7 @@ void Korvel::files_sorted(int column, Qt::SortOrder order)
 
 void Korvel::choose_table_encoding(TableEncoding encoding)
 {
-    const OverrideWaitCursor wait;
-    tell(view_->set_table_encoding(encoding));
+    view_->set_table_encoding(encoding, told());
 }
 
 void Korvel::scan_drives()
@@ -252,12 +259,7 @@ void Korvel::scan_drives()
 
 void Korvel::dir_selected(int index)
 {
-    DirectoryView::Outcome outcome;
-    {
-        const OverrideWaitCursor wait;
-        outcome = view_->enter_directory(dir_list->entry_row(index));
-    }
-    land(outcome);
+    view_->enter_directory(dir_list->entry_row(index), [this](const DirectoryView::Outcome& outcome) { land(outcome); });
 }
 
 void Korvel::go_up()
@@ -265,32 +267,24 @@ void Korvel::go_up()
     // The pasting window's lists stay where the paste was asked for.
     if (paste_running())
         return;
-    DirectoryView::Outcome outcome;
-    {
-        const OverrideWaitCursor wait;
-        outcome = view_->go_up();
-    }
-    land(outcome);
+    view_->go_up([this](const DirectoryView::Outcome& outcome) { land(outcome); });
 }
 
 void Korvel::file_selected(int index)
 {
-    DirectoryView::Outcome outcome;
-    {
-        const OverrideWaitCursor wait;
-        outcome = view_->choose_file(file_list->entry_row(index));
-    }
-    switch (outcome.kind) {
-    case DirectoryView::Outcome::Kind::beep:
-        services.beeper.beep();
-        return;
-    case DirectoryView::Outcome::Kind::details:
-        services.message_boxes.show_message(this, QStringLiteral("Korvel"),
-                                            details_message(outcome.text, outcome.info->size, outcome.info->modified));
-        return;
-    default:
-        land(outcome);
-    }
+    view_->choose_file(file_list->entry_row(index), [this](const DirectoryView::Outcome& outcome) {
+        switch (outcome.kind) {
+        case DirectoryView::Outcome::Kind::beep:
+            services.beeper.beep();
+            return;
+        case DirectoryView::Outcome::Kind::details:
+            services.message_boxes.show_message(
+                this, QStringLiteral("Korvel"), details_message(outcome.text, outcome.info->size, outcome.info->modified));
+            return;
+        default:
+            land(outcome);
+        }
+    });
 }
 
 void Korvel::select_all()

@@ -12,7 +12,6 @@
 #include "transfer/transfer_list.h"
 #include "transfer/tree_report.h"
 #include "browse/tree_walk.h"
-#include "wait_cursor.h"
 
 #include "transfer/drag_out_data.h"
 
@@ -57,16 +56,26 @@ void Korvel::copy_selected_files()
         put_on_clipboard(transfer_list_of(selection));
         return;
     }
+    build_list_in_background([selection = std::move(selection)](const std::stop_token& stop) {
+        return transfer_list_of(selection, stop);
+    });
+}
+
+void Korvel::build_list_in_background(std::function<std::optional<QString>(const std::stop_token&)> build)
+{
     abandon_copy();
     // Emptied now, as Copy empties it before it sets the list: while the list
     // is built no window, of this program or another, pastes the one before.
     clipboard->clear();
     auto list = std::make_shared<std::optional<QString>>();
     copy_build = new BackgroundWork(
-        [list, selection = std::move(selection)](const std::stop_token& stop) {
-            *list = transfer_list_of(selection, stop);
+        [list, build = std::move(build)](const std::stop_token& stop) {
+            *list = build(stop);
+            // A list no one waits for goes here, not on the GUI thread.
+            if (stop.stop_requested())
+                list->reset();
         },
-        this);
+        this, BackgroundWork::Cursor::wait);
     connect(copy_build, &BackgroundWork::finished, this, [this, list] {
         std::exchange(copy_build, nullptr)->deleteLater();
         put_on_clipboard(*list);
@@ -179,12 +188,16 @@ void Korvel::copy_directory()
         services.beeper.beep();
         return;
     }
-    const OverrideWaitCursor wait;
-    // The window's own source: inside an image, its index is not read again.
-    TransferListWriter writer;
-    walk_tree(view_->source(), view_->table_encoding(), tree->dir, tree->root_name,
-              [&writer](const TreeEntry& entry) { writer.add(entry); });
-    put_on_clipboard(writer.take());
+    // A tree of any size, on a slow disc too, is walked beside the windows,
+    // through the window's own source: inside an image, its index is not read
+    // again. A stopped walk's list is never taken.
+    build_list_in_background([source = view_->shared_source(), encoding = view_->table_encoding(),
+                              tree = *tree](const std::stop_token& stop) {
+        TransferListWriter writer;
+        walk_tree(*source, encoding, tree.dir, tree.root_name, [&writer](const TreeEntry& entry) { writer.add(entry); },
+                  [&stop] { return stop.stop_requested(); });
+        return writer.take();
+    });
 }
 
 void Korvel::put_on_clipboard(const std::optional<QString>& list)
@@ -240,7 +253,7 @@ void Korvel::paste_list(const QString& text)
             if (stop.stop_requested())
                 *reading = {};
         },
-        this);
+        this, BackgroundWork::Cursor::wait);
     connect(paste_read, &BackgroundWork::finished, this, [this, dir, reading] {
         std::exchange(paste_read, nullptr)->deleteLater();
         ask_paste(dir, std::move(*reading));
@@ -278,10 +291,10 @@ void Korvel::new_folder()
         services.message_boxes.show_message(this, QStringLiteral("Korvel"), made.error);
         return;
     }
-    rescan();
-    const int row = view_->index_of_entry(EntryKind::directory, made.path.mid(made.path.lastIndexOf(u'/') + 1));
-    dir_list->make_current(dir_list->index_of_entry_row(row));
-    dir_list->setFocus();
+    view_->rescan(told([this, name = made.path.mid(made.path.lastIndexOf(u'/') + 1)] {
+        dir_list->make_current(dir_list->index_of_entry_row(view_->index_of_entry(EntryKind::directory, name)));
+        dir_list->setFocus();
+    }));
 }
 
 void Korvel::paste_ended()

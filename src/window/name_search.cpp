@@ -1,36 +1,37 @@
 #include "name_search.h"
 
+#include "background_work.h"
 #include "browse/tree_walk.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 namespace korvel {
 
 NameSearch::NameSearch(std::shared_ptr<const DirectorySource> source, TableEncoding encoding, const QString& dir,
                        const QString& text, QObject* parent)
     : QObject(parent)
+    , work_(std::make_unique<BackgroundWork>(
+          [this, source = std::move(source), encoding, dir, text](const std::stop_token& stop) {
+              walk(*source, encoding, dir, text, stop);
+          },
+          nullptr))
 {
-    thread_ = std::thread(&NameSearch::walk, this, std::move(source), encoding, dir, text);
+    connect(work_.get(), &BackgroundWork::finished, this, &NameSearch::end);
 }
 
-NameSearch::~NameSearch()
-{
-    stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
-}
+NameSearch::~NameSearch() = default;
 
 void NameSearch::stop()
 {
-    stop_ = true;
+    work_->request_stop();
 }
 
-void NameSearch::walk(std::shared_ptr<const DirectorySource> source, TableEncoding encoding, QString dir, QString text)
+void NameSearch::walk(const DirectorySource& source, TableEncoding encoding, const QString& dir, const QString& text,
+                      const std::stop_token& stop)
 {
     bool first = true;
     walk_tree(
-        *source, encoding, dir, QString(),
+        source, encoding, dir, QString(),
         [&](const TreeEntry& entry) {
             // The searched directory itself, and the second report of an unreadable one, are no matches.
             if (std::exchange(first, false) || entry.kind == EntryKind::unreadable)
@@ -50,8 +51,7 @@ void NameSearch::walk(std::shared_ptr<const DirectorySource> source, TableEncodi
             if (was_empty)
                 QMetaObject::invokeMethod(this, &NameSearch::hand_over, Qt::QueuedConnection);
         },
-        [this] { return stop_.load(); });
-    QMetaObject::invokeMethod(this, &NameSearch::end, Qt::QueuedConnection);
+        [&stop] { return stop.stop_requested(); });
 }
 
 void NameSearch::hand_over()
@@ -67,11 +67,9 @@ void NameSearch::hand_over()
 
 void NameSearch::end()
 {
-    if (thread_.joinable())
-        thread_.join();
     hand_over();
     done_ = true;
-    Q_EMIT finished(stop_.load());
+    Q_EMIT finished(work_->stop_requested());
 }
 
 } // namespace korvel

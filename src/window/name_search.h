@@ -1,22 +1,23 @@
 #pragma once
 // Edit > Find...'s search, without widgets: the tree below a directory walked
-// on a thread of its own for entries whose long name holds a text (case
-// ignored), each match handed to the GUI thread as it is found, in batches.
-// Stop, or the search's end, ends the thread; so does destroying it.
+// in the background for entries whose long name holds a text (case ignored),
+// each match handed to the GUI thread as it is found, in batches. Stop, or
+// the search's end, ends the walk; so does destroying it.
 //
-// Threads: the search's thread walks the tree and fills the pending batch
+// Threads: the background work walks the tree and fills the pending batch
 // under the mutex; the GUI thread takes the batch and owns everything else.
 
 #include "browse/directory_source.h"
 
 #include <QObject>
 #include <QStringList>
-#include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <stop_token>
 
 namespace korvel {
+
+class BackgroundWork;
 
 class NameSearch : public QObject {
     Q_OBJECT
@@ -47,16 +48,18 @@ Q_SIGNALS:
     void finished(bool stopped);
 
 private:
-    void walk(std::shared_ptr<const DirectorySource> source, TableEncoding encoding, QString dir, QString text);
+    // On the background work's thread.
+    void walk(const DirectorySource& source, TableEncoding encoding, const QString& dir, const QString& text,
+              const std::stop_token& stop);
     // Posted to the GUI thread whenever the pending batch goes from empty to not.
     void hand_over();
     void end();
 
-    std::atomic<bool> stop_{false};
     bool done_ = false;
     std::mutex pending_mutex_;
     QList<Match> pending_;
-    std::thread thread_;
+    // Last, so that it is the first to go: the walk stops before what it touches.
+    std::unique_ptr<BackgroundWork> work_;
 };
 
 } // namespace korvel

@@ -4,7 +4,6 @@
 #include "progress_dialog.h"
 #include "services.h"
 
-#include <QThread>
 #include <QTimer>
 
 namespace korvel {
@@ -28,25 +27,23 @@ PasteRun::PasteRun(platform::Copier& copier, CopyPlan items, const QString& dest
     , wait_cursor_(std::in_place, window)
     , dialog_(new ProgressDialog(tr("Copying files..."), tr("Abort Copy"), window, QStringLiteral("Korvel")))
     , timer_(new QTimer(this))
-    , worker_(QThread::create([job = job_.get()] { job->run(); }))
 {
     for (QWidget* widget : held_off) {
         widget->setEnabled(false);
         held_off_.append(widget);
     }
-    worker_->setParent(this);
     connect(dialog_, &ProgressDialog::abort_requested, this, &PasteRun::abort);
     connect(timer_, &QTimer::timeout, this, &PasteRun::update_progress);
-    connect(worker_, &QThread::finished, this, &PasteRun::end);
     timer_->start(update_interval_ms);
-    worker_->start();
+    worker_ = std::make_unique<BackgroundWork>([job = job_.get()](const std::stop_token&) { job->run(); }, nullptr);
+    connect(worker_.get(), &BackgroundWork::finished, this, &PasteRun::end);
 }
 
 PasteRun::~PasteRun()
 {
     job_->cancel();
     stop_asking();
-    worker_->wait();
+    worker_.reset();
     release_window();
     // Done with: its items are freed away from the windows. It touches neither
     // the copier nor the questions on the way out.

@@ -5,7 +5,7 @@
 // while it runs. Every other window stays usable.
 //
 // Threads: the run, its dialog and its timer live on the GUI thread; the job
-// runs on the worker thread the run starts and owns. The GUI thread touches
+// runs on the background work the run starts and owns. The GUI thread touches
 // the job only through cancel() and progress() while it runs, and reads its
 // results once the worker has finished (finished() is sent after that). A
 // question the job asks is posted to the GUI thread, which shows it, while
@@ -23,11 +23,11 @@
 #include <mutex>
 #include <optional>
 
-class QThread;
 class QTimer;
 
 namespace korvel {
 
+class BackgroundWork;
 class MessageBoxes;
 class ProgressDialog;
 
@@ -75,7 +75,8 @@ private:
     // The window owns it too; whichever goes first takes it along.
     QPointer<ProgressDialog> dialog_;
     QTimer* timer_;
-    QThread* worker_;
+    // Last, so that it is the first to go: the job stops before what it touches.
+    std::unique_ptr<BackgroundWork> worker_;
 };
 
 } // namespace korvel

@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include "background_work.h"
+#include "browse/directory_source.h"
 #include "message_box.h"
 #include "over_window.h"
 #include "platform/copier.h"
@@ -13,8 +15,14 @@
 namespace korvel {
 
 SystemServices::SystemServices(Windows& windows, TemporaryCopies& temporary_copies, platform::Copier& copier)
-    : services_{*this, *this, platform::system_drive_probe(), copier, *this, windows, *this, temporary_copies}
+    : services_{*this, *this, platform::system_drive_probe(), copier, *this, windows, *this, temporary_copies,
+                *this, file_system_source()}
 {
+}
+
+void SystemServices::run(QObject* owner, std::function<void()> work, std::function<void()> done)
+{
+    run_in_background(owner, std::move(work), std::move(done));
 }
 
 void SystemServices::beep()

@@ -6,13 +6,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class QObject;
 class QUrl;
 class QWidget;
 
 namespace korvel {
 
+class DirectorySource;
 class Korvel;
 class TemporaryCopies;
 namespace platform {
@@ -74,6 +77,16 @@ public:
     virtual int open_count() const = 0;
 };
 
+// Where a window reads what it shows (a directory, a disc image), which may
+// take long on a slow disc: the program reads on a worker (BackgroundWork),
+// under the wait cursor, with the window answering meanwhile.
+class LongWork {
+public:
+    virtual ~LongWork() = default;
+    // Runs work, then done on the GUI thread, unless owner has gone first.
+    virtual void run(QObject* owner, std::function<void()> work, std::function<void()> done) = 0;
+};
+
 // Every service of a window. The objects behind it must outlive every window
 // given them; a window hands its own on to the windows it opens.
 struct Services {
@@ -86,10 +99,14 @@ struct Services {
     Desktop& desktop;
     // Where File > Open File and a drag out copy files for other programs.
     TemporaryCopies& temporary_copies;
+    LongWork& long_work;
+    // What reads the directories outside disc images.
+    const std::shared_ptr<const DirectorySource>& file_system;
 };
 
 // The services of the running program; main keeps one for the program's life.
-class SystemServices final : private Beeper, private FileChooser, private MessageBoxes, private Desktop {
+class SystemServices final : private Beeper, private FileChooser, private MessageBoxes, private Desktop,
+                             private LongWork {
 public:
     SystemServices(Windows& windows, TemporaryCopies& temporary_copies, platform::Copier& copier);
     SystemServices(const SystemServices&) = delete;
@@ -107,6 +124,7 @@ private:
     bool open_url(const QUrl& url) override;
     int ask_choice(QWidget* over, const QString& caption, const QString& text, const QStringList& buttons,
                    const QString& tick, bool& ticked) override;
+    void run(QObject* owner, std::function<void()> work, std::function<void()> done) override;
 
     Services services_;
 };

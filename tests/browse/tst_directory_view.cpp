@@ -26,6 +26,21 @@ Q_DECLARE_METATYPE(korvel::TableEncoding)
 
 namespace {
 
+// A view's moves are read in place here: what each tells is there on its return.
+QString message_of(const std::function<void(DirectoryView::Shown)>& move)
+{
+    QString told;
+    move([&told](const QString& message) { told = message; });
+    return told;
+}
+
+DirectoryView::Outcome outcome_of(const std::function<void(DirectoryView::Chosen)>& choose)
+{
+    DirectoryView::Outcome told;
+    choose([&told](const DirectoryView::Outcome& outcome) { told = outcome; });
+    return told;
+}
+
 // Every row stands for an entry of the source of its kind, shows what the
 // table says of it, and the model's rows are the two lists, directories first.
 void check_rows(const DirectoryView& view)
@@ -109,7 +124,9 @@ void TestDirectoryView::a_listing_is_one_reset_with_rows_from_the_disc()
 {
     DirectoryView view;
     QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    one_reset(view, [&] { QCOMPARE(view.show(root() + "/CD/DOCS/.."), QString()); });
+    one_reset(view, [&] {
+        QCOMPARE(message_of([&](DirectoryView::Shown shown) { view.show(root() + "/CD/DOCS/..", shown); }), QString());
+    });
     QCOMPARE(view.current_dir(), root() + "/CD");
     QCOMPARE(view.have_trans_table(), 1);
     QCOMPARE(view.shown(EntryKind::directory), (QStringList{".", "..", "Documents"}));
@@ -121,7 +138,7 @@ void TestDirectoryView::a_listing_is_one_reset_with_rows_from_the_disc()
 void TestDirectoryView::every_change_is_one_reset_data()
 {
     QTest::addColumn<QString>("change");
-    for (const char* change : {"rescan", "sort", "encoding", "enter", "up", "dot", "release", "open a file"})
+    for (const char* change : {"rescan", "encoding", "enter", "up", "dot", "release", "open a file"})
         QTest::newRow(change) << change;
 }
 
@@ -134,17 +151,17 @@ void TestDirectoryView::every_change_is_one_reset()
     one_reset(view, [&] {
         if (change == "rescan")
             view.rescan();
-        else if (change == "sort")
-            view.set_sorted_by_long_name(true);
         else if (change == "encoding")
             view.set_table_encoding(korvel::TableEncoding::Windows1252);
         else if (change == "enter")
-            QCOMPARE(view.enter_directory(view.index_of_entry(EntryKind::directory, "DOCS")).kind,
+            QCOMPARE(outcome_of([&](DirectoryView::Chosen chosen) {
+                         view.enter_directory(view.index_of_entry(EntryKind::directory, "DOCS"), chosen);
+                     }).kind,
                      DirectoryView::Outcome::Kind::moved);
         else if (change == "up")
-            view.go_up();
+            view.go_up([](const DirectoryView::Outcome&) {});
         else if (change == "dot")
-            view.enter_directory(0);
+            view.enter_directory(0, [](const DirectoryView::Outcome&) {});
         else if (change == "release")
             view.release();
         else
@@ -156,15 +173,19 @@ void TestDirectoryView::entering_and_leaving_land_on_the_row_came_from()
 {
     DirectoryView view;
     view.show(root() + "/CD");
-    const DirectoryView::Outcome in = view.enter_directory(view.index_of_entry(EntryKind::directory, "DOCS"));
+    const DirectoryView::Outcome in = outcome_of([&](DirectoryView::Chosen chosen) {
+        view.enter_directory(view.index_of_entry(EntryKind::directory, "DOCS"), chosen);
+    });
     QCOMPARE(view.current_dir(), root() + "/CD/DOCS");
     QCOMPARE(view.long_dir().text(), root() + "/CD/Documents");
     QCOMPARE(in.landing.index, view.index_of_entry(EntryKind::directory, ".."));
-    const DirectoryView::Outcome out = view.go_up();
+    const DirectoryView::Outcome out = outcome_of([&](DirectoryView::Chosen chosen) { view.go_up(chosen); });
     QCOMPARE(view.current_dir(), root() + "/CD");
     QCOMPARE(out.landing.list, EntryKind::directory);
     QCOMPARE(view.entry(EntryKind::directory, out.landing.index), "DOCS");
-    const DirectoryView::Outcome details = view.choose_file(view.index_of_entry(EntryKind::file, "READ_ME.TXT;1"));
+    const DirectoryView::Outcome details = outcome_of([&](DirectoryView::Chosen chosen) {
+        view.choose_file(view.index_of_entry(EntryKind::file, "READ_ME.TXT;1"), chosen);
+    });
     QCOMPARE(details.kind, DirectoryView::Outcome::Kind::details);
     QCOMPARE(details.text, "Read Me.txt");
     QCOMPARE(details.info->size, qint64(13));
@@ -204,14 +225,15 @@ void TestDirectoryView::names_that_are_no_utf8_are_shown_decoded()
     const int file = view.index_of_entry(EntryKind::file, QStringLiteral("caf\xDCE9.txt"));
     QVERIFY(file >= 0);
     QCOMPARE(view.shown(EntryKind::file, file), "caf" + letter + ".txt");
-    const DirectoryView::Outcome details = view.choose_file(file);
+    const DirectoryView::Outcome details =
+        outcome_of([&](DirectoryView::Chosen chosen) { view.choose_file(file, chosen); });
     QCOMPARE(details.kind, DirectoryView::Outcome::Kind::details);
     QVERIFY(details.info);
     QCOMPARE(details.info->size, qint64(5));
     const int sub = view.index_of_entry(EntryKind::directory, QStringLiteral("R\xDCE9sum\xDCE9"));
     QVERIFY(sub >= 0);
     QCOMPARE(view.shown(EntryKind::directory, sub), "R" + letter + "sum" + letter);
-    one_reset(view, [&] { view.enter_directory(sub); });
+    one_reset(view, [&] { view.enter_directory(sub, [](const DirectoryView::Outcome&) {}); });
     QCOMPARE(view.current_dir(), root() + QStringLiteral("/L/R\xDCE9sum\xDCE9"));
     // Its table read by its bytes too.
     QCOMPARE(view.shown(EntryKind::file), QStringList{"Long x.txt"});
@@ -250,7 +272,7 @@ void TestDirectoryView::copy_directory_takes_the_rows_own_entry()
         QVERIFY(QDir(root() + "/T").mkdir(sub));
     DirectoryView view;
     view.show(root());
-    view.enter_directory(view.index_of_entry(EntryKind::directory, "T"));
+    view.enter_directory(view.index_of_entry(EntryKind::directory, "T"), [](const DirectoryView::Outcome&) {});
     const std::optional<DirectoryView::Tree> tree =
         view.directory_to_copy(view.index_of_entry(EntryKind::directory, entry));
     QCOMPARE(tree.has_value(), !dir.isEmpty());
@@ -267,7 +289,7 @@ void TestDirectoryView::copy_lists_each_rows_own_file()
     const int a = view.index_of_entry(EntryKind::file, "SAME_A.TXT;1");
     const int b = view.index_of_entry(EntryKind::file, "SAME_B.TXT;1");
     QVERIFY(QFile::remove(root() + "/CD/SAME_A.TXT;1"));
-    const QList<DirectoryView::File> files = view.files_to_copy({a, b});
+    const QList<korvel::FileSelection::File> files = view.file_selection({a, b}).files();
     // The one gone since the listing is left out; the other is its own file.
     QCOMPARE(files.size(), 1);
     QCOMPARE(files.at(0).path, root() + "/CD/SAME_B.TXT;1");
@@ -287,8 +309,8 @@ void TestDirectoryView::the_long_path_reads_tables_in_the_chosen_encoding()
     QCOMPARE(view.long_dir().text(), root() + QStringLiteral("/M\u201Erz"));
     view.set_table_encoding(korvel::TableEncoding::Cp437);
     QCOMPARE(view.long_dir().text(), root() + QStringLiteral("/M\u00E4rz"));
-    view.go_up();
-    view.enter_directory(view.index_of_entry(EntryKind::directory, "SUB"));
+    view.go_up([](const DirectoryView::Outcome&) {});
+    view.enter_directory(view.index_of_entry(EntryKind::directory, "SUB"), [](const DirectoryView::Outcome&) {});
     QCOMPARE(view.long_dir().text(), root() + QStringLiteral("/M\u00E4rz"));
 }
 
@@ -298,13 +320,13 @@ void TestDirectoryView::an_image_read_in_part_says_so()
 {
     const QString image = QStringLiteral(KORVEL_TEST_DATA_DIR "/images/directories_going_round.bin");
     DirectoryView view;
-    const QString message = view.show(image);
+    const QString message = message_of([&](DirectoryView::Shown shown) { view.show(image, shown); });
     // On Windows the path gains the working directory's drive.
     QCOMPARE(view.current_dir(), QFileInfo(image).absoluteFilePath());
     QVERIFY2(message.contains("could be read only in part"), qPrintable(message));
     QVERIFY2(message.contains("Directory \"D\" cannot be read"), qPrintable(message));
     // Inside the image, moving on says nothing more.
-    QCOMPARE(view.rescan(), QString());
+    QCOMPARE(message_of([&](DirectoryView::Shown shown) { view.rescan(shown); }), QString());
 
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();

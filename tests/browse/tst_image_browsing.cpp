@@ -2,6 +2,7 @@
 #include "browse/file_details.h"
 #include "support/disc_builder.h"
 #include "support/image_builder.h"
+#include "support/paste_wait.h"
 #include "support/window_fixture.h"
 #include "transfer/transfer_list.h"
 #include "window/list_box.h"
@@ -307,7 +308,7 @@ void TestImageBrowsing::copy_directory_walks_the_image()
     WindowFixture fixture;
     Korvel* window = fixture.open(image());
     window->directory_list()->set_current_item(window->directory_list()->index_of("Source Code"));
-    window->copy_directory();
+    QVERIFY(korvel::test::copy_directory_and_wait(window));
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
     korvel::TransferListReader reader(QApplication::clipboard()->text());
     QStringList paths;

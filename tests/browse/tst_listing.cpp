@@ -141,7 +141,6 @@ void TestListing::a_name_column_keeps_each_name_exactly()
     column.insert(1, {"C:/", "D:/"});
     const QStringList changed{"README.TXT;1", "C:/", "D:/", lone_surrogate, "", "..", names.last()};
     QCOMPARE(column.to_list(), changed);
-    QCOMPARE(column.in_order({5, 3, 0}).to_list(), (QStringList{"..", lone_surrogate, "README.TXT;1"}));
 }
 
 // Qt's UTF-8 decoders take a leading U+FEFF for a byte order mark: the file

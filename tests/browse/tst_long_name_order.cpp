@@ -2,6 +2,18 @@
 
 #include <QTest>
 
+namespace {
+
+QStringList in_order(const QStringList& names, const QList<qsizetype>& order)
+{
+    QStringList ordered;
+    for (const qsizetype index : order)
+        ordered.append(names.at(index));
+    return ordered;
+}
+
+} // namespace
+
 class TestLongNameOrder : public QObject {
     Q_OBJECT
 
@@ -33,15 +45,15 @@ void TestLongNameOrder::sorts_as_file_managers_do()
 {
     QFETCH(QStringList, names);
     QFETCH(QStringList, sorted);
-    QCOMPARE(korvel::in_order(names, korvel::long_name_order(names)), sorted);
+    QCOMPARE(in_order(names, korvel::long_name_order(names, {})), sorted);
 }
 
 void TestLongNameOrder::the_order_applies_to_a_parallel_list()
 {
     const QStringList shown{"Chapter 10", "..", "Chapter 9"};
     const QStringList on_disc{"CH10.;1", "..", "CH9.;1"};
-    QCOMPARE(korvel::long_name_order(shown), (QList<qsizetype>{2, 1, 0}));
-    QCOMPARE(korvel::in_order(on_disc, korvel::long_name_order(shown)), (QStringList{"CH9.;1", "..", "CH10.;1"}));
+    QCOMPARE(korvel::long_name_order(shown, {}), (QList<qsizetype>{2, 1, 0}));
+    QCOMPARE(in_order(on_disc, korvel::long_name_order(shown, {})), (QStringList{"CH9.;1", "..", "CH10.;1"}));
 }
 
 QTEST_MAIN(TestLongNameOrder)

@@ -11,14 +11,6 @@
 
 using korvel::resolve_typed_path;
 
-namespace {
-
-void run_here(const std::function<void()>& work)
-{
-    work();
-}
-
-} // namespace
 
 class TestTypedPath : public QObject {
     Q_OBJECT
@@ -79,7 +71,7 @@ void TestTypedPath::resolves()
     dir.replace("@", root());
     dir.replace("^", root().first(root().indexOf(u'/') + 1));
     const korvel::TypedPathResult result = resolve_typed_path(typed, from, korvel::file_system_source(),
-                                                              korvel::TableEncoding::Automatic, run_here);
+                                                              korvel::TableEncoding::Automatic);
     QCOMPARE(result.error, QString());
     QCOMPARE(result.dir, dir);
 }
@@ -102,7 +94,7 @@ void TestTypedPath::leads_nowhere()
     typed.replace("@", root());
     error = QDir::toNativeSeparators(error.replace("@", root()));
     const korvel::TypedPathResult result = resolve_typed_path(typed, root(), korvel::file_system_source(),
-                                                              korvel::TableEncoding::Automatic, run_here);
+                                                              korvel::TableEncoding::Automatic);
     QCOMPARE(result.dir, QString());
     QCOMPARE(result.error, error);
 }

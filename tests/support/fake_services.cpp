@@ -1,5 +1,6 @@
 #include "fake_services.h"
 
+#include "window/background_work.h"
 #include "window/korvel.h"
 
 #include "window/message_box.h"
@@ -88,7 +89,17 @@ Services FakeServices::services()
 
 Services FakeServices::services_with(platform::Copier& other)
 {
-    return {beeper, chooser, drives, other, boxes, *windows, desktop, temporary_copies};
+    return {beeper, chooser, drives, other, boxes, *windows, desktop, temporary_copies, long_work, file_system};
+}
+
+void SwitchableLongWork::run(QObject* owner, std::function<void()> work, std::function<void()> done)
+{
+    if (in_background) {
+        run_in_background(owner, std::move(work), std::move(done));
+        return;
+    }
+    work();
+    done();
 }
 
 KeptWindows::KeptWindows() = default;

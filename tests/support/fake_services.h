@@ -7,6 +7,7 @@
 // benchmark: they sound nothing, probe no drive, copy nothing and show no box,
 // and keep what was asked of them.
 
+#include "browse/directory_source.h"
 #include "platform/copier.h"
 #include "platform/drive_probe.h"
 #include "transfer/paste_answers.h"
@@ -114,6 +115,15 @@ public:
     bool answer = true;
 };
 
+// Runs a window's reading in place, so that a test's slot has shown its
+// directory when it returns; or, once in_background is set, as the program
+// runs it.
+class SwitchableLongWork final : public LongWork {
+public:
+    void run(QObject* owner, std::function<void()> work, std::function<void()> done) override;
+    bool in_background = false;
+};
+
 // One set of fakes, and the services that reach them.
 // Keeps the windows that File > New opens, each counted as open for good.
 class KeptWindows final : public Windows {
@@ -146,6 +156,8 @@ public:
     RecordingDesktop desktop;
     // Real copies, in a temporary folder of the test's.
     TemporaryCopies temporary_copies;
+    SwitchableLongWork long_work;
+    std::shared_ptr<const DirectorySource> file_system = file_system_source();
     // Where new windows go: kept here, unless a test's registry takes them.
     Windows* windows = &kept;
 };

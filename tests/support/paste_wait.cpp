@@ -36,4 +36,10 @@ bool copy_and_wait(Korvel* window, int milliseconds)
                         milliseconds);
 }
 
+bool copy_directory_and_wait(Korvel* window, int milliseconds)
+{
+    return act_and_wait(window, &Korvel::copy_directory, &Korvel::copy_finished, &Korvel::copy_building,
+                        milliseconds);
+}
+
 } // namespace korvel::test

@@ -1,7 +1,7 @@
 #pragma once
 
 // Waiting for a window's paste, which copies on a worker thread, and for its
-// Copy, which builds a large list on one, for the tests and the benchmark alike.
+// Copy and Copy Directory, which build their lists on one, for the tests and the benchmark alike.
 
 namespace korvel {
 class Korvel;
@@ -17,5 +17,8 @@ bool paste_and_wait(Korvel* window, int milliseconds = 20000);
 // is on the clipboard (or Copy has beeped); false when it was still building
 // after the time given.
 bool copy_and_wait(Korvel* window, int milliseconds = 20000);
+
+// The same for Copy Directory, whose walk always runs on a worker.
+bool copy_directory_and_wait(Korvel* window, int milliseconds = 20000);
 
 } // namespace korvel::test

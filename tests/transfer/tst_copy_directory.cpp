@@ -1,5 +1,6 @@
 #include "platform/copier.h"
 #include "support/disc_builder.h"
+#include "support/paste_wait.h"
 #include "support/window_fixture.h"
 #include "transfer/copy_job.h"
 #include "transfer/paste_question.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,7 +96,9 @@ void TestCopyDirectory::menu_item_and_shortcut()
     QVERIFY(item);
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     choose(window, "Long Sub");
+    QSignalSpy copied(window, &Korvel::copy_finished);
     item->trigger();
+    QVERIFY(copied.wait(20000));
     QVERIFY(clipboard()->text().startsWith("Korvel\n" + disc() + "/SUB\tLong Sub/\n"));
 }
 
@@ -103,7 +107,7 @@ void TestCopyDirectory::copies_the_chosen_directory_under_its_long_name()
     WindowFixture fixture;
     Korvel* window = fixture.open(disc());
     choose(window, "Long Sub");
-    window->copy_directory();
+    QVERIFY(korvel::test::copy_directory_and_wait(window));
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
     QCOMPARE(clipboard()->text(), "Korvel\n" + disc() + "/SUB\tLong Sub/\n" + disc()
                                       + "/SUB/A.TXT;1\tLong Sub/Alpha: first?.txt\n"
@@ -120,7 +124,7 @@ void TestCopyDirectory::dot_is_the_directory_itself_under_its_parents_name()
     WindowFixture fixture;
     Korvel* window = fixture.open(disc() + "/SUB");
     choose(window, ".");
-    window->copy_directory();
+    QVERIFY(korvel::test::copy_directory_and_wait(window));
     QVERIFY(clipboard()->text().startsWith("Korvel\n" + disc() + "/SUB\tLong Sub/\n"));
 }
 
@@ -151,7 +155,7 @@ void TestCopyDirectory::a_row_copies_its_own_directory()
     Korvel* window = fixture.open(dir);
     QCOMPARE(korvel::test::entries(window->directory_list()), (QStringList{".", "..", ".", "..", "Twin", "Twin"}));
     window->directory_list()->set_current_item(row);
-    window->copy_directory();
+    QVERIFY(korvel::test::copy_directory_and_wait(window));
     QCOMPARE(fixture.fakes.beeper.beeps, 0);
     const QString source = dir + "/" + sub;
     QCOMPARE(clipboard()->text(), "Korvel\n" + source + "\t" + field + "/\n" + source + "/IN_" + sub + "\t" + field
@@ -183,7 +187,7 @@ void TestCopyDirectory::nothing_to_copy_beeps_and_keeps_the_clipboard()
     if (shown == "Long Sub")
         QVERIFY(QDir(disc() + "/SUB").removeRecursively());
     clipboard()->setText("Korvel\n/earlier\tlist\n");
-    window->copy_directory();
+    QVERIFY(korvel::test::copy_directory_and_wait(window));
     QCOMPARE(fixture.fakes.beeper.beeps, 1);
     QCOMPARE(clipboard()->text(), QStringLiteral("Korvel\n/earlier\tlist\n"));
 }
@@ -194,7 +198,7 @@ void TestCopyDirectory::pasted_list_restores_the_tree_and_reports()
     WindowFixture fixture;
     Korvel* window = fixture.open(disc());
     choose(window, "Long Sub");
-    window->copy_directory();
+    QVERIFY(korvel::test::copy_directory_and_wait(window));
     const QString destination = scratch_.filePath("dest");
     QVERIFY(QDir().mkpath(destination));
     korvel::CopyJob job(korvel::platform::system_copier(), korvel::paste_items(clipboard()->text(), destination));
@@ -253,7 +257,7 @@ void TestCopyDirectory::names_that_are_no_utf8_cross_to_another_program()
     Korvel* window = fixture.open(names);
     const QString shown = QString::fromLatin1(top);
     choose(window, shown);
-    window->copy_directory();
+    QVERIFY(korvel::test::copy_directory_and_wait(window));
     const QString list = clipboard()->text();
     QVERIFY2(list.startsWith("Korvel\n"), qPrintable(list));
     const QString as_text = QString::fromUtf8(list.toUtf8());

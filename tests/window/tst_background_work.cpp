@@ -49,6 +49,7 @@ class TestBackgroundWork : public QObject {
 private Q_SLOTS:
     void the_end_comes_through_the_event_loop_under_the_wait_cursor();
     void abandoned_work_tells_nothing_and_goes();
+    void stopped_work_still_tells_its_end();
     void the_end_of_the_owner_stops_the_work_and_waits();
 };
 
@@ -56,7 +57,7 @@ void TestBackgroundWork::the_end_comes_through_the_event_loop_under_the_wait_cur
 {
     QObject owner;
     HeldWork held;
-    auto* work = new BackgroundWork(held.work(), &owner);
+    auto* work = new BackgroundWork(held.work(), &owner, BackgroundWork::Cursor::wait);
     QSignalSpy finished(work, &BackgroundWork::finished);
     QVERIFY(held.started.tryAcquire(1, 20000));
     // Working, and the event loop free: events are handled meanwhile.
@@ -74,7 +75,7 @@ void TestBackgroundWork::abandoned_work_tells_nothing_and_goes()
 {
     QObject owner;
     HeldWork held;
-    QPointer<BackgroundWork> work = new BackgroundWork(held.work(), &owner);
+    QPointer<BackgroundWork> work = new BackgroundWork(held.work(), &owner, BackgroundWork::Cursor::wait);
     QSignalSpy finished(work.data(), &BackgroundWork::finished);
     QSignalSpy destroyed(work.data(), &QObject::destroyed);
     QVERIFY(held.started.tryAcquire(1, 20000));
@@ -87,6 +88,23 @@ void TestBackgroundWork::abandoned_work_tells_nothing_and_goes()
     QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
     QVERIFY(work.isNull());
+}
+
+// A search's Stop: the work winds down and its end is told, so that what it
+// found so far is taken; no cursor was asked for, so none shows.
+void TestBackgroundWork::stopped_work_still_tells_its_end()
+{
+    QObject owner;
+    HeldWork held;
+    auto* work = new BackgroundWork(held.work(), &owner);
+    QSignalSpy finished(work, &BackgroundWork::finished);
+    QVERIFY(held.started.tryAcquire(1, 20000));
+    QVERIFY(!wait_cursor_shown());
+    work->request_stop();
+    QVERIFY(work->stop_requested());
+    QVERIFY(finished.wait(20000));
+    QVERIFY(held.saw_stop);
+    QVERIFY(!held.done);
 }
 
 void TestBackgroundWork::the_end_of_the_owner_stops_the_work_and_waits()

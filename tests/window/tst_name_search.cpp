@@ -1,6 +1,7 @@
 // Edit > Find...: the search on its own thread, its matches as they come,
 // Stop, and the box that lists them and goes to the one chosen.
 #include "support/disc_builder.h"
+#include "support/forwarding_source.h"
 #include "support/image_builder.h"
 #include "support/window_fixture.h"
 #include "window/find_dialog.h"
@@ -19,7 +20,6 @@
 #include <condition_variable>
 #include <mutex>
 
-using korvel::DirectorySource;
 using korvel::EntryKind;
 using korvel::Korvel;
 using korvel::NameSearch;
@@ -30,32 +30,8 @@ namespace {
 
 // The file system, but each directory's reading waits until the test lets it
 // go on, so that a test can act while the search is inside the walk.
-class GatedSource final : public DirectorySource {
+class GatedSource final : public korvel::test::ForwardingSource {
 public:
-    bool is_directory(const QString& dir) const override { return fs().is_directory(dir); }
-    void list(const QString& dir, EntryKind kind, const std::function<void(QString)>& take) const override
-    {
-        fs().list(dir, kind, take);
-    }
-    QStringList entry_names(const QString& dir) const override { return fs().entry_names(dir); }
-    bool read_entries(const QString& dir, const std::function<void(QString, EntryKind)>& take) const override
-    {
-        std::unique_lock lock(mutex_);
-        ++reads_;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return reads_ <= allowed_; });
-        lock.unlock();
-        return fs().read_entries(dir, take);
-    }
-    std::optional<korvel::TransTable> table(const QString& dir, korvel::TableEncoding encoding) const override
-    {
-        return fs().table(dir, encoding);
-    }
-    std::optional<korvel::FileInfo> file_info(const QString& path) const override { return fs().file_info(path); }
-    bool exists(const QString& path) const override { return fs().exists(path); }
-    bool is_image(const QString& path) const override { return fs().is_image(path); }
-    std::optional<ImageEntry> image_entry(const QString& path) const override { return fs().image_entry(path); }
-
     // Lets that many directory readings through in all.
     void allow(int readings)
     {
@@ -71,7 +47,14 @@ public:
     }
 
 private:
-    static const DirectorySource& fs() { return *korvel::file_system_source(); }
+    void before_read_entries(const QString&) const override
+    {
+        std::unique_lock lock(mutex_);
+        ++reads_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return reads_ <= allowed_; });
+    }
+
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     mutable int reads_ = 0;
