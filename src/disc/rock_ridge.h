@@ -3,7 +3,8 @@
 // Ridge ones among them: the name (NM, across several entries), mode (PX),
 // modification time (TF), symbolic link target (SL), device (PN), and the
 // relocation of deep directories (CL, PL, RE). Continuation areas (CE) are
-// followed within the image, a bounded number of times per record, so that
+// followed within the image, each within one block and a bounded number of
+// them per record, and a chain that comes back to an area it has read stops:
 // no area pointing anywhere (or at itself) costs more than a few reads.
 
 #include "iso_fields.h"
