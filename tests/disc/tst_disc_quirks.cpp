@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(index);
         const SeenTree tree = index_tree(*index);
         QCOMPARE(tree.keys(), (QList<QByteArray>{"A.TXT;1", "BIG.DAT;1"}));
-        QCOMPARE(tree["A.TXT;1"].data, QByteArray("the file itself\n"));
+        QCOMPARE(tree.value("A.TXT;1").data, QByteArray("the file itself\n"));
     }
 
     // A file in two extents (as for files of 4 GiB and more), made by
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(index);
         const EntryId id = *index->find("BIG.DAT;1");
         QCOMPARE(index->extents(id).size(), std::size_t{2});
-        QCOMPARE(index_tree(*index)["BIG.DAT;1"].data, QByteArray(4096, 'A').replace(2048, 2048, QByteArray(2048, 'B')) +
+        QCOMPARE(index_tree(*index).value("BIG.DAT;1").data, QByteArray(4096, 'A').replace(2048, 2048, QByteArray(2048, 'B')) +
                                                            QByteArray(2048, 'C'));
     }
 
@@ -308,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(stored.ranges, ranges);
         const QByteArray a_b = QByteArray(2048, 'A') + QByteArray(2048, 'B');
         QCOMPARE(stored.data, reversed ? QByteArray(2048, 'C') + a_b : a_b + QByteArray(2048, 'C'));
-        QCOMPARE(stored.data, index_tree(*index)["BIG.DAT;1"].data);
+        QCOMPARE(stored.data, index_tree(*index).value("BIG.DAT;1").data);
     }
 
     // An interleaved file: one sector of its data, then one of a gap, in turn.
@@ -321,8 +321,8 @@ private Q_SLOTS:
         patch_both_endian(image, record + 10, 4096);
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QCOMPARE(index_tree(*index)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
-        QCOMPARE(index_tree(*index, 1000)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
+        QCOMPARE(index_tree(*index).value("BIG.DAT;1").data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
+        QCOMPARE(index_tree(*index, 1000).value("BIG.DAT;1").data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
         // Its gaps are no part of it: it is read, never copied as a range.
         QCOMPARE(index->stored_ranges(*index->find("BIG.DAT;1")).size(), std::size_t{0});
     }
@@ -462,7 +462,7 @@ private Q_SLOTS:
             return path.startsWith("rr_moved/") && path.endsWith("/deep file.txt");
         });
         QVERIFY(moved != tree.keyEnd());
-        QCOMPARE(tree[*moved].data, QByteArray("deep\n"));
+        QCOMPARE(tree.value(*moved).data, QByteArray("deep\n"));
         QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
     }
 
@@ -481,6 +481,71 @@ private Q_SLOTS:
         QVERIFY(index->find("Read Me First.txt"));
     }
 
+    // XA attributes before the sharing protocol entry of the root's own
+    // record, as genisoimage -XA writes them: the Rock Ridge entries behind
+    // them read as in an image without them, names, dates and links.
+    void reads_rock_ridge_behind_xa_attributes()
+    {
+        const QByteArray image = mastered({"-R", "-XA"}, QStringLiteral("tree"));
+        QVERIFY(image.contains(QByteArray("XA\0\0\0\0\0\0SP\x07\x01", 12)));
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        QVERIFY(index->has_rock_ridge());
+        QVERIFY(index->problems().empty());
+        const SeenTree with_xa = index_tree(*index);
+        QCOMPARE(with_xa, index_tree(*open_patched(mastered({"-R"}, QStringLiteral("tree")))));
+        QVERIFY(with_xa.contains("Read Me First.txt"));
+    }
+
+    void bounds_continuation_chains_data()
+    {
+        QTest::addColumn<int>("areas");
+        QTest::addColumn<int>("back_to"); // the area the last one leads back to; -1: none
+        QTest::addColumn<int>("past_block"); // bytes the first area's length runs past its block
+        QTest::addColumn<QByteArray>("problem");
+        QTest::newRow("an area up to its block's end") << 1 << -1 << 0 << QByteArray();
+        QTest::newRow("an area a byte past its block's end") << 1 << -1 << 1 << QByteArray("impossible size");
+        QTest::newRow("31 areas, as many as Linux follows") << 31 << -1 << -1 << QByteArray();
+        QTest::newRow("32 areas") << 32 << -1 << -1 << QByteArray("too long");
+        QTest::newRow("an area leading to itself") << 1 << 0 << -1 << QByteArray("comes back");
+        QTest::newRow("the third area leading to the first") << 3 << 0 << -1 << QByteArray("comes back");
+    }
+
+    // A long name whose end genisoimage writes in a continuation area, the
+    // area moved to the end of its block behind a chain of others: a chain
+    // within its blocks, of no more areas than Linux follows, gives the
+    // whole name; one past a block's end, too long, or coming back to an
+    // area it has read stops with a problem, having read each area once.
+    void bounds_continuation_chains()
+    {
+        QFETCH(int, areas);
+        QFETCH(int, back_to);
+        QFETCH(int, past_block);
+        QFETCH(QByteArray, problem);
+        const QByteArray name = QByteArray(180, 'A') + ".txt";
+        write_file(work_.filePath(QStringLiteral("long/") + QString::fromLatin1(name)), "long\n");
+        QByteArray image = mastered({"-R"}, QStringLiteral("long"));
+        const qsizetype record = directory_record(image, "AAAAAAAA.TXT;1");
+        QVERIFY(record > 0);
+        const qsizetype ce = image.indexOf(QByteArray("CE\x1c\x01", 4), record);
+        QVERIFY(ce > record && ce < record + static_cast<unsigned char>(image[record]));
+        if (past_block >= 0)
+            patch_both_endian(image, ce + 20, quint32(sector_bytes - le32_at(image, ce + 12) + past_block));
+        else
+            QVERIFY(chain_continuation(image, ce, areas, back_to));
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        if (problem.isEmpty()) {
+            QVERIFY(index->problems().empty());
+            QVERIFY(index->find(std::string_view(name.constData(), name.size())));
+        } else {
+            QCOMPARE(index->problems().size(), std::size_t{1});
+            QVERIFY2(mentions(*index, problem.constData()), index->problems().front().c_str());
+            if (back_to >= 0)
+                QVERIFY(index->find(std::string_view(name.constData(), name.size())));
+        }
+    }
+
     // A file recorded in mode 2 form 2 gives the 2324 bytes of each sector.
     void reads_form2_files_whole()
     {
@@ -495,8 +560,8 @@ private Q_SLOTS:
         const EntryId id = *index->find("STREAM.DAT;1");
         QVERIFY(index->entry(id).form2);
         QCOMPARE(index->entry(id).size, std::uint64_t{2 * 2324});
-        QCOMPARE(index_tree(*index)["STREAM.DAT;1"].data, first + second);
-        QCOMPARE(index_tree(*index, 1000)["STREAM.DAT;1"].data, first + second);
+        QCOMPARE(index_tree(*index).value("STREAM.DAT;1").data, first + second);
+        QCOMPARE(index_tree(*index, 1000).value("STREAM.DAT;1").data, first + second);
     }
 
     void flags_names_a_caller_must_map_data()
@@ -783,6 +848,38 @@ private:
         const QByteArray rest = image.mid(record + length, sector_end - record - length - length);
         image.replace(record, sector_end - record, first + second + rest);
         return image;
+    }
+
+    // The continuation area of the entry at ce moved to the end of its block,
+    // as the last of a chain of areas, the others holding a continuation
+    // entry alone, all in the block's free end; the last one leads back to
+    // area back_to when that is not -1. False when that end is not free.
+    static bool chain_continuation(QByteArray& image, qsizetype ce, int areas, int back_to)
+    {
+        constexpr qsizetype entry = 28;
+        const qsizetype block = qsizetype(le32_at(image, ce + 4)) * sector_bytes;
+        const qsizetype offset = le32_at(image, ce + 12);
+        const qsizetype length = le32_at(image, ce + 20);
+        QByteArray last = image.mid(block + offset, length);
+        if (back_to >= 0)
+            last += QByteArray(entry, '\0');
+        const qsizetype base = sector_bytes - entry * (areas - 1) - last.size();
+        if (base < offset + length || image.mid(block + base, sector_bytes - base).count('\0') != sector_bytes - base)
+            return false;
+        const auto area_at = [&](int area) { return base + entry * area; };
+        const auto point = [&](qsizetype at, int area) {
+            image.replace(at, 4, QByteArray("CE\x1c\x01", 4));
+            patch_both_endian(image, at + 4, quint32(block / sector_bytes));
+            patch_both_endian(image, at + 12, quint32(area_at(area)));
+            patch_both_endian(image, at + 20, quint32(area == areas - 1 ? last.size() : entry));
+        };
+        image.replace(block + area_at(areas - 1), last.size(), last);
+        for (int area = 0; area + 1 < areas; ++area)
+            point(block + area_at(area), area + 1);
+        if (back_to >= 0)
+            point(block + area_at(areas - 1) + length, back_to);
+        point(ce, 0);
+        return true;
     }
 
     std::unique_ptr<const DiscIndex> open_patched(const QByteArray& image)
