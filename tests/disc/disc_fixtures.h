@@ -7,7 +7,7 @@
 #include "disc/disc_index.h"
 
 #include <QByteArray>
-#include <QMap>
+#include <QMultiMap>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +23,8 @@ struct Seen {
     qint64 modified = 0;
     bool operator==(const Seen&) const = default;
 };
-using SeenTree = QMap<QByteArray, Seen>;
+// A multimap, so that an entry listed twice shows twice.
+using SeenTree = QMultiMap<QByteArray, Seen>;
 
 // Every entry the index shows, by its path of names, with its data read
 // through DiscIndex::read in pieces of piece bytes.

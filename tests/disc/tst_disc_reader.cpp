@@ -54,7 +54,8 @@ void compare_trees(const SeenTree& ours, const SeenTree& theirs)
     for (auto it = theirs.begin(); it != theirs.end(); ++it)
         QVERIFY2(ours.contains(it.key()), ("only in the extraction: " + it.key()).constData());
     for (auto it = ours.begin(); it != ours.end(); ++it) {
-        const Seen& other = theirs[it.key()];
+        const Seen other = theirs.value(it.key());
+        QVERIFY2(ours.count(it.key()) == theirs.count(it.key()), ("listed more times on one side: " + it.key()).constData());
         QVERIFY2(it->kind == other.kind, it.key().constData());
         QVERIFY2(it->data == other.data, it.key().constData());
         if (it->kind != 'd') // extractors date directories as they please when a child is made later
