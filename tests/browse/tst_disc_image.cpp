@@ -105,6 +105,7 @@ private Q_SLOTS:
     void names_to_map_are_shown_mapped();
     void finds_among_many_in_order();
     void windows_share_one_index_per_image();
+    void an_image_changed_in_place_is_read_anew();
 
 private:
     QString tree() const { return dir_->path() + QStringLiteral("/tree"); }
@@ -606,6 +607,30 @@ void TestDiscImage::windows_share_one_index_per_image()
     const korvel::ImageReading changed = korvel::shared_image_index(image);
     QVERIFY(changed.index && changed.index.get() != held.index.get());
     QVERIFY(changed.index->find(QStringLiteral("added later")));
+}
+
+// An image rewritten in place at its own size (a name patched) is read
+// anew while a window still holds the old index: the cache knows an image
+// by its modification time as well as its path and size.
+void TestDiscImage::an_image_changed_in_place_is_read_anew()
+{
+    const QString dir = path("in place");
+    korvel::test::write_file(dir + QStringLiteral("/first name.txt"), "x");
+    const QString image = path("in place.iso");
+    korvel::test::write_image(dir, image, {"-R"});
+    const korvel::ImageReading held = korvel::shared_image_index(image);
+    QVERIFY(held.index && held.index->find(QStringLiteral("first name.txt")));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    const qsizetype name = bytes.indexOf("first name");
+    QVERIFY(name > 0);
+    QVERIFY(file.seek(name) && file.write("other name") == 10);
+    file.close();
+    QFile(image).setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
+    const korvel::ImageReading changed = korvel::shared_image_index(image);
+    QVERIFY(changed.index && changed.index.get() != held.index.get());
+    QVERIFY(changed.index->find(QStringLiteral("other name.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestDiscImage)
