@@ -158,22 +158,25 @@ RockRidge read_rock_ridge(Bytes system_use, std::size_t skip, const SectorReader
         const Area area{*reading.next_sector, reading.next_offset, reading.next_length};
         reading.next_sector.reset();
         if (areas.size() == max_continuations) {
-            reading.result.problem = "A chain of Rock Ridge continuation areas is too long.";
+            reading.result.problem = {ProblemCode::continuation_chain_long, "A chain of Rock Ridge continuation areas is too long."};
             break;
         }
         if (std::uint64_t{area.offset} + area.length > user_sector_size) {
-            reading.result.problem = "A Rock Ridge continuation area has an impossible size or offset.";
+            reading.result.problem = {ProblemCode::continuation_bounds,
+                                      "A Rock Ridge continuation area has an impossible size or offset."};
             break;
         }
         if (std::any_of(areas.begin(), areas.end(), [&area](const Area& read) { return read.overlaps(area); })) {
-            reading.result.problem = "A chain of Rock Ridge continuation areas comes back to an area it has read.";
+            reading.result.problem = {ProblemCode::continuation_loop,
+                                      "A chain of Rock Ridge continuation areas comes back to an area it has read."};
             break;
         }
         areas.push_back(area);
         if (area.length == 0)
             continue; // an empty area, which holds no further one
-        if (!reader.read(area.sector, 1, false, block).empty()) {
-            reading.result.problem = "A Rock Ridge continuation area lies past the end of the image.";
+        if (reader.read(area.sector, 1, false, block).failed()) {
+            reading.result.problem = {ProblemCode::continuation_past_end,
+                                      "A Rock Ridge continuation area lies past the end of the image."};
             break;
         }
         reading.continued = true;

@@ -8,6 +8,7 @@
 // no area pointing anywhere (or at itself) costs more than a few reads.
 
 #include "iso_fields.h"
+#include "problem.h"
 #include "sectors.h"
 
 #include <cstdint>
@@ -29,8 +30,8 @@ struct RockRidge {
     std::optional<std::uint32_t> child_link;
     bool parent_link = false;
     bool relocated = false;
-    // Why part of the entries could not be read; empty when all could.
-    std::string problem;
+    // Why part of the entries could not be read; none when all could.
+    Problem problem;
 };
 
 // The entries of a record's system use area, skip bytes in.

@@ -29,12 +29,10 @@ QByteArray run_tool(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
-QByteArray read_file(const QString& path)
+bool has_problem(const DiscIndex& index, ProblemCode code)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
+    return std::any_of(index.problems().begin(), index.problems().end(),
+                       [code](const Problem& problem) { return problem.code == code; });
 }
 
 void write_file(const QString& path, const QByteArray& bytes)
@@ -45,12 +43,20 @@ void write_file(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
 std::unique_ptr<const DiscIndex> open_index(const QString& path, std::optional<NameSource> names)
 {
-    std::string error;
+    Problem error;
     std::unique_ptr<const DiscIndex> index = open_disc(QFile::encodeName(path).toStdString(), error, names);
     if (!index)
-        qWarning("cannot open %s: %s", qPrintable(path), error.c_str());
+        qWarning("cannot open %s: %s", qPrintable(path), error.text.c_str());
     return index;
 }
 

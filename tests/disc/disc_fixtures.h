@@ -7,11 +7,15 @@
 #include "disc/disc_index.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QMultiMap>
 #include <QString>
 #include <QStringList>
 
 namespace korvel::disc::test {
+
+// Whether the index says a problem of that code.
+bool has_problem(const DiscIndex& index, ProblemCode code);
 
 // Runs a tool; fails the program when it does not exit 0.
 QByteArray run_tool(const QString& program, const QStringList& arguments);
@@ -65,3 +69,5 @@ struct SampleImage {
 SampleImage write_sample_image(const QString& work);
 
 } // namespace korvel::disc::test
+
+Q_DECLARE_METATYPE(korvel::disc::ProblemCode)

@@ -24,12 +24,6 @@ using korvel::test::sector_bytes;
 
 namespace {
 
-bool mentions(const DiscIndex& index, const char* words)
-{
-    return std::any_of(index.problems().begin(), index.problems().end(),
-                       [words](const std::string& problem) { return problem.find(words) != std::string::npos; });
-}
-
 // Both path tables overwritten with bytes of no meaning.
 void garble_path_tables(QByteArray& image)
 {
@@ -238,7 +232,7 @@ private Q_SLOTS:
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QCOMPARE(index_tree(*index), expected_);
-        QVERIFY(mentions(*index, "path table"));
+        QVERIFY(has_problem(*index, ProblemCode::place_from_path_table));
     }
 
     // Garbage in the path table and a root leading nowhere: the root's reading
@@ -356,7 +350,7 @@ private Q_SLOTS:
         patch_both_endian(image, record + 2, le32_at(image, root_record + 2));
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "leads back"));
+        QVERIFY(has_problem(*index, ProblemCode::directory_loop));
         const SeenTree tree = index_tree(*index);
         QVERIFY(tree.contains("SOURCE_C"));
         QVERIFY(!tree.contains("SOURCE_C/MAIN_PRO.C;1"));
@@ -374,7 +368,7 @@ private Q_SLOTS:
         patch_both_endian(image, root + 10, 0xFFFFF800u);
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "past the end"));
+        QVERIFY(has_problem(*index, ProblemCode::directory_past_end));
         const SeenTree tree = index_tree(*index);
         for (const QByteArray& path : expected_.keys())
             QVERIFY2(tree.contains(path), path.constData());
@@ -395,10 +389,10 @@ private Q_SLOTS:
         const QByteArray image = read_file(plain_);
         const QString cut = work_.filePath(QStringLiteral("cut.iso"));
         write_file(cut, image.left(image.size() * permille / 1000));
-        std::string error;
+        Problem error;
         std::unique_ptr<const DiscIndex> index = open_disc(QFile::encodeName(cut).toStdString(), error);
         if (!index) {
-            QVERIFY(!error.empty());
+            QVERIFY(error.failed());
             return;
         }
         qsizetype readable = 0;
@@ -414,7 +408,7 @@ private Q_SLOTS:
                     QCOMPARE(got.size, std::size_t(info.size));
                     ++readable;
                 } else {
-                    QVERIFY(got.error.find("past the end") != std::string::npos);
+                    QCOMPARE(got.code, ProblemCode::past_end);
                     ++failed;
                 }
             });
@@ -426,7 +420,7 @@ private Q_SLOTS:
             QCOMPARE(readable, files);
         } else {
             QVERIFY(readable < files);
-            QVERIFY(failed == 0 || mentions(*index, "lies past the end"));
+            QVERIFY(failed == 0 || has_problem(*index, ProblemCode::data_past_end));
         }
     }
 
@@ -441,7 +435,7 @@ private Q_SLOTS:
             patch_both_endian(image, link + 4, le32_at(image, root_record + 2));
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "leads back"));
+        QVERIFY(has_problem(*index, ProblemCode::directory_loop));
         QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
     }
 
@@ -456,7 +450,7 @@ private Q_SLOTS:
             image.replace(link, 2, "XX");
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "no directory links to it"));
+        QVERIFY(has_problem(*index, ProblemCode::relocated_unlinked));
         const SeenTree tree = index_tree(*index);
         const auto moved = std::find_if(tree.keyBegin(), tree.keyEnd(), [](const QByteArray& path) {
             return path.startsWith("rr_moved/") && path.endsWith("/deep file.txt");
@@ -477,7 +471,7 @@ private Q_SLOTS:
             patch_both_endian(image, area + 4, 0xFFFFFFF0u);
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "continuation area"));
+        QVERIFY(has_problem(*index, ProblemCode::continuation_past_end));
         QVERIFY(index->find("Read Me First.txt"));
     }
 
@@ -502,13 +496,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("areas");
         QTest::addColumn<int>("back_to"); // the area the last one leads back to; -1: none
         QTest::addColumn<int>("past_block"); // bytes the first area's length runs past its block
-        QTest::addColumn<QByteArray>("problem");
-        QTest::newRow("an area up to its block's end") << 1 << -1 << 0 << QByteArray();
-        QTest::newRow("an area a byte past its block's end") << 1 << -1 << 1 << QByteArray("impossible size");
-        QTest::newRow("31 areas, as many as Linux follows") << 31 << -1 << -1 << QByteArray();
-        QTest::newRow("32 areas") << 32 << -1 << -1 << QByteArray("too long");
-        QTest::newRow("an area leading to itself") << 1 << 0 << -1 << QByteArray("comes back");
-        QTest::newRow("the third area leading to the first") << 3 << 0 << -1 << QByteArray("comes back");
+        QTest::addColumn<ProblemCode>("problem");
+        QTest::newRow("an area up to its block's end") << 1 << -1 << 0 << ProblemCode::none;
+        QTest::newRow("an area a byte past its block's end") << 1 << -1 << 1 << ProblemCode::continuation_bounds;
+        QTest::newRow("31 areas, as many as Linux follows") << 31 << -1 << -1 << ProblemCode::none;
+        QTest::newRow("32 areas") << 32 << -1 << -1 << ProblemCode::continuation_chain_long;
+        QTest::newRow("an area leading to itself") << 1 << 0 << -1 << ProblemCode::continuation_loop;
+        QTest::newRow("the third area leading to the first") << 3 << 0 << -1 << ProblemCode::continuation_loop;
     }
 
     // A long name whose end genisoimage writes in a continuation area, the
@@ -521,7 +515,7 @@ private Q_SLOTS:
         QFETCH(int, areas);
         QFETCH(int, back_to);
         QFETCH(int, past_block);
-        QFETCH(QByteArray, problem);
+        QFETCH(ProblemCode, problem);
         const QByteArray name = QByteArray(180, 'A') + ".txt";
         write_file(work_.filePath(QStringLiteral("long/") + QString::fromLatin1(name)), "long\n");
         QByteArray image = mastered({"-R"}, QStringLiteral("long"));
@@ -535,12 +529,12 @@ private Q_SLOTS:
             QVERIFY(chain_continuation(image, ce, areas, back_to));
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        if (problem.isEmpty()) {
+        if (problem == ProblemCode::none) {
             QVERIFY(index->problems().empty());
             QVERIFY(index->find(std::string_view(name.constData(), name.size())));
         } else {
             QCOMPARE(index->problems().size(), std::size_t{1});
-            QVERIFY2(mentions(*index, problem.constData()), index->problems().front().c_str());
+            QCOMPARE(index->problems().front().code, problem);
             if (back_to >= 0)
                 QVERIFY(index->find(std::string_view(name.constData(), name.size())));
         }
@@ -674,11 +668,11 @@ private Q_SLOTS:
         patch_both_endian(image, record + 10, 9000);
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "past the end"));
+        QVERIFY(has_problem(*index, ProblemCode::data_past_end));
         QByteArray data(9000, '\0');
         const ReadResult got =
             index->read(*index->find("F.TXT;1"), 0, std::as_writable_bytes(std::span(data.data(), data.size())));
-        QVERIFY(!got.error.empty());
+        QCOMPARE(got.code, ProblemCode::past_end);
         QCOMPARE(got.size, std::size_t{0});
     }
 
@@ -781,8 +775,8 @@ private Q_SLOTS:
                 QCOMPARE(run_tool(QStringLiteral("bsdtar"), {"-xOf", cut, "Z.DAT"}), last);
             }
         } else {
-            QVERIFY(mentions(*index, "lies past the end"));
-            QVERIFY(got.error.find("past the end") != std::string::npos);
+            QVERIFY(has_problem(*index, ProblemCode::data_past_end));
+            QCOMPARE(got.code, ProblemCode::past_end);
             // What the image holds of the file is given up to where it ends.
             QCOMPARE(got.size, std::size_t(last.size() + past_data));
             QCOMPARE(data.left(qsizetype(got.size)), last.left(qsizetype(got.size)));

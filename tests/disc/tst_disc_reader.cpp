@@ -117,7 +117,7 @@ private Q_SLOTS:
 
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
-        QVERIFY2(index->problems().empty(), index->problems().empty() ? "" : index->problems().front().c_str());
+        QVERIFY2(index->problems().empty(), index->problems().empty() ? "" : index->problems().front().text.c_str());
         // bsdtar reads Rock Ridge, else Joliet, else ISO 9660 names.
         const NameSource theirs = index->has_rock_ridge() ? NameSource::rock_ridge
                                   : index->has_joliet()   ? NameSource::joliet
