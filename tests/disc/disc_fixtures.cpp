@@ -35,14 +35,6 @@ bool has_problem(const DiscIndex& index, ProblemCode code)
                        [code](const Problem& problem) { return problem.code == code; });
 }
 
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 QByteArray read_file(const QString& path)
 {
     QFile file(path);

@@ -5,6 +5,7 @@
 // and the layouts a plain image is rewritten into.
 
 #include "disc/disc_index.h"
+#include "support/test_files.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -48,7 +49,7 @@ std::unique_ptr<const DiscIndex> open_index(const QString& path,
                                             std::optional<NameSource> names = std::nullopt);
 
 QByteArray read_file(const QString& path);
-void write_file(const QString& path, const QByteArray& bytes);
+using korvel::test::write_file;
 
 // A plain image's sectors in another stored size (2352 mode 1 or mode 2
 // form 1, 2448, 2336, 2056), sync, headers and sub-headers filled in.
