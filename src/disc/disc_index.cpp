@@ -187,25 +187,29 @@ private:
                 }
             }
             if (!self_size) {
-                problem(ProblemCode::no_directory, "Directory " + describe(pending.entry) + " cannot be read: its record leads to no directory.");
+                problem(ProblemCode::no_directory,
+                        "Directory " + describe(pending.entry) + " cannot be read: its record leads to no directory.");
                 return;
             }
         }
         if (pending.size_from_self && self_size)
             pending.size = *self_size;
         if (!visited_.insert(pending.extent).second) {
-            problem(ProblemCode::directory_loop, "Directory " + describe(pending.entry) + " leads back to a directory already read; it is left empty.");
+            problem(ProblemCode::directory_loop,
+                    "Directory " + describe(pending.entry) + " leads back to a directory already read; it is left empty.");
             return;
         }
         std::uint32_t sectors =
             static_cast<std::uint32_t>((std::uint64_t{pending.size} + user_sector_size - 1) / user_sector_size);
         // Up to the sectors the image holds whole: a cut last sector's records may be cut too.
         if (const std::uint32_t whole = reader_.whole_sectors(pending.extent, sectors); whole < sectors) {
-            problem(ProblemCode::directory_past_end, "Directory " + describe(pending.entry) + " runs past the end of the image; it is read in part.");
+            problem(ProblemCode::directory_past_end,
+                    "Directory " + describe(pending.entry) + " runs past the end of the image; it is read in part.");
             sectors = whole;
         }
         if (sectors > sectors_left_) {
-            problem(ProblemCode::directories_too_large, "The directories claim more sectors than the image holds; " + describe(pending.entry) +
+            problem(ProblemCode::directories_too_large,
+                    "The directories claim more sectors than the image holds; " + describe(pending.entry) +
                     " is read in part.");
             sectors = static_cast<std::uint32_t>(sectors_left_);
         }
@@ -246,7 +250,8 @@ private:
                             "Directory " + describe(dir) + " claims more than it holds; its reading stops where its records end.");
                     return false;
                 }
-                problem(ProblemCode::broken_record, "A directory record in " + describe(dir) + " is broken or crosses its sector's end.");
+                problem(ProblemCode::broken_record,
+                        "A directory record in " + describe(dir) + " is broken or crosses its sector's end.");
                 return true;
             }
             at += record->length;
@@ -318,7 +323,8 @@ private:
                     multi.entry.reset();
                 return;
             }
-            problem(ProblemCode::extents_unfinished, "A file in several extents in " + describe(dir) + " ends without its last extent.");
+            problem(ProblemCode::extents_unfinished,
+                    "A file in several extents in " + describe(dir) + " ends without its last extent.");
             multi.entry.reset();
         }
         RockRidge rr;

@@ -158,7 +158,8 @@ RockRidge read_rock_ridge(Bytes system_use, std::size_t skip, const SectorReader
         const Area area{*reading.next_sector, reading.next_offset, reading.next_length};
         reading.next_sector.reset();
         if (areas.size() == max_continuations) {
-            reading.result.problem = {ProblemCode::continuation_chain_long, "A chain of Rock Ridge continuation areas is too long."};
+            reading.result.problem = {ProblemCode::continuation_chain_long,
+                                      "A chain of Rock Ridge continuation areas is too long."};
             break;
         }
         if (std::uint64_t{area.offset} + area.length > user_sector_size) {

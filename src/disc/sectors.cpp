@@ -197,7 +197,8 @@ Problem SectorReader::read(std::uint32_t first, std::uint32_t count, bool form2,
             if (out.size() < written + bytes)
                 return {ProblemCode::bad_request, "The read does not fit its buffer."};
             if (region->file->read_at(at, out.data() + written, bytes) != static_cast<std::int64_t>(bytes))
-                return {ProblemCode::unreadable, "Sector " + std::to_string(first) + " cannot be read from the image file."};
+                return {ProblemCode::unreadable,
+                        "Sector " + std::to_string(first) + " cannot be read from the image file."};
             written += bytes;
             first += run;
             count -= run;
@@ -206,7 +207,8 @@ Problem SectorReader::read(std::uint32_t first, std::uint32_t count, bool form2,
         const std::uint32_t run = std::min({count, in_region, sectors_per_read});
         stored.resize(std::size_t{run} * region->sector_size);
         if (region->file->read_at(at, stored.data(), stored.size()) != static_cast<std::int64_t>(stored.size()))
-            return {ProblemCode::unreadable, "Sector " + std::to_string(first) + " cannot be read from the image file."};
+            return {ProblemCode::unreadable,
+                    "Sector " + std::to_string(first) + " cannot be read from the image file."};
         for (std::uint32_t index = 0; index < run; ++index) {
             if (out.size() < written + size)
                 return {ProblemCode::bad_request, "The read does not fit its buffer."};
