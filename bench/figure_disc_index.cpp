@@ -35,11 +35,11 @@ void disc_index_figure(Report& report, const QString& work)
     std::size_t bytes_per_entry = 0;
     Trials trials;
     trials.add("disc index", {[&] {
-                                  std::string error;
+                                  disc::Problem error;
                                   const std::unique_ptr<const disc::DiscIndex> index =
                                       disc::open_disc(image_path, error);
                                   if (!index)
-                                      give_up("the disc reader cannot read the image: " + error);
+                                      give_up("the disc reader cannot read the image: " + error.text);
                                   entries = index->entry_count();
                                   bytes_per_entry = index->memory_bytes() / entries;
                               },

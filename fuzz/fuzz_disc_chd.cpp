@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(input.data(), static_cast<std::streamsize>(input.size()));
     }
-    std::string error;
+    korvel::disc::Problem error;
     std::optional<korvel::disc::DiscSource> source = korvel::disc::open_disc_source(path, error);
-    korvel::fuzz::require(source || !error.empty());
+    korvel::fuzz::require(source || (error.failed() && !error.text.empty()));
     if (!source)
         return 0;
     // The sectors the volume's descriptors lie in, each read alone and in one run.
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)source->reader->read(source->volume_start, sectors, false, buffer);
     std::unique_ptr<const korvel::disc::DiscIndex> index =
         korvel::disc::DiscIndex::build(source->reader, source->volume_start, std::nullopt, error);
-    korvel::fuzz::require(index || !error.empty());
+    korvel::fuzz::require(index || (error.failed() && !error.text.empty()));
     if (index)
         korvel::fuzz::walk_disc(*index);
     return 0;

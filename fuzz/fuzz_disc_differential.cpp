@@ -590,7 +590,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::shared_ptr<const ImageFile> file = ImageFile::open(path, error);
     require(file != nullptr);
     auto reader = std::make_shared<const SectorReader>(std::vector{whole_file_region(file, plain_sector)});
-    std::unique_ptr<const DiscIndex> probe = DiscIndex::build(reader, 0, NameSource::rock_ridge, error);
+    Problem failure;
+    std::unique_ptr<const DiscIndex> probe = DiscIndex::build(reader, 0, NameSource::rock_ridge, failure);
     // libarchive read a volume here; so must we, unless it found nothing in
     // it (it lists a root past the image's end as empty, where ours says so).
     if (!probe && theirs->entries.empty())
@@ -602,7 +603,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              : probe->has_joliet()  ? NameSource::joliet
                                                     : NameSource::iso9660;
     std::unique_ptr<const DiscIndex> index =
-        names == NameSource::rock_ridge ? std::move(probe) : DiscIndex::build(reader, 0, names, error);
+        names == NameSource::rock_ridge ? std::move(probe) : DiscIndex::build(reader, 0, names, failure);
     require(index != nullptr);
     if (!index->problems().empty())
         return 0;

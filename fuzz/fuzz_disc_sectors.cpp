@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write(dir / kind.data, input);
         open_path = dir / kind.data;
     }
-    std::string error;
+    korvel::disc::Problem error;
     std::unique_ptr<const korvel::disc::DiscIndex> index = korvel::disc::open_disc(open_path, error);
-    korvel::fuzz::require(index || !error.empty());
+    korvel::fuzz::require(index || (error.failed() && !error.text.empty()));
     if (index)
         korvel::fuzz::walk_disc(*index);
     return 0;

@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each name source in turn: each reads the same bytes its own way.
     for (const korvel::disc::NameSource names :
          {korvel::disc::NameSource::rock_ridge, korvel::disc::NameSource::iso9660, korvel::disc::NameSource::joliet}) {
-        std::unique_ptr<const korvel::disc::DiscIndex> index = korvel::disc::DiscIndex::build(reader, 0, names, error);
-        korvel::fuzz::require(index || !error.empty());
+        korvel::disc::Problem failure;
+        std::unique_ptr<const korvel::disc::DiscIndex> index = korvel::disc::DiscIndex::build(reader, 0, names, failure);
+        korvel::fuzz::require(index || (failure.failed() && !failure.text.empty()));
         if (index)
             korvel::fuzz::walk_disc(*index);
     }

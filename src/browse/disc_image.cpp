@@ -13,7 +13,7 @@ bool is_disc_image(const QString& path)
     if (!QFileInfo(path).isFile())
         return false;
     // A CHD is an image even where it cannot be read, so that opening it says why.
-    std::string error;
+    disc::Problem error;
     return disc::is_chd_image(native_path(path)) || disc::open_disc_source(native_path(path), error).has_value();
 }
 

@@ -39,11 +39,11 @@ bool kept(const disc::EntryInfo& info)
     return info.kind == disc::EntryKind::file || info.kind == disc::EntryKind::directory;
 }
 
-QString joined_problems(const std::vector<std::string>& problems)
+QString joined_problems(const std::vector<disc::Problem>& problems)
 {
     QStringList lines;
-    for (const std::string& problem : problems)
-        lines.append(QString::fromStdString(problem));
+    for (const disc::Problem& problem : problems)
+        lines.append(QString::fromStdString(problem.text));
     return lines.join(u'\n');
 }
 
@@ -186,10 +186,10 @@ ImageReading ImageIndex::read(const QString& image_path, std::optional<disc::Nam
     // Only a regular file is read: a FIFO of an image's name would block.
     if (!QFileInfo(image_path).isFile())
         return {nullptr, QCoreApplication::translate("ImageIndex", "It is no regular file.")};
-    std::string error;
+    disc::Problem error;
     std::unique_ptr<const disc::DiscIndex> disc = disc::open_disc(native_path(image_path), error, names);
     if (!disc)
-        return {nullptr, QString::fromStdString(error)};
+        return {nullptr, QString::fromStdString(error.text)};
     std::shared_ptr<const ImageIndex> index(new ImageIndex(std::move(disc)));
     QString problems = index->problems();
     return {std::move(index), std::move(problems)};

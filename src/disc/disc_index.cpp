@@ -81,10 +81,11 @@ public:
     {
     }
 
-    void problem(std::string text)
+    void problem(ProblemCode code, std::string text) { problem({code, std::move(text)}); }
+    void problem(Problem found)
     {
         if (index_.problems_.size() < problems_listed)
-            index_.problems_.push_back(std::move(text));
+            index_.problems_.push_back(std::move(found));
         else
             ++problems_unlisted_;
     }
@@ -92,10 +93,10 @@ public:
     const PathTable& path_table()
     {
         if (!path_table_) {
-            std::string trouble;
+            Problem trouble;
             path_table_ = PathTable::read(reader_, volume_, trouble);
-            if (!trouble.empty())
-                problem(trouble);
+            if (trouble.failed())
+                problem(std::move(trouble));
         }
         return *path_table_;
     }
@@ -117,7 +118,8 @@ public:
         } while (release_unlinked_relocated());
         hide_relocation_directory();
         if (problems_unlisted_ > 0)
-            index_.problems_.push_back("And " + std::to_string(problems_unlisted_) + " more problems.");
+            index_.problems_.push_back(
+                {ProblemCode::more_problems, "And " + std::to_string(problems_unlisted_) + " more problems."});
     }
 
     bool rock_ridge = false;
@@ -178,32 +180,36 @@ private:
         if (!self_size && pending.entry != DiscIndex::root) {
             if (const std::optional<std::uint32_t> extent = extent_from_path_table(pending.entry)) {
                 if ((self_size = directory_leads_to_itself(reader_, *extent, volume_.high_sierra))) {
-                    problem("The record of directory " + describe(pending.entry) +
+                    problem(ProblemCode::place_from_path_table, "The record of directory " + describe(pending.entry) +
                             " is damaged; its place was taken from the path table.");
                     pending.extent = *extent;
                     pending.size = *self_size;
                 }
             }
             if (!self_size) {
-                problem("Directory " + describe(pending.entry) + " cannot be read: its record leads to no directory.");
+                problem(ProblemCode::no_directory,
+                        "Directory " + describe(pending.entry) + " cannot be read: its record leads to no directory.");
                 return;
             }
         }
         if (pending.size_from_self && self_size)
             pending.size = *self_size;
         if (!visited_.insert(pending.extent).second) {
-            problem("Directory " + describe(pending.entry) + " leads back to a directory already read; it is left empty.");
+            problem(ProblemCode::directory_loop,
+                    "Directory " + describe(pending.entry) + " leads back to a directory already read; it is left empty.");
             return;
         }
         std::uint32_t sectors =
             static_cast<std::uint32_t>((std::uint64_t{pending.size} + user_sector_size - 1) / user_sector_size);
         // Up to the sectors the image holds whole: a cut last sector's records may be cut too.
         if (const std::uint32_t whole = reader_.whole_sectors(pending.extent, sectors); whole < sectors) {
-            problem("Directory " + describe(pending.entry) + " runs past the end of the image; it is read in part.");
+            problem(ProblemCode::directory_past_end,
+                    "Directory " + describe(pending.entry) + " runs past the end of the image; it is read in part.");
             sectors = whole;
         }
         if (sectors > sectors_left_) {
-            problem("The directories claim more sectors than the image holds; " + describe(pending.entry) +
+            problem(ProblemCode::directories_too_large,
+                    "The directories claim more sectors than the image holds; " + describe(pending.entry) +
                     " is read in part.");
             sectors = static_cast<std::uint32_t>(sectors_left_);
         }
@@ -214,8 +220,8 @@ private:
         for (std::uint32_t done = 0; done < sectors; done += directory_chunk) {
             const std::uint32_t count = std::min(directory_chunk, sectors - done);
             chunk.resize(std::size_t{count} * user_sector_size);
-            if (const std::string error = reader_.read(pending.extent + done, count, false, chunk); !error.empty()) {
-                problem("Directory " + describe(pending.entry) + " cannot be read whole: " + error);
+            if (const Problem error = reader_.read(pending.extent + done, count, false, chunk); error.failed()) {
+                problem(error.code, "Directory " + describe(pending.entry) + " cannot be read whole: " + error.text);
                 break;
             }
             for (std::uint32_t index = 0; index < count; ++index) {
@@ -240,16 +246,19 @@ private:
             const std::optional<DirectoryRecord> record = parse_record(sector.subspan(at), volume_.high_sierra);
             if (!record) {
                 if (at == 0 && !first_record) {
-                    problem("Directory " + describe(dir) + " claims more than it holds; its reading stops where its records end.");
+                    problem(ProblemCode::directory_overrun,
+                            "Directory " + describe(dir) + " claims more than it holds; its reading stops where its records end.");
                     return false;
                 }
-                problem("A directory record in " + describe(dir) + " is broken or crosses its sector's end.");
+                problem(ProblemCode::broken_record,
+                        "A directory record in " + describe(dir) + " is broken or crosses its sector's end.");
                 return true;
             }
             at += record->length;
             if (is_self(*record)) {
                 if (!first_record) {
-                    problem("Directory " + describe(dir) + " claims more than it holds; its reading stops where another directory begins.");
+                    problem(ProblemCode::directory_overrun,
+                            "Directory " + describe(dir) + " claims more than it holds; its reading stops where another directory begins.");
                     return false;
                 }
                 if (dir == DiscIndex::root)
@@ -279,8 +288,8 @@ private:
             return;
         const std::size_t xa = xa_attributes(record.system_use) ? 14 : 0;
         const RockRidge found = read_rock_ridge(record.system_use, xa, reader_);
-        if (rock_ridge && !found.problem.empty())
-            problem(found.problem + " (in the root directory's own record)");
+        if (rock_ridge && found.problem.failed())
+            problem(found.problem.code, found.problem.text + " (in the root directory's own record)");
         if (found.sharing_protocol) {
             index_.has_rock_ridge_ = true;
             rock_ridge_skip = found.skip;
@@ -314,14 +323,15 @@ private:
                     multi.entry.reset();
                 return;
             }
-            problem("A file in several extents in " + describe(dir) + " ends without its last extent.");
+            problem(ProblemCode::extents_unfinished,
+                    "A file in several extents in " + describe(dir) + " ends without its last extent.");
             multi.entry.reset();
         }
         RockRidge rr;
         if (rock_ridge) {
             rr = read_rock_ridge(record.system_use, rock_ridge_skip, reader_);
-            if (!rr.problem.empty())
-                problem(rr.problem + " (in " + describe(dir) + ")");
+            if (rr.problem.failed())
+                problem(rr.problem.code, rr.problem.text + " (in " + describe(dir) + ")");
             if (rr.relocated)
                 index_.nodes_[dir].flags |= held_relocated;
         }
@@ -441,7 +451,7 @@ private:
                    (count - 1) % record.file_unit;
         if (last >= reader_.end_sector() || !reader_.holds(static_cast<std::uint32_t>(last)) ||
             !last_sector_held(static_cast<std::uint32_t>(last), size - (count - 1) * per_sector, per_sector))
-            problem("The data of " + describe(id) + " lies past the end of the image.");
+            problem(ProblemCode::data_past_end, "The data of " + describe(id) + " lies past the end of the image.");
     }
 
     // Whether the image holds the first needed bytes of a file's last
@@ -452,7 +462,7 @@ private:
             return true;
         std::vector<std::byte> data(per_sector);
         std::size_t held = 0;
-        return reader_.read_held(sector, per_sector == form2_sector_size, data, held).empty() && held >= needed;
+        return !reader_.read_held(sector, per_sector == form2_sector_size, data, held).failed() && held >= needed;
     }
 
     // Whether a relocated directory that no child link reached was found and
@@ -465,7 +475,7 @@ private:
             if (visited_.contains(pending.extent))
                 continue;
             index_.nodes_[pending.entry].flags &= static_cast<std::uint8_t>(~node_flag::hidden);
-            problem("Directory " + describe(pending.entry) +
+            problem(ProblemCode::relocated_unlinked, "Directory " + describe(pending.entry) +
                     " was moved there when the disc was made, but no directory links to it; it is shown where it lies.");
             // One at a time: the tree below it may hold the link to the next.
             queue_.push_back(pending);
@@ -523,7 +533,7 @@ bool root_holds_table(const SectorReader& reader, const VolumeDescriptor& volume
     const std::uint32_t sectors =
         std::min<std::uint32_t>((root.size + user_sector_size - 1) / user_sector_size, 64);
     std::vector<std::byte> bytes(std::size_t{sectors} * user_sector_size);
-    if (!reader.read(root.extent, sectors, false, bytes).empty())
+    if (reader.read(root.extent, sectors, false, bytes).failed())
         return false;
     for (std::uint32_t index = 0; index < sectors; ++index) {
         const Bytes sector(reinterpret_cast<const unsigned char*>(bytes.data()) + index * user_sector_size,
@@ -544,7 +554,7 @@ bool root_holds_table(const SectorReader& reader, const VolumeDescriptor& volume
 bool root_has_rock_ridge(const SectorReader& reader, const VolumeDescriptor& volume, const RootPlace& root)
 {
     std::array<std::byte, user_sector_size> sector{};
-    if (volume.high_sierra || !reader.read(root.extent, 1, false, sector).empty())
+    if (volume.high_sierra || reader.read(root.extent, 1, false, sector).failed())
         return false;
     const std::optional<DirectoryRecord> self =
         parse_record(Bytes(reinterpret_cast<const unsigned char*>(sector.data()), sector.size()), false);
@@ -558,11 +568,11 @@ bool root_has_rock_ridge(const SectorReader& reader, const VolumeDescriptor& vol
 
 std::unique_ptr<const DiscIndex> DiscIndex::build(std::shared_ptr<const SectorReader> reader,
                                                   std::uint32_t volume_start, std::optional<NameSource> names,
-                                                  std::string& error)
+                                                  Problem& error)
 {
     const VolumeDescriptors descriptors = read_volume_descriptors(*reader, volume_start);
     if (!descriptors.primary) {
-        error = "The image holds no ISO 9660 or High Sierra volume.";
+        error = {ProblemCode::no_volume, "The image holds no ISO 9660 or High Sierra volume."};
         return nullptr;
     }
     auto index = std::unique_ptr<DiscIndex>(new DiscIndex);
@@ -573,10 +583,10 @@ std::unique_ptr<const DiscIndex> DiscIndex::build(std::shared_ptr<const SectorRe
 
     // The primary volume's root is found first: it decides the names.
     std::optional<PathTable> primary_table;
-    std::string root_problem;
+    Problem root_problem;
     const auto primary_path_table = [&]() -> const PathTable& {
         if (!primary_table) {
-            std::string ignored;
+            Problem ignored;
             primary_table = PathTable::read(*reader, *descriptors.primary, ignored);
         }
         return *primary_table;
@@ -600,11 +610,11 @@ std::unique_ptr<const DiscIndex> DiscIndex::build(std::shared_ptr<const SectorRe
     Builder builder(*index, *reader, volume);
     std::optional<RootPlace> root = primary_root;
     if (*names == NameSource::joliet) {
-        root_problem.clear();
+        root_problem = {};
         root = find_root(*reader, volume, [&builder]() -> const PathTable& { return builder.path_table(); },
                          root_problem);
     }
-    if (!root_problem.empty())
+    if (root_problem.failed())
         builder.problem(root_problem);
     if (!root) {
         error = root_problem;
@@ -842,7 +852,7 @@ ReadResult DiscIndex::read_extent(const StoredExtent& extent, bool form2, std::u
         const std::size_t in_sector = static_cast<std::size_t>(at % per_sector);
         const std::uint64_t sector = disc_sector(k);
         if (sector > UINT32_MAX)
-            return {done, "The file's data lies past the end of the image."};
+            return {done, "The file's data lies past the end of the image.", ProblemCode::past_end};
         if (in_sector == 0 && wanted - done >= per_sector) {
             // Whole sectors straight into place, as many as lie one after another.
             std::uint64_t run = (wanted - done) / per_sector;
@@ -854,10 +864,10 @@ ReadResult DiscIndex::read_extent(const StoredExtent& extent, bool form2, std::u
                 reader_->whole_sectors(static_cast<std::uint32_t>(sector), static_cast<std::uint32_t>(run));
             if (whole > 0) {
                 const std::size_t bytes = std::size_t{whole} * per_sector;
-                std::string error =
+                Problem error =
                     reader_->read(static_cast<std::uint32_t>(sector), whole, form2, out.subspan(done, bytes));
-                if (!error.empty())
-                    return {done, std::move(error)};
+                if (error.failed())
+                    return {done, std::move(error.text), error.code};
                 done += bytes;
                 continue;
             }
@@ -866,15 +876,15 @@ ReadResult DiscIndex::read_extent(const StoredExtent& extent, bool form2, std::u
         // bytes it holds are the file's, what it lacks is past the end.
         partial.resize(per_sector);
         std::size_t held = 0;
-        std::string error = reader_->read_held(static_cast<std::uint32_t>(sector), form2, partial, held);
-        if (!error.empty())
-            return {done, std::move(error)};
+        Problem error = reader_->read_held(static_cast<std::uint32_t>(sector), form2, partial, held);
+        if (error.failed())
+            return {done, std::move(error.text), error.code};
         const std::size_t take = std::min(per_sector - in_sector, wanted - done);
         const std::size_t given = std::min(take, held > in_sector ? held - in_sector : 0);
         std::memcpy(out.data() + done, partial.data() + in_sector, given);
         done += given;
         if (given < take)
-            return {done, "The file's data lies past the end of the image."};
+            return {done, "The file's data lies past the end of the image.", ProblemCode::past_end};
     }
     return {done, {}};
 }
@@ -883,7 +893,7 @@ ReadResult DiscIndex::read(EntryId id, std::uint64_t offset, std::span<std::byte
 {
     const Node& node = nodes_[id];
     if (node.kind != EntryKind::file)
-        return {0, "Only a file's data can be read."};
+        return {0, "Only a file's data can be read.", ProblemCode::bad_request};
     const bool form2 = (node.flags & node_flag::form2) != 0;
     if ((node.flags & node_flag::extent_list) == 0)
         return read_extent({node.sector, node.size(), 0, 0}, form2, offset, out);
@@ -898,6 +908,7 @@ ReadResult DiscIndex::read(EntryId id, std::uint64_t offset, std::span<std::byte
             result.size += part.size;
             if (!part.error.empty()) {
                 result.error = std::move(part.error);
+                result.code = part.code;
                 return result;
             }
         }

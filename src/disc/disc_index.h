@@ -4,9 +4,11 @@
 // and kept compactly: one fixed-size node per entry, all names in one arena,
 // a directory's children next to each other. Reading a file reads its own
 // sectors and nothing else. What could not be read is left out and said in
-// problems(), in plain English, so a caller can say the disc was read only in part.
+// problems(), each a code and plain English, so a caller can say the disc was
+// read only in part.
 // Immutable once built: any thread may list, find and read at once.
 
+#include "problem.h"
 #include "sectors.h"
 
 #include <algorithm>
@@ -60,6 +62,7 @@ struct EntryInfo {
 struct ReadResult {
     std::size_t size = 0; // bytes given
     std::string error;    // empty when the read succeeded
+    ProblemCode code = ProblemCode::none;
 };
 
 class DiscIndex {
@@ -73,7 +76,7 @@ public:
     // is found, with the reason in error.
     static std::unique_ptr<const DiscIndex> build(std::shared_ptr<const SectorReader> reader,
                                                   std::uint32_t volume_start, std::optional<NameSource> names,
-                                                  std::string& error);
+                                                  Problem& error);
 
     NameSource names() const { return names_; }
     bool high_sierra() const { return high_sierra_; }
@@ -114,7 +117,7 @@ public:
     ReadResult read(EntryId id, std::uint64_t offset, std::span<std::byte> out) const;
 
     // What could not be read, and why.
-    const std::vector<std::string>& problems() const { return problems_; }
+    const std::vector<Problem>& problems() const { return problems_; }
 
     std::size_t entry_count() const { return nodes_.size(); }
     // Memory the index takes for its entries: nodes, names, extents.
@@ -188,7 +191,7 @@ private:
     // that finding a name in a directory of a million is no scan of it.
     std::vector<EntryId> by_name_;
     std::string arena_; // every name, and a symlink target after its name
-    std::vector<std::string> problems_;
+    std::vector<Problem> problems_;
 };
 
 template <typename Take> void DiscIndex::for_each_child(EntryId dir, Take&& take) const

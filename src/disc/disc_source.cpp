@@ -39,40 +39,60 @@ Kind kind_of(const std::filesystem::path& path)
     return Kind::sectors;
 }
 
-std::optional<std::string> text_of(const std::filesystem::path& path, std::string& error)
+std::shared_ptr<const ImageFile> open_file(const std::filesystem::path& path, Problem& error)
 {
-    std::shared_ptr<const ImageFile> file = ImageFile::open(path, error);
+    std::shared_ptr<const ImageFile> file = ImageFile::open(path, error.text);
+    if (!file)
+        error.code = ProblemCode::cannot_open;
+    return file;
+}
+
+std::optional<std::string> text_of(const std::filesystem::path& path, Problem& error)
+{
+    std::shared_ptr<const ImageFile> file = open_file(path, error);
     if (!file)
         return std::nullopt;
     if (file->size() > max_descriptor_text) {
-        error = "The descriptor file is larger than any descriptor.";
+        error = {ProblemCode::unreadable_container, "The descriptor file is larger than any descriptor."};
         return std::nullopt;
     }
     std::string text(file->size(), '\0');
     if (file->read_at(0, text.data(), text.size()) != static_cast<std::int64_t>(text.size())) {
-        error = "The descriptor file cannot be read.";
+        error = {ProblemCode::cannot_open, "The descriptor file cannot be read."};
         return std::nullopt;
     }
     return text;
 }
 
-std::optional<DiscSource> open_descriptor(const std::filesystem::path& path, Kind kind, std::string& error)
+// The data track among a container's tracks, none when the container's
+// reading failed (and said why in error.text).
+std::optional<DiscSource> data_track(const std::vector<DiscTrack>& tracks, std::string_view container, Problem& error)
+{
+    if (tracks.empty() && !error.text.empty()) {
+        error.code = ProblemCode::unreadable_container;
+        return std::nullopt;
+    }
+    std::optional<DiscSource> source = choose_data_track(tracks, container, error.text);
+    if (!source)
+        error.code = ProblemCode::no_data_track;
+    return source;
+}
+
+std::optional<DiscSource> open_descriptor(const std::filesystem::path& path, Kind kind, Problem& error)
 {
     std::vector<DiscTrack> tracks;
     const char* container = "";
     if (kind == Kind::alcohol) {
         container = "Alcohol descriptor";
-        tracks = read_alcohol_image(path, error);
+        tracks = read_alcohol_image(path, error.text);
     } else {
         const std::optional<std::string> text = text_of(path, error);
         if (!text)
             return std::nullopt;
         container = kind == Kind::cue ? "cue sheet" : "CloneCD descriptor";
-        tracks = kind == Kind::cue ? read_cue_sheet(path, *text, error) : read_clone_cd(path, *text, error);
+        tracks = kind == Kind::cue ? read_cue_sheet(path, *text, error.text) : read_clone_cd(path, *text, error.text);
     }
-    if (tracks.empty())
-        return std::nullopt;
-    return choose_data_track(tracks, container, error);
+    return data_track(tracks, container, error);
 }
 
 // A data file's descriptor of the same name beside it (disc.bin's disc.cue,
@@ -105,26 +125,22 @@ bool has_chd_header(const ImageFile& file)
 
 } // namespace
 
-std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, std::string& error)
+std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, Problem& error)
 {
     if (const Kind kind = kind_of(path); kind != Kind::sectors)
         return open_descriptor(path, kind, error);
-    std::shared_ptr<const ImageFile> file = ImageFile::open(path, error);
+    std::shared_ptr<const ImageFile> file = open_file(path, error);
     if (!file)
         return std::nullopt;
-    if (has_chd_header(*file)) {
-        const std::vector<DiscTrack> tracks = read_chd_image(std::move(file), error);
-        if (tracks.empty())
-            return std::nullopt;
-        return choose_data_track(tracks, "CHD image", error);
-    }
+    if (has_chd_header(*file))
+        return data_track(read_chd_image(std::move(file), error.text), "CHD image", error);
     // A Nero footer that leads nowhere may be the last bytes of a plain
     // image by chance: the sectors are then told by their content.
     std::string nero_error;
     if (has_nero_footer(*file)) {
         const std::vector<DiscTrack> tracks = read_nero_image(file, nero_error);
         if (!tracks.empty())
-            return choose_data_track(tracks, "Nero image", error);
+            return data_track(tracks, "Nero image", error);
     }
     if (const std::optional<std::uint32_t> sector_size = detect_sector_size(*file)) {
         std::vector<SectorRegion> regions{whole_file_region(std::move(file), *sector_size)};
@@ -134,7 +150,9 @@ std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, st
     // its descriptor says where.
     if (const auto descriptor = descriptor_beside(path))
         return open_descriptor(descriptor->first, descriptor->second, error);
-    error = nero_error.empty() ? "The file holds no disc volume in any sector layout known." : nero_error;
+    error = nero_error.empty()
+                ? Problem{ProblemCode::not_an_image, "The file holds no disc volume in any sector layout known."}
+                : Problem{ProblemCode::unreadable_container, nero_error};
     return std::nullopt;
 }
 
@@ -145,7 +163,7 @@ bool is_chd_image(const std::filesystem::path& path)
     return file && has_chd_header(*file);
 }
 
-std::unique_ptr<const DiscIndex> open_disc(const std::filesystem::path& path, std::string& error,
+std::unique_ptr<const DiscIndex> open_disc(const std::filesystem::path& path, Problem& error,
                                            std::optional<NameSource> names)
 {
     std::optional<DiscSource> source = open_disc_source(path, error);

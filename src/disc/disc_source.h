@@ -21,14 +21,14 @@ struct DiscSource {
 
 // The sectors of the image at path; no value, and why in error, when it is
 // no image this reader knows.
-std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, std::string& error);
+std::optional<DiscSource> open_disc_source(const std::filesystem::path& path, Problem& error);
 
 // Whether the file at path starts as a CHD image does, read or not: the
 // program then names it an image, and says why it cannot read one.
 bool is_chd_image(const std::filesystem::path& path);
 
 // The index of the image at path (names as DiscIndex::build chooses them when none are given).
-std::unique_ptr<const DiscIndex> open_disc(const std::filesystem::path& path, std::string& error,
+std::unique_ptr<const DiscIndex> open_disc(const std::filesystem::path& path, Problem& error,
                                            std::optional<NameSource> names = std::nullopt);
 
 } // namespace korvel::disc

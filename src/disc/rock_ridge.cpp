@@ -1,13 +1,27 @@
 #include "rock_ridge.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace korvel::disc {
 namespace {
 
-// Continuation areas one record may chain; mkisofs writes one at most.
-constexpr int max_continuations = 16;
-constexpr std::uint32_t max_area = 64 * 1024;
+// Continuation areas one record may chain: as many as Linux's isofs follows
+// (mkisofs writes one at most). Each lies within one block, as isofs requires,
+// so that a record costs at most this many one-sector reads.
+constexpr std::size_t max_continuations = 31;
+
+// An area read, to stop a chain that comes back to one.
+struct Area {
+    std::uint32_t sector;
+    std::uint32_t offset;
+    std::uint32_t length;
+
+    bool overlaps(const Area& other) const
+    {
+        return sector == other.sector && offset < other.offset + other.length && other.offset < offset + length;
+    }
+};
 
 struct Reading {
     RockRidge result;
@@ -138,29 +152,36 @@ RockRidge read_rock_ridge(Bytes system_use, std::size_t skip, const SectorReader
     Reading reading;
     if (skip < system_use.size())
         take_entries(reading, system_use.subspan(skip));
-    std::vector<std::byte> area;
-    for (int followed = 0; reading.next_sector && !reading.stopped; ++followed) {
-        const std::uint32_t sector = *reading.next_sector;
-        const std::uint32_t offset = reading.next_offset;
-        const std::uint32_t length = reading.next_length;
+    std::vector<std::byte> block(user_sector_size);
+    std::vector<Area> areas;
+    while (reading.next_sector && !reading.stopped) {
+        const Area area{*reading.next_sector, reading.next_offset, reading.next_length};
         reading.next_sector.reset();
-        if (followed == max_continuations) {
-            reading.result.problem = "A chain of Rock Ridge continuation areas is too long.";
+        if (areas.size() == max_continuations) {
+            reading.result.problem = {ProblemCode::continuation_chain_long,
+                                      "A chain of Rock Ridge continuation areas is too long."};
             break;
         }
-        if (length == 0 || length > max_area || offset >= user_sector_size) {
-            reading.result.problem = "A Rock Ridge continuation area has an impossible size or offset.";
+        if (std::uint64_t{area.offset} + area.length > user_sector_size) {
+            reading.result.problem = {ProblemCode::continuation_bounds,
+                                      "A Rock Ridge continuation area has an impossible size or offset."};
             break;
         }
-        const std::uint32_t sectors =
-            static_cast<std::uint32_t>((std::uint64_t{offset} + length + user_sector_size - 1) / user_sector_size);
-        area.resize(std::size_t{sectors} * user_sector_size);
-        if (!reader.read(sector, sectors, false, area).empty()) {
-            reading.result.problem = "A Rock Ridge continuation area lies past the end of the image.";
+        if (std::any_of(areas.begin(), areas.end(), [&area](const Area& read) { return read.overlaps(area); })) {
+            reading.result.problem = {ProblemCode::continuation_loop,
+                                      "A chain of Rock Ridge continuation areas comes back to an area it has read."};
+            break;
+        }
+        areas.push_back(area);
+        if (area.length == 0)
+            continue; // an empty area, which holds no further one
+        if (reader.read(area.sector, 1, false, block).failed()) {
+            reading.result.problem = {ProblemCode::continuation_past_end,
+                                      "A Rock Ridge continuation area lies past the end of the image."};
             break;
         }
         reading.continued = true;
-        take_entries(reading, Bytes(reinterpret_cast<const unsigned char*>(area.data()) + offset, length));
+        take_entries(reading, Bytes(reinterpret_cast<const unsigned char*>(block.data()) + area.offset, area.length));
     }
     if (reading.name_seen)
         reading.result.name = std::move(reading.name);

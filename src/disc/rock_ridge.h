@@ -3,10 +3,12 @@
 // Ridge ones among them: the name (NM, across several entries), mode (PX),
 // modification time (TF), symbolic link target (SL), device (PN), and the
 // relocation of deep directories (CL, PL, RE). Continuation areas (CE) are
-// followed within the image, a bounded number of times per record, so that
+// followed within the image, each within one block and a bounded number of
+// them per record, and a chain that comes back to an area it has read stops:
 // no area pointing anywhere (or at itself) costs more than a few reads.
 
 #include "iso_fields.h"
+#include "problem.h"
 #include "sectors.h"
 
 #include <cstdint>
@@ -28,8 +30,8 @@ struct RockRidge {
     std::optional<std::uint32_t> child_link;
     bool parent_link = false;
     bool relocated = false;
-    // Why part of the entries could not be read; empty when all could.
-    std::string problem;
+    // Why part of the entries could not be read; none when all could.
+    Problem problem;
 };
 
 // The entries of a record's system use area, skip bytes in.

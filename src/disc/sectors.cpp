@@ -175,19 +175,19 @@ std::optional<StoredRange> SectorReader::stored_range(std::uint32_t first, std::
                        region->offset + std::uint64_t{first - region->first_sector} * plain_sector, size};
 }
 
-std::string SectorReader::read(std::uint32_t first, std::uint32_t count, bool form2, std::span<std::byte> out) const
+Problem SectorReader::read(std::uint32_t first, std::uint32_t count, bool form2, std::span<std::byte> out) const
 {
     std::size_t written = 0;
     std::vector<unsigned char> stored;
     while (count > 0) {
         const SectorRegion* region = find(first);
         if (region == nullptr)
-            return "Sector " + std::to_string(first) + " lies past the end of the image.";
+            return {ProblemCode::past_end, "Sector " + std::to_string(first) + " lies past the end of the image."};
         // A cut last sector is read by read_held alone, which says how much of it there is.
         const std::uint32_t in_region =
             region->first_sector + region->sector_count - first - (region->last_sector_held != 0 ? 1 : 0);
         if (in_region == 0)
-            return "Sector " + std::to_string(first) + " is cut short in the image file.";
+            return {ProblemCode::past_end, "Sector " + std::to_string(first) + " is cut short in the image file."};
         const std::uint64_t at = region->offset + std::uint64_t{first - region->first_sector} * region->sector_size;
         const std::size_t size = data_size(first, form2);
         if (region->sector_size == plain_sector) {
@@ -195,9 +195,10 @@ std::string SectorReader::read(std::uint32_t first, std::uint32_t count, bool fo
             const std::uint32_t run = std::min(count, in_region);
             const std::size_t bytes = std::size_t{run} * plain_sector;
             if (out.size() < written + bytes)
-                return "The read does not fit its buffer.";
+                return {ProblemCode::bad_request, "The read does not fit its buffer."};
             if (region->file->read_at(at, out.data() + written, bytes) != static_cast<std::int64_t>(bytes))
-                return "Sector " + std::to_string(first) + " cannot be read from the image file.";
+                return {ProblemCode::unreadable,
+                        "Sector " + std::to_string(first) + " cannot be read from the image file."};
             written += bytes;
             first += run;
             count -= run;
@@ -206,10 +207,11 @@ std::string SectorReader::read(std::uint32_t first, std::uint32_t count, bool fo
         const std::uint32_t run = std::min({count, in_region, sectors_per_read});
         stored.resize(std::size_t{run} * region->sector_size);
         if (region->file->read_at(at, stored.data(), stored.size()) != static_cast<std::int64_t>(stored.size()))
-            return "Sector " + std::to_string(first) + " cannot be read from the image file.";
+            return {ProblemCode::unreadable,
+                    "Sector " + std::to_string(first) + " cannot be read from the image file."};
         for (std::uint32_t index = 0; index < run; ++index) {
             if (out.size() < written + size)
-                return "The read does not fit its buffer.";
+                return {ProblemCode::bad_request, "The read does not fit its buffer."};
             copy_user_data(stored.data() + std::size_t{index} * region->sector_size, region->sector_size, size,
                            out.data() + written);
             written += size;
@@ -220,19 +222,19 @@ std::string SectorReader::read(std::uint32_t first, std::uint32_t count, bool fo
     return {};
 }
 
-std::string SectorReader::read_held(std::uint32_t sector, bool form2, std::span<std::byte> out,
+Problem SectorReader::read_held(std::uint32_t sector, bool form2, std::span<std::byte> out,
                                    std::size_t& held) const
 {
     held = 0;
     const SectorRegion* region = find(sector);
     if (region == nullptr)
-        return "Sector " + std::to_string(sector) + " lies past the end of the image.";
+        return {ProblemCode::past_end, "Sector " + std::to_string(sector) + " lies past the end of the image."};
     const std::size_t size = data_size(sector, form2);
     if (out.size() < size)
-        return "The read does not fit its buffer.";
+        return {ProblemCode::bad_request, "The read does not fit its buffer."};
     if (!is_cut(*region, sector)) {
-        std::string error = read(sector, 1, form2, out.first(size));
-        if (error.empty())
+        Problem error = read(sector, 1, form2, out.first(size));
+        if (!error.failed())
             held = size;
         return error;
     }
@@ -241,7 +243,7 @@ std::string SectorReader::read_held(std::uint32_t sector, bool form2, std::span<
     const std::uint64_t at = region->offset + std::uint64_t{sector - region->first_sector} * region->sector_size;
     if (region->file->read_at(at, stored.data(), region->last_sector_held) !=
         static_cast<std::int64_t>(region->last_sector_held))
-        return "Sector " + std::to_string(sector) + " cannot be read from the image file.";
+        return {ProblemCode::unreadable, "Sector " + std::to_string(sector) + " cannot be read from the image file."};
     copy_user_data(stored.data(), region->sector_size, size, out.data());
     const DataPlace place = data_place(stored.data(), region->sector_size);
     const std::size_t available = place.form2 ? form2_sector_size : user_sector_size;

@@ -9,6 +9,7 @@
 // Immutable once made; any thread may read at once.
 
 #include "image_file.h"
+#include "problem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,14 +78,14 @@ public:
     bool stores_form2(std::uint32_t sector) const;
 
     // The user data of count sectors from first into out, each 2048 bytes, or
-    // form2_sector_size when form2 and the layout stores it. An empty string,
-    // or why the read failed (a sector past the image's end or cut short in
-    // it, a device error).
-    std::string read(std::uint32_t first, std::uint32_t count, bool form2, std::span<std::byte> out) const;
+    // form2_sector_size when form2 and the layout stores it. No problem, or
+    // why the read failed (a sector past the image's end or cut short in it,
+    // a device error).
+    Problem read(std::uint32_t first, std::uint32_t count, bool form2, std::span<std::byte> out) const;
     // One sector's user data into out (data_size bytes) as far as the image
     // holds it, zeros after; held is how many bytes of it the image holds:
-    // all of them but in a cut last sector. An empty string, or why it failed.
-    std::string read_held(std::uint32_t sector, bool form2, std::span<std::byte> out, std::size_t& held) const;
+    // all of them but in a cut last sector. No problem, or why it failed.
+    Problem read_held(std::uint32_t sector, bool form2, std::span<std::byte> out, std::size_t& held) const;
     // How many of the sectors from first on lie whole, up to count.
     std::uint32_t whole_sectors(std::uint32_t first, std::uint32_t count) const;
     // Where size bytes of user data from sector first lie in one file as they

@@ -12,7 +12,7 @@ using Sector = std::array<unsigned char, user_sector_size>;
 
 bool read_sector(const SectorReader& reader, std::uint32_t sector, Sector& into)
 {
-    return reader.read(sector, 1, false, std::as_writable_bytes(std::span(into))).empty();
+    return !reader.read(sector, 1, false, std::as_writable_bytes(std::span(into))).failed();
 }
 
 // A volume set hardly holds more than a handful of descriptors; a run of
@@ -94,20 +94,20 @@ std::optional<std::uint32_t> directory_leads_to_itself(const SectorReader& reade
     return self->size;
 }
 
-PathTable PathTable::read(const SectorReader& reader, const VolumeDescriptor& volume, std::string& problem)
+PathTable PathTable::read(const SectorReader& reader, const VolumeDescriptor& volume, Problem& problem)
 {
     PathTable table;
     const std::uint32_t size = volume.path_table_size;
     if (size == 0 || size > max_path_table) {
-        problem = "The path table's size (" + std::to_string(size) + " bytes) is not believable.";
+        problem = {ProblemCode::path_table, "The path table's size (" + std::to_string(size) + " bytes) is not believable."};
         return table;
     }
     const std::uint32_t sectors = (size + user_sector_size - 1) / user_sector_size;
     std::vector<unsigned char> bytes(std::size_t{sectors} * user_sector_size);
     bool big_endian = false;
-    if (!reader.read(volume.path_table_l, sectors, false, std::as_writable_bytes(std::span(bytes))).empty()) {
-        if (!reader.read(volume.path_table_m, sectors, false, std::as_writable_bytes(std::span(bytes))).empty()) {
-            problem = "The path table lies past the end of the image.";
+    if (reader.read(volume.path_table_l, sectors, false, std::as_writable_bytes(std::span(bytes))).failed()) {
+        if (reader.read(volume.path_table_m, sectors, false, std::as_writable_bytes(std::span(bytes))).failed()) {
+            problem = {ProblemCode::path_table, "The path table lies past the end of the image."};
             return table;
         }
         big_endian = true;
@@ -142,7 +142,7 @@ PathTable PathTable::read(const SectorReader& reader, const VolumeDescriptor& vo
         at += 8 + name_size + (name_size % 2);
     }
     if (table.extents_.empty())
-        problem = "The path table holds no directory.";
+        problem = {ProblemCode::path_table, "The path table holds no directory."};
     return table;
 }
 
@@ -164,7 +164,7 @@ std::optional<std::uint32_t> PathTable::root_extent() const
 }
 
 std::optional<RootPlace> find_root(const SectorReader& reader, const VolumeDescriptor& volume,
-                                   const std::function<const PathTable&()>& path_table, std::string& problem)
+                                   const std::function<const PathTable&()>& path_table, Problem& problem)
 {
     const std::uint64_t image_bytes = std::uint64_t{reader.end_sector()} * user_sector_size;
     const bool sane = reader.holds(volume.root_extent) && volume.root_size >= 34 && volume.root_size <= image_bytes;
@@ -174,15 +174,17 @@ std::optional<RootPlace> find_root(const SectorReader& reader, const VolumeDescr
     if (const std::optional<std::uint32_t> extent = table.root_extent()) {
         if (const std::optional<std::uint32_t> size =
                 directory_leads_to_itself(reader, *extent, volume.high_sierra)) {
-            problem = "The volume's root directory record is damaged; the root was found through the path table.";
+            problem = {ProblemCode::place_from_path_table,
+                       "The volume's root directory record is damaged; the root was found through the path table."};
             return RootPlace{*extent, *size};
         }
     }
     if (sane) {
-        problem = "The root directory does not begin with its own \".\" record.";
+        problem = {ProblemCode::no_directory, "The root directory does not begin with its own \".\" record."};
         return RootPlace{volume.root_extent, volume.root_size};
     }
-    problem = "The volume's root directory cannot be found: its record is damaged and the path table gives none.";
+    problem = {ProblemCode::no_root,
+               "The volume's root directory cannot be found: its record is damaged and the path table gives none."};
     return std::nullopt;
 }
 

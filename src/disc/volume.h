@@ -52,7 +52,7 @@ class PathTable {
 public:
     // The table the descriptor names: the little-endian one, else the
     // big-endian one; empty when neither is readable, and why in problem.
-    static PathTable read(const SectorReader& reader, const VolumeDescriptor& volume, std::string& problem);
+    static PathTable read(const SectorReader& reader, const VolumeDescriptor& volume, Problem& problem);
 
     // The number and extent of the directory under parent that has that
     // recorded name; no value when the table has none.
@@ -78,6 +78,6 @@ struct RootPlace {
 };
 // path_table gives the volume's table, read on its first call.
 std::optional<RootPlace> find_root(const SectorReader& reader, const VolumeDescriptor& volume,
-                                   const std::function<const PathTable&()>& path_table, std::string& problem);
+                                   const std::function<const PathTable&()>& path_table, Problem& problem);
 
 } // namespace korvel::disc

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void names_to_map_are_shown_mapped();
     void finds_among_many_in_order();
     void windows_share_one_index_per_image();
+    void an_image_changed_in_place_is_read_anew();
 
 private:
     QString tree() const { return dir_->path() + QStringLiteral("/tree"); }
@@ -487,34 +488,37 @@ void TestDiscImage::names_to_map_are_shown_mapped_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("recorded");
     QTest::addColumn<QByteArray>("patched");
-    QTest::addColumn<QString>("beside"); // a file of the tree that the mapped name meets
+    QTest::addColumn<QStringList>("beside"); // files of the tree that the mapped name meets
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("recorded_name");
     const QByteArray utf16("\0R\0e\0a\0d\0 \0M\0e", 14);
     const QByteArray makefile("NM\x0d\x01\x00Makefile", 13);
     QTest::newRow("Rock Ridge slash") << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Read/Me First")
-                                      << QString() << "Read_Me First.txt" << "Read/Me First.txt";
+                                      << QStringList() << "Read_Me First.txt" << "Read/Me First.txt";
     QTest::newRow("Rock Ridge NUL") << QStringList{"-R"} << QByteArray("Read Me First")
-                                    << QByteArray("Read\0Me First", 13) << QString() << "Read_Me First.txt"
+                                    << QByteArray("Read\0Me First", 13) << QStringList() << "Read_Me First.txt"
                                     << QString::fromUtf8("Read\0Me First.txt", 17);
     QTest::newRow("Rock Ridge dot") << QStringList{"-R"} << makefile
-                                    << QByteArray("NM\x06\x01\x00.PD\x07\x01\x00\x00\x00", 13) << QString() << "_"
+                                    << QByteArray("NM\x06\x01\x00.PD\x07\x01\x00\x00\x00", 13) << QStringList() << "_"
                                     << ".";
     QTest::newRow("Rock Ridge dot dot") << QStringList{"-R"} << makefile
-                                        << QByteArray("NM\x07\x01\x00..PD\x06\x01\x00\x00", 13) << QString() << "._"
+                                        << QByteArray("NM\x07\x01\x00..PD\x06\x01\x00\x00", 13) << QStringList() << "._"
                                         << "..";
     QTest::newRow("Rock Ridge slash among bytes no UTF-8")
-        << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Rea\xE9/Me First") << QString()
+        << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Rea\xE9/Me First") << QStringList()
         << QStringLiteral("Rea\xDCE9_Me First.txt") << QStringLiteral("Rea\xDCE9/Me First.txt");
     QTest::newRow("Rock Ridge slash meets a name") << QStringList{"-R"} << QByteArray("Read Me First")
-                                                   << QByteArray("Read/Me First") << "Read_Me First.txt"
+                                                   << QByteArray("Read/Me First") << QStringList{"Read_Me First.txt"}
                                                    << "Read_Me First (2).txt" << "Read/Me First.txt";
-    QTest::newRow("Joliet slash") << QStringList{"-J"} << utf16 << QByteArray("\0R\0e\0a\0d\0/\0M\0e", 14) << QString()
+    QTest::newRow("Rock Ridge slash meets a name and its (2)")
+        << QStringList{"-R"} << QByteArray("Read Me First") << QByteArray("Read/Me First")
+        << QStringList{"Read_Me First.txt", "Read_Me First (2).txt"} << "Read_Me First (3).txt" << "Read/Me First.txt";
+    QTest::newRow("Joliet slash") << QStringList{"-J"} << utf16 << QByteArray("\0R\0e\0a\0d\0/\0M\0e", 14) << QStringList()
                                   << "Read_Me First.txt" << "Read/Me First.txt";
-    QTest::newRow("Joliet NUL") << QStringList{"-J"} << utf16 << QByteArray("\0R\0e\0a\0d\0\0\0M\0e", 14) << QString()
+    QTest::newRow("Joliet NUL") << QStringList{"-J"} << utf16 << QByteArray("\0R\0e\0a\0d\0\0\0M\0e", 14) << QStringList()
                                 << "Read_Me First.txt" << QString::fromUtf8("Read\0Me First.txt", 17);
     QTest::newRow("Joliet lone surrogate") << QStringList{"-J"} << utf16 << QByteArray("\xD8\x00\0e\0a\0d\0 \0M\0e", 14)
-                                           << QString() << QStringLiteral("\uFFFDead Me First.txt")
+                                           << QStringList() << QStringLiteral("\uFFFDead Me First.txt")
                                            << QString(QChar(0xD800)) + QStringLiteral("ead Me First.txt");
 }
 
@@ -527,11 +531,11 @@ void TestDiscImage::names_to_map_are_shown_mapped()
     QFETCH(QStringList, options);
     QFETCH(QByteArray, recorded);
     QFETCH(QByteArray, patched);
-    QFETCH(QString, beside);
+    QFETCH(QStringList, beside);
     QFETCH(QString, shown);
     QFETCH(QString, recorded_name);
-    if (!beside.isEmpty())
-        korvel::test::write_file(tree() + u'/' + beside, "beside");
+    for (const QString& name : beside)
+        korvel::test::write_file(tree() + u'/' + name, "beside");
     const QString image = path("disc.iso");
     korvel::test::write_image(tree(), image, options);
     QByteArray bytes = read_all(image);
@@ -550,8 +554,10 @@ void TestDiscImage::names_to_map_are_shown_mapped()
     QCOMPARE(index.inner_path(*node), shown);
     QCOMPARE(index.recorded_name(*node), std::optional<QString>(recorded_name));
     QVERIFY(index.entry_names(ImageIndex::root).contains(shown));
-    if (!beside.isEmpty())
-        QVERIFY(!index.recorded_name(*index.find(beside)));
+    for (const QString& name : beside)
+        QVERIFY(!index.recorded_name(*index.find(name)));
+    for (const QString& name : beside)
+        QFile::remove(tree() + u'/' + name);
 }
 
 // The children of a directory are kept sorted once: a listing comes in code
@@ -606,6 +612,30 @@ void TestDiscImage::windows_share_one_index_per_image()
     const korvel::ImageReading changed = korvel::shared_image_index(image);
     QVERIFY(changed.index && changed.index.get() != held.index.get());
     QVERIFY(changed.index->find(QStringLiteral("added later")));
+}
+
+// An image rewritten in place at its own size (a name patched) is read
+// anew while a window still holds the old index: the cache knows an image
+// by its modification time as well as its path and size.
+void TestDiscImage::an_image_changed_in_place_is_read_anew()
+{
+    const QString dir = path("in place");
+    korvel::test::write_file(dir + QStringLiteral("/first name.txt"), "x");
+    const QString image = path("in place.iso");
+    korvel::test::write_image(dir, image, {"-R"});
+    const korvel::ImageReading held = korvel::shared_image_index(image);
+    QVERIFY(held.index && held.index->find(QStringLiteral("first name.txt")));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    const qsizetype name = bytes.indexOf("first name");
+    QVERIFY(name > 0);
+    QVERIFY(file.seek(name) && file.write("other name") == 10);
+    file.close();
+    QFile(image).setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
+    const korvel::ImageReading changed = korvel::shared_image_index(image);
+    QVERIFY(changed.index && changed.index.get() != held.index.get());
+    QVERIFY(changed.index->find(QStringLiteral("other name.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestDiscImage)

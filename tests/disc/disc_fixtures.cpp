@@ -29,6 +29,12 @@ QByteArray run_tool(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
+bool has_problem(const DiscIndex& index, ProblemCode code)
+{
+    return std::any_of(index.problems().begin(), index.problems().end(),
+                       [code](const Problem& problem) { return problem.code == code; });
+}
+
 QByteArray read_file(const QString& path)
 {
     QFile file(path);
@@ -37,20 +43,12 @@ QByteArray read_file(const QString& path)
     return file.readAll();
 }
 
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 std::unique_ptr<const DiscIndex> open_index(const QString& path, std::optional<NameSource> names)
 {
-    std::string error;
+    Problem error;
     std::unique_ptr<const DiscIndex> index = open_disc(QFile::encodeName(path).toStdString(), error, names);
     if (!index)
-        qWarning("cannot open %s: %s", qPrintable(path), error.c_str());
+        qWarning("cannot open %s: %s", qPrintable(path), error.text.c_str());
     return index;
 }
 

@@ -5,13 +5,18 @@
 // and the layouts a plain image is rewritten into.
 
 #include "disc/disc_index.h"
+#include "support/test_files.h"
 
 #include <QByteArray>
-#include <QMap>
+#include <QMetaType>
+#include <QMultiMap>
 #include <QString>
 #include <QStringList>
 
 namespace korvel::disc::test {
+
+// Whether the index says a problem of that code.
+bool has_problem(const DiscIndex& index, ProblemCode code);
 
 // Runs a tool; fails the program when it does not exit 0.
 QByteArray run_tool(const QString& program, const QStringList& arguments);
@@ -23,7 +28,8 @@ struct Seen {
     qint64 modified = 0;
     bool operator==(const Seen&) const = default;
 };
-using SeenTree = QMap<QByteArray, Seen>;
+// A multimap, so that an entry listed twice shows twice.
+using SeenTree = QMultiMap<QByteArray, Seen>;
 
 // Every entry the index shows, by its path of names, with its data read
 // through DiscIndex::read in pieces of piece bytes.
@@ -43,7 +49,7 @@ std::unique_ptr<const DiscIndex> open_index(const QString& path,
                                             std::optional<NameSource> names = std::nullopt);
 
 QByteArray read_file(const QString& path);
-void write_file(const QString& path, const QByteArray& bytes);
+using korvel::test::write_file;
 
 // A plain image's sectors in another stored size (2352 mode 1 or mode 2
 // form 1, 2448, 2336, 2056), sync, headers and sub-headers filled in.
@@ -64,3 +70,5 @@ struct SampleImage {
 SampleImage write_sample_image(const QString& work);
 
 } // namespace korvel::disc::test
+
+Q_DECLARE_METATYPE(korvel::disc::ProblemCode)

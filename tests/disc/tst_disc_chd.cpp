@@ -29,10 +29,10 @@ std::string native(const QString& path)
 
 DiscSource open_source(const QString& path)
 {
-    std::string error;
+    Problem error;
     std::optional<DiscSource> source = open_disc_source(native(path), error);
     if (!source)
-        qFatal("cannot open %s: %s", qPrintable(path), error.c_str());
+        qFatal("cannot open %s: %s", qPrintable(path), error.text.c_str());
     return *source;
 }
 
@@ -43,9 +43,9 @@ QList<QByteArray> sectors_of(const DiscSource& source)
     QList<QByteArray> sectors;
     for (std::uint32_t sector = source.volume_start; sector < source.reader->end_sector(); ++sector) {
         QByteArray data(qsizetype(source.reader->data_size(sector, false)), '\0');
-        const std::string error =
+        const Problem error =
             source.reader->read(sector, 1, false, std::as_writable_bytes(std::span(data.data(), data.size())));
-        sectors.append(error.empty() ? data : QByteArray());
+        sectors.append(error.failed() ? QByteArray() : data);
     }
     return sectors;
 }
@@ -211,20 +211,23 @@ private Q_SLOTS:
         const qsizetype flipped = qsizetype(be64_at(chd, 40) + 16 + 20);
         chd[flipped] = char(chd[flipped] ^ 0x04);
         write_file(dir.filePath("disc.chd"), chd);
-        std::string error;
+        Problem error;
         QVERIFY(!open_disc(native(dir.filePath("disc.chd")), error));
-        QVERIFY2(error.find("hunk map is damaged") != std::string::npos, error.c_str());
+        QCOMPARE(error.code, ProblemCode::unreadable_container);
+        QVERIFY2(error.text.find("hunk map is damaged") != std::string::npos, error.text.c_str());
     }
 
     void says_what_it_cannot_read_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");
-        QTest::newRow("hard disk") << "hd" << "holds a hard disk, not a CD";
-        QTest::newRow("GD-ROM") << "gd" << "holds a GD-ROM, not a CD";
-        QTest::newRow("parent") << "child" << "parent CHD, which is needed";
-        QTest::newRow("audio only") << "audio" << "track 1 is an audio track";
-        QTest::newRow("cut short") << "cut" << "CHD's hunk map is cut short";
+        QTest::addColumn<ProblemCode>("code");
+        constexpr ProblemCode container = ProblemCode::unreadable_container;
+        QTest::newRow("hard disk") << "hd" << "holds a hard disk, not a CD" << container;
+        QTest::newRow("GD-ROM") << "gd" << "holds a GD-ROM, not a CD" << container;
+        QTest::newRow("parent") << "child" << "parent CHD, which is needed" << container;
+        QTest::newRow("audio only") << "audio" << "track 1 is an audio track" << ProblemCode::no_data_track;
+        QTest::newRow("cut short") << "cut" << "CHD's hunk map is cut short" << container;
     }
 
     void says_what_it_cannot_read()
@@ -254,9 +257,12 @@ private Q_SLOTS:
             const QByteArray bytes = read_file(chd);
             write_file(chd, bytes.left(qsizetype(be64_at(bytes, 40)) + 20));
         }
-        std::string error;
+        QFETCH(ProblemCode, code);
+        Problem error;
         QVERIFY(!open_disc(native(chd), error));
-        QVERIFY2(error.find(said.toStdString()) != std::string::npos, error.c_str());
+        QCOMPARE(error.code, code);
+        // The container's code is one for many reasons: the text a user is shown tells which.
+        QVERIFY2(error.text.find(said.toStdString()) != std::string::npos, error.text.c_str());
     }
 
 private:

@@ -228,29 +228,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("cue");
         QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<ProblemCode>("code");
+        constexpr ProblemCode container = ProblemCode::unreadable_container;
         QTest::newRow("audio only") << QByteArray("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")
-                                    << QByteArray("track 1 is an audio track");
+                                    << QByteArray("track 1 is an audio track") << ProblemCode::no_data_track;
         QTest::newRow("file elsewhere")
             << QByteArray("FILE \"../elsewhere/other.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n")
-            << QByteArray("cannot be opened");
+            << QByteArray("cannot be opened") << container;
         QTest::newRow("no index") << QByteArray("FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n")
-                                  << QByteArray("no INDEX 01");
+                                  << QByteArray("no INDEX 01") << container;
         QTest::newRow("unknown mode") << QByteArray("FILE \"disc.bin\" BINARY\n  TRACK 01 MODE9/1234\n")
-                                      << QByteArray("not known");
+                                      << QByteArray("not known") << container;
     }
 
     void says_which_track_it_found()
     {
         QFETCH(QByteArray, cue);
         QFETCH(QByteArray, words);
+        QFETCH(ProblemCode, code);
         QTemporaryDir dir;
         QDir().mkpath(dir.filePath("inner"));
         write_file(dir.filePath("inner/disc.bin"), zero_sectors(100));
         write_file(dir.filePath("elsewhere/other.bin"), relayout(read_file(plain_), Layout::raw_mode1));
         write_file(dir.filePath("inner/disc.cue"), cue);
-        std::string error;
+        Problem error;
         QVERIFY(!open_disc(QFile::encodeName(dir.filePath("inner/disc.cue")).toStdString(), error));
-        QVERIFY2(error.find(words.constData()) != std::string::npos, error.c_str());
+        QCOMPARE(error.code, code);
+        // The cue sheet's code is one for many reasons: the text a user is shown tells which.
+        QVERIFY2(error.text.find(words.constData()) != std::string::npos, error.text.c_str());
     }
 
     void opens_nero_images_data()
@@ -303,9 +308,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         write_file(dir.filePath("disc.nrg"), nero_image(zero_sectors(40), 2352, 0x07, true));
-        std::string error;
+        Problem error;
         QVERIFY(!open_disc(QFile::encodeName(dir.filePath("disc.nrg")).toStdString(), error));
-        QVERIFY2(error.find("track 1 is an audio track") != std::string::npos, error.c_str());
+        QCOMPARE(error.code, ProblemCode::no_data_track);
     }
 
     // CloneCD: the .ccd's table of contents, the raw .img, its .sub beside.

@@ -24,12 +24,6 @@ using korvel::test::sector_bytes;
 
 namespace {
 
-bool mentions(const DiscIndex& index, const char* words)
-{
-    return std::any_of(index.problems().begin(), index.problems().end(),
-                       [words](const std::string& problem) { return problem.find(words) != std::string::npos; });
-}
-
 // Both path tables overwritten with bytes of no meaning.
 void garble_path_tables(QByteArray& image)
 {
@@ -238,7 +232,7 @@ private Q_SLOTS:
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
         QCOMPARE(index_tree(*index), expected_);
-        QVERIFY(mentions(*index, "path table"));
+        QVERIFY(has_problem(*index, ProblemCode::place_from_path_table));
     }
 
     // Garbage in the path table and a root leading nowhere: the root's reading
@@ -268,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(index);
         const SeenTree tree = index_tree(*index);
         QCOMPARE(tree.keys(), (QList<QByteArray>{"A.TXT;1", "BIG.DAT;1"}));
-        QCOMPARE(tree["A.TXT;1"].data, QByteArray("the file itself\n"));
+        QCOMPARE(tree.value("A.TXT;1").data, QByteArray("the file itself\n"));
     }
 
     // A file in two extents (as for files of 4 GiB and more), made by
@@ -281,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(index);
         const EntryId id = *index->find("BIG.DAT;1");
         QCOMPARE(index->extents(id).size(), std::size_t{2});
-        QCOMPARE(index_tree(*index)["BIG.DAT;1"].data, QByteArray(4096, 'A').replace(2048, 2048, QByteArray(2048, 'B')) +
+        QCOMPARE(index_tree(*index).value("BIG.DAT;1").data, QByteArray(4096, 'A').replace(2048, 2048, QByteArray(2048, 'B')) +
                                                            QByteArray(2048, 'C'));
     }
 
@@ -308,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(stored.ranges, ranges);
         const QByteArray a_b = QByteArray(2048, 'A') + QByteArray(2048, 'B');
         QCOMPARE(stored.data, reversed ? QByteArray(2048, 'C') + a_b : a_b + QByteArray(2048, 'C'));
-        QCOMPARE(stored.data, index_tree(*index)["BIG.DAT;1"].data);
+        QCOMPARE(stored.data, index_tree(*index).value("BIG.DAT;1").data);
     }
 
     // An interleaved file: one sector of its data, then one of a gap, in turn.
@@ -321,8 +315,8 @@ private Q_SLOTS:
         patch_both_endian(image, record + 10, 4096);
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QCOMPARE(index_tree(*index)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
-        QCOMPARE(index_tree(*index, 1000)["BIG.DAT;1"].data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
+        QCOMPARE(index_tree(*index).value("BIG.DAT;1").data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
+        QCOMPARE(index_tree(*index, 1000).value("BIG.DAT;1").data, QByteArray(2048, 'A') + QByteArray(2048, 'C'));
         // Its gaps are no part of it: it is read, never copied as a range.
         QCOMPARE(index->stored_ranges(*index->find("BIG.DAT;1")).size(), std::size_t{0});
     }
@@ -356,7 +350,7 @@ private Q_SLOTS:
         patch_both_endian(image, record + 2, le32_at(image, root_record + 2));
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "leads back"));
+        QVERIFY(has_problem(*index, ProblemCode::directory_loop));
         const SeenTree tree = index_tree(*index);
         QVERIFY(tree.contains("SOURCE_C"));
         QVERIFY(!tree.contains("SOURCE_C/MAIN_PRO.C;1"));
@@ -374,7 +368,7 @@ private Q_SLOTS:
         patch_both_endian(image, root + 10, 0xFFFFF800u);
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "past the end"));
+        QVERIFY(has_problem(*index, ProblemCode::directory_past_end));
         const SeenTree tree = index_tree(*index);
         for (const QByteArray& path : expected_.keys())
             QVERIFY2(tree.contains(path), path.constData());
@@ -395,10 +389,10 @@ private Q_SLOTS:
         const QByteArray image = read_file(plain_);
         const QString cut = work_.filePath(QStringLiteral("cut.iso"));
         write_file(cut, image.left(image.size() * permille / 1000));
-        std::string error;
+        Problem error;
         std::unique_ptr<const DiscIndex> index = open_disc(QFile::encodeName(cut).toStdString(), error);
         if (!index) {
-            QVERIFY(!error.empty());
+            QVERIFY(error.failed());
             return;
         }
         qsizetype readable = 0;
@@ -414,7 +408,7 @@ private Q_SLOTS:
                     QCOMPARE(got.size, std::size_t(info.size));
                     ++readable;
                 } else {
-                    QVERIFY(got.error.find("past the end") != std::string::npos);
+                    QCOMPARE(got.code, ProblemCode::past_end);
                     ++failed;
                 }
             });
@@ -426,7 +420,7 @@ private Q_SLOTS:
             QCOMPARE(readable, files);
         } else {
             QVERIFY(readable < files);
-            QVERIFY(failed == 0 || mentions(*index, "lies past the end"));
+            QVERIFY(failed == 0 || has_problem(*index, ProblemCode::data_past_end));
         }
     }
 
@@ -441,7 +435,7 @@ private Q_SLOTS:
             patch_both_endian(image, link + 4, le32_at(image, root_record + 2));
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "leads back"));
+        QVERIFY(has_problem(*index, ProblemCode::directory_loop));
         QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
     }
 
@@ -456,13 +450,13 @@ private Q_SLOTS:
             image.replace(link, 2, "XX");
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "no directory links to it"));
+        QVERIFY(has_problem(*index, ProblemCode::relocated_unlinked));
         const SeenTree tree = index_tree(*index);
         const auto moved = std::find_if(tree.keyBegin(), tree.keyEnd(), [](const QByteArray& path) {
             return path.startsWith("rr_moved/") && path.endsWith("/deep file.txt");
         });
         QVERIFY(moved != tree.keyEnd());
-        QCOMPARE(tree[*moved].data, QByteArray("deep\n"));
+        QCOMPARE(tree.value(*moved).data, QByteArray("deep\n"));
         QVERIFY(index->find("Source Code/Deeper Level/notes about the build.txt"));
     }
 
@@ -477,8 +471,73 @@ private Q_SLOTS:
             patch_both_endian(image, area + 4, 0xFFFFFFF0u);
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "continuation area"));
+        QVERIFY(has_problem(*index, ProblemCode::continuation_past_end));
         QVERIFY(index->find("Read Me First.txt"));
+    }
+
+    // XA attributes before the sharing protocol entry of the root's own
+    // record, as genisoimage -XA writes them: the Rock Ridge entries behind
+    // them read as in an image without them, names, dates and links.
+    void reads_rock_ridge_behind_xa_attributes()
+    {
+        const QByteArray image = mastered({"-R", "-XA"}, QStringLiteral("tree"));
+        QVERIFY(image.contains(QByteArray("XA\0\0\0\0\0\0SP\x07\x01", 12)));
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        QVERIFY(index->has_rock_ridge());
+        QVERIFY(index->problems().empty());
+        const SeenTree with_xa = index_tree(*index);
+        QCOMPARE(with_xa, index_tree(*open_patched(mastered({"-R"}, QStringLiteral("tree")))));
+        QVERIFY(with_xa.contains("Read Me First.txt"));
+    }
+
+    void bounds_continuation_chains_data()
+    {
+        QTest::addColumn<int>("areas");
+        QTest::addColumn<int>("back_to"); // the area the last one leads back to; -1: none
+        QTest::addColumn<int>("past_block"); // bytes the first area's length runs past its block
+        QTest::addColumn<ProblemCode>("problem");
+        QTest::newRow("an area up to its block's end") << 1 << -1 << 0 << ProblemCode::none;
+        QTest::newRow("an area a byte past its block's end") << 1 << -1 << 1 << ProblemCode::continuation_bounds;
+        QTest::newRow("31 areas, as many as Linux follows") << 31 << -1 << -1 << ProblemCode::none;
+        QTest::newRow("32 areas") << 32 << -1 << -1 << ProblemCode::continuation_chain_long;
+        QTest::newRow("an area leading to itself") << 1 << 0 << -1 << ProblemCode::continuation_loop;
+        QTest::newRow("the third area leading to the first") << 3 << 0 << -1 << ProblemCode::continuation_loop;
+    }
+
+    // A long name whose end genisoimage writes in a continuation area, the
+    // area moved to the end of its block behind a chain of others: a chain
+    // within its blocks, of no more areas than Linux follows, gives the
+    // whole name; one past a block's end, too long, or coming back to an
+    // area it has read stops with a problem, having read each area once.
+    void bounds_continuation_chains()
+    {
+        QFETCH(int, areas);
+        QFETCH(int, back_to);
+        QFETCH(int, past_block);
+        QFETCH(ProblemCode, problem);
+        const QByteArray name = QByteArray(180, 'A') + ".txt";
+        write_file(work_.filePath(QStringLiteral("long/") + QString::fromLatin1(name)), "long\n");
+        QByteArray image = mastered({"-R"}, QStringLiteral("long"));
+        const qsizetype record = directory_record(image, "AAAAAAAA.TXT;1");
+        QVERIFY(record > 0);
+        const qsizetype ce = image.indexOf(QByteArray("CE\x1c\x01", 4), record);
+        QVERIFY(ce > record && ce < record + static_cast<unsigned char>(image[record]));
+        if (past_block >= 0)
+            patch_both_endian(image, ce + 20, quint32(sector_bytes - le32_at(image, ce + 12) + past_block));
+        else
+            QVERIFY(chain_continuation(image, ce, areas, back_to));
+        std::unique_ptr<const DiscIndex> index = open_patched(image);
+        QVERIFY(index);
+        if (problem == ProblemCode::none) {
+            QVERIFY(index->problems().empty());
+            QVERIFY(index->find(std::string_view(name.constData(), name.size())));
+        } else {
+            QCOMPARE(index->problems().size(), std::size_t{1});
+            QCOMPARE(index->problems().front().code, problem);
+            if (back_to >= 0)
+                QVERIFY(index->find(std::string_view(name.constData(), name.size())));
+        }
     }
 
     // A file recorded in mode 2 form 2 gives the 2324 bytes of each sector.
@@ -495,8 +554,8 @@ private Q_SLOTS:
         const EntryId id = *index->find("STREAM.DAT;1");
         QVERIFY(index->entry(id).form2);
         QCOMPARE(index->entry(id).size, std::uint64_t{2 * 2324});
-        QCOMPARE(index_tree(*index)["STREAM.DAT;1"].data, first + second);
-        QCOMPARE(index_tree(*index, 1000)["STREAM.DAT;1"].data, first + second);
+        QCOMPARE(index_tree(*index).value("STREAM.DAT;1").data, first + second);
+        QCOMPARE(index_tree(*index, 1000).value("STREAM.DAT;1").data, first + second);
     }
 
     void flags_names_a_caller_must_map_data()
@@ -609,11 +668,11 @@ private Q_SLOTS:
         patch_both_endian(image, record + 10, 9000);
         std::unique_ptr<const DiscIndex> index = open_patched(image);
         QVERIFY(index);
-        QVERIFY(mentions(*index, "past the end"));
+        QVERIFY(has_problem(*index, ProblemCode::data_past_end));
         QByteArray data(9000, '\0');
         const ReadResult got =
             index->read(*index->find("F.TXT;1"), 0, std::as_writable_bytes(std::span(data.data(), data.size())));
-        QVERIFY(!got.error.empty());
+        QCOMPARE(got.code, ProblemCode::past_end);
         QCOMPARE(got.size, std::size_t{0});
     }
 
@@ -716,8 +775,8 @@ private Q_SLOTS:
                 QCOMPARE(run_tool(QStringLiteral("bsdtar"), {"-xOf", cut, "Z.DAT"}), last);
             }
         } else {
-            QVERIFY(mentions(*index, "lies past the end"));
-            QVERIFY(got.error.find("past the end") != std::string::npos);
+            QVERIFY(has_problem(*index, ProblemCode::data_past_end));
+            QCOMPARE(got.code, ProblemCode::past_end);
             // What the image holds of the file is given up to where it ends.
             QCOMPARE(got.size, std::size_t(last.size() + past_data));
             QCOMPARE(data.left(qsizetype(got.size)), last.left(qsizetype(got.size)));
@@ -783,6 +842,38 @@ private:
         const QByteArray rest = image.mid(record + length, sector_end - record - length - length);
         image.replace(record, sector_end - record, first + second + rest);
         return image;
+    }
+
+    // The continuation area of the entry at ce moved to the end of its block,
+    // as the last of a chain of areas, the others holding a continuation
+    // entry alone, all in the block's free end; the last one leads back to
+    // area back_to when that is not -1. False when that end is not free.
+    static bool chain_continuation(QByteArray& image, qsizetype ce, int areas, int back_to)
+    {
+        constexpr qsizetype entry = 28;
+        const qsizetype block = qsizetype(le32_at(image, ce + 4)) * sector_bytes;
+        const qsizetype offset = le32_at(image, ce + 12);
+        const qsizetype length = le32_at(image, ce + 20);
+        QByteArray last = image.mid(block + offset, length);
+        if (back_to >= 0)
+            last += QByteArray(entry, '\0');
+        const qsizetype base = sector_bytes - entry * (areas - 1) - last.size();
+        if (base < offset + length || image.mid(block + base, sector_bytes - base).count('\0') != sector_bytes - base)
+            return false;
+        const auto area_at = [&](int area) { return base + entry * area; };
+        const auto point = [&](qsizetype at, int area) {
+            image.replace(at, 4, QByteArray("CE\x1c\x01", 4));
+            patch_both_endian(image, at + 4, quint32(block / sector_bytes));
+            patch_both_endian(image, at + 12, quint32(area_at(area)));
+            patch_both_endian(image, at + 20, quint32(area == areas - 1 ? last.size() : entry));
+        };
+        image.replace(block + area_at(areas - 1), last.size(), last);
+        for (int area = 0; area + 1 < areas; ++area)
+            point(block + area_at(area), area + 1);
+        if (back_to >= 0)
+            point(block + area_at(areas - 1) + length, back_to);
+        point(ce, 0);
+        return true;
     }
 
     std::unique_ptr<const DiscIndex> open_patched(const QByteArray& image)

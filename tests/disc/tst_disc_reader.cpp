@@ -54,7 +54,8 @@ void compare_trees(const SeenTree& ours, const SeenTree& theirs)
     for (auto it = theirs.begin(); it != theirs.end(); ++it)
         QVERIFY2(ours.contains(it.key()), ("only in the extraction: " + it.key()).constData());
     for (auto it = ours.begin(); it != ours.end(); ++it) {
-        const Seen& other = theirs[it.key()];
+        const Seen other = theirs.value(it.key());
+        QVERIFY2(ours.count(it.key()) == theirs.count(it.key()), ("listed more times on one side: " + it.key()).constData());
         QVERIFY2(it->kind == other.kind, it.key().constData());
         QVERIFY2(it->data == other.data, it.key().constData());
         if (it->kind != 'd') // extractors date directories as they please when a child is made later
@@ -116,7 +117,7 @@ private Q_SLOTS:
 
         std::unique_ptr<const DiscIndex> index = open_index(image);
         QVERIFY(index);
-        QVERIFY2(index->problems().empty(), index->problems().empty() ? "" : index->problems().front().c_str());
+        QVERIFY2(index->problems().empty(), index->problems().empty() ? "" : index->problems().front().text.c_str());
         // bsdtar reads Rock Ridge, else Joliet, else ISO 9660 names.
         const NameSource theirs = index->has_rock_ridge() ? NameSource::rock_ridge
                                   : index->has_joliet()   ? NameSource::joliet

@@ -35,14 +35,6 @@ QByteArray fixture_table(const QString& file_name)
     return file.readAll();
 }
 
-void write_file(const QString& path, const QByteArray& contents)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 QStringList build_disc_directory(const QString& dir, const QByteArray& table, ShortNameStyle style,
                                  const QString& table_name)
 {

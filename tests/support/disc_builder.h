@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,6 @@ QByteArray fixture_table(const QString& file_name);
 // Returns the short names created, as shown.
 QStringList build_disc_directory(const QString& dir, const QByteArray& table, ShortNameStyle style,
                                  const QString& table_name = QStringLiteral("TRANS.TBL"));
-
-// Writes a file, creating its directory; fails the calling test if it cannot.
-void write_file(const QString& path, const QByteArray& contents);
 
 // Writes a file at a path of any bytes (names that are no UTF-8, which only
 // POSIX systems take); fails the calling test if it cannot.

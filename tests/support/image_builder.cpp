@@ -1,8 +1,8 @@
 #include "image_builder.h"
 
-#include "disc_builder.h"
 #include "host_tool.h"
 #include "iso_patch.h"
+#include "test_files.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -77,10 +77,10 @@ void write(const std::filesystem::path& path, const std::string& bytes)
 
 std::optional<std::string> read_hello(const std::filesystem::path& path)
 {
-    std::string error;
+    korvel::disc::Problem error;
     const std::unique_ptr<const korvel::disc::DiscIndex> index = korvel::disc::open_disc(path, error);
     if (!index)
-        return "cannot open: " + error;
+        return "cannot open: " + error.text;
     const std::optional<korvel::disc::EntryId> hello = index->find("HELLO.TXT;1");
     if (!hello)
         return std::string("HELLO.TXT;1 is not found");
@@ -126,14 +126,14 @@ int wmain(int argc, wchar_t** argv)
     check("a read past the end of a cut image fails that read only", [&]() -> std::optional<std::string> {
         const std::filesystem::path path = work / L"cut.iso";
         write(path, small_image().substr(0, 20 * sector));
-        std::string error;
+        korvel::disc::Problem error;
         const std::unique_ptr<const korvel::disc::DiscIndex> index = korvel::disc::open_disc(path, error);
         if (!index)
-            return "cannot open: " + error;
+            return "cannot open: " + error.text;
         std::vector<std::byte> buffer(14);
-        if (index->read(*index->find("HELLO.TXT;1"), 0, buffer).error.empty())
-            return std::string("the read past the end succeeded");
-        if (index->problems().empty())
+        if (index->read(*index->find("HELLO.TXT;1"), 0, buffer).code != korvel::disc::ProblemCode::past_end)
+            return std::string("the read past the end does not fail as past the end");
+        if (index->problems().empty() || index->problems().front().code != korvel::disc::ProblemCode::data_past_end)
             return std::string("the cut is not said");
         return std::nullopt;
     });
