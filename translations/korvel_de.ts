@@ -104,6 +104,12 @@ Mehr dazu mit 'korvel --help'.
       <translation>korvel: --mount gibt es unter Windows nicht.
 </translation>
     </message>
+    <message>
+      <source>korvel: --mount is not available in this build, which was made without libfuse3.
+</source>
+      <translation>korvel: --mount gibt es in diesem Build nicht, er wurde ohne libfuse3 gebaut.
+</translation>
+    </message>
 </context>
   <context>
     <name>CopyFailure</name>

@@ -47,10 +47,13 @@ int main(int argc, char** argv)
 #ifdef KORVEL_MOUNT
             return korvel::FuseMount::run({line.path, line.destination, line.foreground, line.mount_options}, stderr);
 #else
-            std::fputs(QCoreApplication::translate("CommandLine", "korvel: --mount is not available on Windows.\n")
-                           .toLocal8Bit()
-                           .constData(),
-                       stderr);
+#ifdef _WIN32
+            const QString unavailable = QCoreApplication::translate("CommandLine", "korvel: --mount is not available on Windows.\n");
+#else
+            const QString unavailable = QCoreApplication::translate(
+                "CommandLine", "korvel: --mount is not available in this build, which was made without libfuse3.\n");
+#endif
+            std::fputs(unavailable.toLocal8Bit().constData(), stderr);
             return 2;
 #endif
         }
