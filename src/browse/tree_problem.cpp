@@ -25,8 +25,7 @@ QString tr(const char* text)
 QString tree_problem(const QString& path, TableEncoding encoding)
 {
     if (locate_image(path)) {
-        const std::optional<TypedPathResult> inside =
-            resolve_image_path(path, nullptr, encoding, [](const std::function<void()>& work) { work(); });
+        const std::optional<TypedPathResult> inside = resolve_image_path(path, nullptr, encoding);
         if (inside && !inside->source)
             return inside->error;
         return inside && inside->missing ? tr("does not exist") : tr("not a directory");
@@ -41,9 +40,9 @@ QString tree_problem(const QString& path, TableEncoding encoding)
             return tr("does not exist");
         if (status->directory)
             continue;
-        std::string error;
+        disc::Problem error;
         if (QFileInfo(prefix).isFile() && !disc::open_disc_source(native_path(prefix), error))
-            return tr("not a directory, nor a disc image that can be read: %1").arg(QString::fromStdString(error));
+            return tr("not a directory, nor a disc image that can be read: %1").arg(QString::fromStdString(error.text));
         break;
     }
     return tr("not a directory");
